@@ -1,0 +1,486 @@
+#include "player/player.h"
+
+#include "shared/utils/logger.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QVariantMap>
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <mpv/client.h>
+#include <vector>
+
+namespace lumora {
+namespace {
+
+const Logger& log() {
+    static const Logger logger(QStringLiteral("Player"));
+    return logger;
+}
+
+// Reply ids of the observed properties.
+enum Observed : quint64 {
+    TimePos = 1,
+    Duration,
+    Pause,
+    PausedForCache,
+    Volume,
+    TrackList,
+    CacheTime,
+};
+// Reply id of seek commands, so a refused seek ends the buffering it started.
+constexpr quint64 SeekReply = 100;
+
+std::chrono::microseconds toMicros(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0)
+        return std::chrono::microseconds{0};
+    return std::chrono::microseconds{static_cast<qint64>(std::llround(seconds * 1e6))};
+}
+
+const mpv_node* mapValue(const mpv_node& map, const char* key) {
+    if (map.format != MPV_FORMAT_NODE_MAP)
+        return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i) {
+        if (std::strcmp(map.u.list->keys[i], key) == 0)
+            return &map.u.list->values[i];
+    }
+    return nullptr;
+}
+
+QString nodeText(const mpv_node* node) {
+    if (node && node->format == MPV_FORMAT_STRING)
+        return QString::fromUtf8(node->u.string);
+    return {};
+}
+
+} // namespace
+
+MpvCore::~MpvCore() {
+    if (handle_)
+        mpv_terminate_destroy(handle_);
+}
+
+bool Player::defaultHeadless() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return true;
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+Player::Player(QObject* parent) : Player(Options{}, parent) {}
+
+Player::Player(Options options, QObject* parent) : QObject(parent), headless_(options.headless) {
+    init();
+}
+
+Player::~Player() {
+    // Listeners may already be gone; tear down without telling anyone.
+    blockSignals(true);
+    dispose();
+}
+
+void Player::init() {
+    // mpv refuses to start under a numeric locale other than "C"; Qt may have set the user's.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle* handle = mpv_create();
+    if (!handle) {
+        log().severe(QStringLiteral("mpv_create failed"));
+        return;
+    }
+    if (headless_) {
+        mpv_set_option_string(handle, "vo", "null");
+        mpv_set_option_string(handle, "ao", "null");
+    }
+    if (mpv_initialize(handle) < 0) {
+        log().severe(QStringLiteral("mpv_initialize failed"));
+        mpv_terminate_destroy(handle);
+        return;
+    }
+    core_ = std::make_shared<MpvCore>(handle);
+
+    mpv_observe_property(handle, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, Duration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, Pause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle, Volume, "volume", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, TrackList, "track-list", MPV_FORMAT_NODE);
+    mpv_observe_property(handle, CacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
+
+    state_.audioTracks = {MediaTrack::autoTrack(), MediaTrack::noTrack()};
+    state_.subtitleTracks = state_.audioTracks;
+
+    // Called on mpv's threads. mpv_set_wakeup_callback(nullptr) in dispose() waits for a
+    // running callback, so the pointer stays valid for as long as this can run.
+    mpv_set_wakeup_callback(
+        handle,
+        [](void* self) {
+            auto* player = static_cast<Player*>(self);
+            QMetaObject::invokeMethod(player, &Player::drainEvents, Qt::QueuedConnection);
+        },
+        this);
+}
+
+void Player::dispose() {
+    if (!core_)
+        return;
+    mpv_handle* handle = core_->handle();
+    mpv_set_wakeup_callback(handle, nullptr, nullptr);
+    // The render state may hold the core a little longer; it must not keep playing meanwhile.
+    const char* stop[] = {"stop", nullptr};
+    mpv_command(handle, stop);
+    core_.reset();
+    pending_.reset();
+    loading_ = started_ = seeking_ = pausedForCache_ = false;
+    updateBuffering();
+    updatePlaying();
+    emit disposedChanged();
+}
+
+void Player::open(const QStringList& uris, int startIndex) {
+    if (!core_ || uris.isEmpty())
+        return;
+    PendingLoad load{uris, std::clamp(startIndex, 0, int(uris.size()) - 1)};
+    state_.playlist = uris;
+    emit playlistChanged();
+    errorText_.clear();
+    if (outputAttached_ && !outputReady_ && !headless_) {
+        // Loading before the render context exists ends the file with an error.
+        pending_ = std::move(load);
+        return;
+    }
+    startLoad(load);
+}
+
+void Player::startLoad(const PendingLoad& load) {
+    if (load.uris.size() == 1) {
+        const QByteArray uri = load.uris.first().toUtf8();
+        command({"loadfile", uri.constData(), "replace"});
+        return;
+    }
+    command({"stop"});
+    for (const QString& u : load.uris) {
+        const QByteArray uri = u.toUtf8();
+        command({"loadfile", uri.constData(), "append"});
+    }
+    const QByteArray index = QByteArray::number(load.index);
+    command({"playlist-play-index", index.constData()});
+}
+
+void Player::play() {
+    if (core_) {
+        int no = 0;
+        mpv_set_property_async(core_->handle(), 0, "pause", MPV_FORMAT_FLAG, &no);
+    }
+}
+
+void Player::pause() {
+    if (core_) {
+        int yes = 1;
+        mpv_set_property_async(core_->handle(), 0, "pause", MPV_FORMAT_FLAG, &yes);
+    }
+}
+
+void Player::playOrPause() {
+    if (paused_)
+        play();
+    else
+        pause();
+}
+
+void Player::seek(std::chrono::microseconds position) {
+    if (!core_)
+        return;
+    const double seconds = std::max<qint64>(0, position.count()) / 1e6;
+    const QByteArray text = QByteArray::number(seconds, 'f', 6);
+    command({"seek", text.constData(), "absolute"}, SeekReply);
+    // Waiting for data at the new place counts as buffering until playback restarts.
+    if (started_) {
+        seeking_ = true;
+        updateBuffering();
+    }
+}
+
+void Player::seekSeconds(double seconds) {
+    if (std::isfinite(seconds))
+        seek(toMicros(seconds));
+}
+
+void Player::setVolume(double volume) {
+    if (!core_ || std::isnan(volume))
+        return;
+    double v = std::clamp(volume, minVolume, maxVolume);
+    mpv_set_property_async(core_->handle(), 0, "volume", MPV_FORMAT_DOUBLE, &v);
+    // The snapshot follows at once so that two quick steps add up.
+    if (state_.volume != v) {
+        state_.volume = v;
+        emit volumeChanged(v);
+    }
+}
+
+void Player::setSubtitleTrack(const QString& id) {
+    if (!core_ || id.isEmpty())
+        return;
+    setStringProperty("sid", id);
+    auto it = std::find_if(state_.subtitleTracks.begin(), state_.subtitleTracks.end(),
+                           [&](const MediaTrack& t) { return t.id == id; });
+    state_.subtitleTrack = it != state_.subtitleTracks.end() ? *it : MediaTrack{id, {}, {}};
+    emit currentTracksChanged();
+}
+
+void Player::setAudioTrack(const QString& id) {
+    if (!core_ || id.isEmpty())
+        return;
+    setStringProperty("aid", id);
+    auto it = std::find_if(state_.audioTracks.begin(), state_.audioTracks.end(),
+                           [&](const MediaTrack& t) { return t.id == id; });
+    state_.audioTrack = it != state_.audioTracks.end() ? *it : MediaTrack{id, {}, {}};
+    emit currentTracksChanged();
+}
+
+void Player::setVideoOutputAttached(bool attached) {
+    outputAttached_ = attached;
+    if (!attached && pending_) {
+        // Nobody will create a render context any more; play without one.
+        auto load = *std::exchange(pending_, std::nullopt);
+        startLoad(load);
+    }
+}
+
+void Player::setVideoOutputReady(bool ready) {
+    const bool wasReady = outputReady_;
+    outputReady_ = ready;
+    if (!core_ || !ready)
+        return;
+    if (pending_) {
+        auto load = *std::exchange(pending_, std::nullopt);
+        startLoad(load);
+    } else if (!wasReady && !state_.playlist.isEmpty()) {
+        // Freeing a render context switches video off; bring it back for the new one.
+        setStringProperty("vid", QStringLiteral("auto"));
+    }
+}
+
+QVariantList Player::subtitleTrackList() const {
+    QVariantList list;
+    for (const auto& t : state_.subtitleTracks) {
+        QVariantMap m{{QStringLiteral("id"), t.id}, {QStringLiteral("title"), t.title}};
+        if (t.language)
+            m.insert(QStringLiteral("language"), *t.language);
+        list.append(m);
+    }
+    return list;
+}
+
+QVariantList Player::audioTrackList() const {
+    QVariantList list;
+    for (const auto& t : state_.audioTracks) {
+        QVariantMap m{{QStringLiteral("id"), t.id}, {QStringLiteral("title"), t.title}};
+        if (t.language)
+            m.insert(QStringLiteral("language"), *t.language);
+        list.append(m);
+    }
+    return list;
+}
+
+void Player::command(std::initializer_list<const char*> args, quint64 replyId) {
+    std::vector<const char*> argv(args);
+    argv.push_back(nullptr);
+    const int rc = mpv_command_async(core_->handle(), replyId, argv.data());
+    if (rc < 0)
+        log().warning(
+            QStringLiteral("mpv command %1 failed: %2")
+                .arg(QString::fromUtf8(argv.front()), QString::fromUtf8(mpv_error_string(rc))));
+}
+
+void Player::setStringProperty(const char* name, const QString& value) {
+    const QByteArray v = value.toUtf8();
+    const char* text = v.constData();
+    mpv_set_property_async(core_->handle(), 0, name, MPV_FORMAT_STRING, &text);
+}
+
+void Player::drainEvents() {
+    if (draining_)
+        return;
+    draining_ = true;
+    // Slots may dispose the player while we emit; keep the core alive for this loop.
+    const MpvCorePtr core = core_;
+    QPointer<Player> self(this);
+    while (core && self && core_) {
+        mpv_event* event = mpv_wait_event(core->handle(), 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+    if (self)
+        draining_ = false;
+}
+
+void Player::handleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* p = static_cast<const mpv_event_property*>(event.data);
+        handleProperty(event.reply_userdata, p->data, p->format);
+        break;
+    }
+    case MPV_EVENT_START_FILE: {
+        const auto* s = static_cast<const mpv_event_start_file*>(event.data);
+        currentEntryId_ = s->playlist_entry_id;
+        loading_ = true;
+        started_ = false;
+        updateBuffering();
+        updatePlaying();
+        break;
+    }
+    case MPV_EVENT_PLAYBACK_RESTART:
+        loading_ = false;
+        seeking_ = false;
+        started_ = true;
+        updateBuffering();
+        updatePlaying();
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto* e = static_cast<const mpv_event_end_file*>(event.data);
+        // A replaced item reports its end after the next one started loading.
+        if (e->playlist_entry_id != currentEntryId_)
+            break;
+        loading_ = false;
+        started_ = false;
+        seeking_ = false;
+        updateBuffering();
+        updatePlaying();
+        if (e->reason == MPV_END_FILE_REASON_ERROR) {
+            // mpv's own log names the URL, which may carry credentials; only the cause goes out.
+            errorText_ = QStringLiteral("Cannot play this stream (%1)")
+                             .arg(QString::fromUtf8(mpv_error_string(e->error)));
+            log().warning(errorText_);
+            emit errorOccurred(errorText_);
+        }
+        emit endOfFile();
+        break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        if (event.error < 0 && event.reply_userdata == SeekReply && seeking_) {
+            seeking_ = false;
+            updateBuffering();
+        }
+        if (event.error < 0)
+            log().info(QStringLiteral("mpv request failed: %1")
+                           .arg(QString::fromUtf8(mpv_error_string(event.error))));
+        break;
+    case MPV_EVENT_SHUTDOWN:
+        loading_ = started_ = false;
+        updateBuffering();
+        updatePlaying();
+        break;
+    default:
+        break;
+    }
+}
+
+void Player::handleProperty(quint64 id, const void* data, int format) {
+    const bool none = format == MPV_FORMAT_NONE || !data;
+    auto number = [&] { return none ? 0.0 : *static_cast<const double*>(data); };
+    auto flag = [&] { return !none && *static_cast<const int*>(data) != 0; };
+    switch (id) {
+    case TimePos: {
+        const auto v = toMicros(number());
+        if (v != state_.position) {
+            state_.position = v;
+            emit positionChanged(v.count());
+        }
+        break;
+    }
+    case Duration: {
+        const auto v = toMicros(number());
+        if (v != state_.duration) {
+            state_.duration = v;
+            emit durationChanged(v.count());
+        }
+        break;
+    }
+    case CacheTime: {
+        const auto v = toMicros(number());
+        if (v != state_.buffered) {
+            state_.buffered = v;
+            emit bufferedChanged(v.count());
+        }
+        break;
+    }
+    case Pause:
+        paused_ = flag();
+        updatePlaying();
+        break;
+    case PausedForCache:
+        pausedForCache_ = flag();
+        updateBuffering();
+        break;
+    case Volume:
+        if (!none && number() != state_.volume) {
+            state_.volume = number();
+            emit volumeChanged(state_.volume);
+        }
+        break;
+    case TrackList:
+        readTrackList(none ? nullptr : static_cast<const mpv_node*>(data));
+        break;
+    default:
+        break;
+    }
+}
+
+void Player::readTrackList(const mpv_node* node) {
+    QList<MediaTrack> audio{MediaTrack::autoTrack(), MediaTrack::noTrack()};
+    QList<MediaTrack> subs = audio;
+    if (node && node->format == MPV_FORMAT_NODE_ARRAY) {
+        for (int i = 0; i < node->u.list->num; ++i) {
+            const mpv_node& entry = node->u.list->values[i];
+            const QString type = nodeText(mapValue(entry, "type"));
+            const mpv_node* id = mapValue(entry, "id");
+            if (!id || id->format != MPV_FORMAT_INT64)
+                continue;
+            MediaTrack track{QString::number(id->u.int64), std::nullopt,
+                             nodeText(mapValue(entry, "title"))};
+            const QString lang = nodeText(mapValue(entry, "lang"));
+            if (!lang.isEmpty())
+                track.language = lang;
+            if (type == QLatin1String("audio"))
+                audio.append(track);
+            else if (type == QLatin1String("sub"))
+                subs.append(track);
+        }
+    }
+    if (audio == state_.audioTracks && subs == state_.subtitleTracks)
+        return;
+    state_.audioTracks = audio;
+    state_.subtitleTracks = subs;
+    // A chosen track keeps its place; its language becomes known once the list arrives.
+    for (const auto& t : audio)
+        if (t.id == state_.audioTrack.id)
+            state_.audioTrack = t;
+    for (const auto& t : subs)
+        if (t.id == state_.subtitleTrack.id)
+            state_.subtitleTrack = t;
+    emit tracksChanged();
+}
+
+void Player::updatePlaying() {
+    const bool playing = core_ && started_ && !paused_;
+    if (playing != state_.playing) {
+        state_.playing = playing;
+        emit playingChanged(playing);
+    }
+}
+
+void Player::updateBuffering() {
+    const bool buffering = core_ && (loading_ || pausedForCache_ || seeking_);
+    if (buffering != state_.buffering) {
+        state_.buffering = buffering;
+        emit bufferingChanged(buffering);
+    }
+}
+
+} // namespace lumora

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "player/mpv_core.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <chrono>
+#include <optional>
+
+struct mpv_event;
+struct mpv_node;
+
+namespace lumora {
+
+// An audio or subtitle track as the choosers see it. "auto" and "no" are the player's own
+// pseudo-tracks and carry no language.
+struct MediaTrack {
+    QString id;
+    std::optional<QString> language;
+    QString title;
+
+    static MediaTrack autoTrack() { return {QStringLiteral("auto"), std::nullopt, {}}; }
+    static MediaTrack noTrack() { return {QStringLiteral("no"), std::nullopt, {}}; }
+    bool isPseudo() const { return id == QLatin1String("auto") || id == QLatin1String("no"); }
+    bool operator==(const MediaTrack&) const = default;
+};
+
+// Everything a screen may read at any moment.
+struct PlayerSnapshot {
+    bool playing = false;
+    bool buffering = false;
+    std::chrono::microseconds position{0};
+    std::chrono::microseconds duration{0};
+    // How far ahead of the start the demuxer has data (seek bar's buffered part).
+    std::chrono::microseconds buffered{0};
+    double volume = 100;
+    QList<MediaTrack> audioTracks;    // "auto", "no", then the stream's tracks
+    QList<MediaTrack> subtitleTracks; // same
+    MediaTrack audioTrack = MediaTrack::autoTrack();
+    MediaTrack subtitleTrack = MediaTrack::autoTrack();
+    QStringList playlist;
+};
+
+// The embedded player over libmpv. Lives on the UI thread; mpv's events are drained there, so
+// every signal arrives on the UI thread. It sets no mpv option of its own, except that without
+// a drawable display (offscreen platform, plain QCoreApplication) it plays with null video and
+// audio outputs.
+class Player : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
+    Q_PROPERTY(bool buffering READ isBuffering NOTIFY bufferingChanged)
+    Q_PROPERTY(double position READ positionSeconds NOTIFY positionChanged)
+    Q_PROPERTY(double duration READ durationSeconds NOTIFY durationChanged)
+    Q_PROPERTY(double bufferedPosition READ bufferedSeconds NOTIFY bufferedChanged)
+    Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorOccurred)
+    Q_PROPERTY(bool disposed READ isDisposed NOTIFY disposedChanged)
+    Q_PROPERTY(bool headless READ isHeadless CONSTANT)
+
+public:
+    static constexpr double minVolume = 0;
+    static constexpr double maxVolume = 100;
+
+    struct Options {
+        bool headless = defaultHeadless();
+    };
+    // True when the running application cannot draw video (no QGuiApplication, or the offscreen
+    // or minimal platform).
+    static bool defaultHeadless();
+
+    explicit Player(QObject* parent = nullptr);
+    explicit Player(Options options, QObject* parent = nullptr);
+    ~Player() override;
+
+    // Replaces whatever plays with the given items and starts the one at startIndex.
+    void open(const QStringList& uris, int startIndex = 0);
+    Q_INVOKABLE void openUrl(const QString& uri) { open(QStringList{uri}, 0); }
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void playOrPause();
+    void seek(std::chrono::microseconds position);
+    Q_INVOKABLE void seekSeconds(double seconds);
+    // Any value is accepted and held within [minVolume, maxVolume].
+    Q_INVOKABLE void setVolume(double volume);
+    // "auto" lets mpv choose, "no" switches the track off, a decimal id selects that track.
+    Q_INVOKABLE void setSubtitleTrack(const QString& id);
+    Q_INVOKABLE void setAudioTrack(const QString& id);
+    // Stops playback and frees mpv; every call afterwards does nothing.
+    Q_INVOKABLE void dispose();
+
+    PlayerSnapshot state() const { return state_; }
+    bool isPlaying() const { return state_.playing; }
+    bool isBuffering() const { return state_.buffering; }
+    double positionSeconds() const { return state_.position.count() / 1e6; }
+    double durationSeconds() const { return state_.duration.count() / 1e6; }
+    double bufferedSeconds() const { return state_.buffered.count() / 1e6; }
+    double volume() const { return state_.volume; }
+    const QString& errorText() const { return errorText_; }
+    bool isDisposed() const { return !core_; }
+    bool isHeadless() const { return headless_; }
+    // Track lists for QML: maps with "id" and "language" (absent when the track has none).
+    Q_INVOKABLE QVariantList subtitleTrackList() const;
+    Q_INVOKABLE QVariantList audioTrackList() const;
+    Q_INVOKABLE QString currentSubtitleTrackId() const { return state_.subtitleTrack.id; }
+    Q_INVOKABLE QString currentAudioTrackId() const { return state_.audioTrack.id; }
+
+    // --- for the video output (src/player/view) ---
+    // The core, to create a render context on; null once disposed.
+    MpvCorePtr core() const { return core_; }
+    // A view is attached: loads wait until it reports its render context. Ignored when
+    // headless, where nothing renders.
+    void setVideoOutputAttached(bool attached);
+    // The render context exists (true) or was freed (false).
+    void setVideoOutputReady(bool ready);
+    bool isLoadHeld() const { return pending_.has_value(); }
+
+signals:
+    void positionChanged(qint64 microseconds);
+    void durationChanged(qint64 microseconds);
+    void bufferedChanged(qint64 microseconds);
+    void playingChanged(bool playing);
+    void bufferingChanged(bool buffering);
+    void volumeChanged(double volume);
+    void errorOccurred(const QString& message);
+    void tracksChanged();
+    void currentTracksChanged();
+    void playlistChanged();
+    // The current item ended (end of file, error or replaced).
+    void endOfFile();
+    void disposedChanged();
+
+private:
+    struct PendingLoad {
+        QStringList uris;
+        int index = 0;
+    };
+
+    void init();
+    void drainEvents();
+    void handleEvent(const mpv_event& event);
+    void handleProperty(quint64 id, const void* data, int format);
+    void readTrackList(const mpv_node* node);
+    void startLoad(const PendingLoad& load);
+    void command(std::initializer_list<const char*> args, quint64 replyId = 0);
+    void setStringProperty(const char* name, const QString& value);
+    void updatePlaying();
+    void updateBuffering();
+
+    bool headless_;
+    MpvCorePtr core_;
+    PlayerSnapshot state_;
+    QString errorText_;
+    std::optional<PendingLoad> pending_;
+    bool outputAttached_ = false;
+    bool outputReady_ = false;
+    // Playback state pieces that make up "playing" and "buffering".
+    bool paused_ = false;
+    bool loading_ = false;
+    bool started_ = false;
+    bool pausedForCache_ = false;
+    bool seeking_ = false;
+    qint64 currentEntryId_ = -1;
+    bool draining_ = false;
+};
+
+} // namespace lumora

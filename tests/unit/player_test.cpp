@@ -1,0 +1,234 @@
+// The player object over real libmpv, headless (null video and audio outputs), on media files
+// made with ffmpeg at set-up.
+
+#include "player/player.h"
+#include "player_test_media.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <mpv/client.h>
+
+using namespace lumora;
+using namespace std::chrono_literals;
+using lumora::test::waitFor;
+
+namespace {
+
+class PlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        QString error;
+        movie_ = lumora::test::makeMovie(QDir(dir_->path()), 20, &error);
+        ASSERT_FALSE(movie_.isEmpty()) << error.toStdString();
+        untagged_ = lumora::test::makeUntaggedSubtitleClip(QDir(dir_->path()), 3, &error);
+        ASSERT_FALSE(untagged_.isEmpty()) << error.toStdString();
+    }
+    static void TearDownTestSuite() { delete dir_; }
+
+    static QString mpvProperty(Player& p, const char* name) {
+        char* v = mpv_get_property_string(p.core()->handle(), name);
+        QString text = QString::fromUtf8(v ? v : "");
+        mpv_free(v);
+        return text;
+    }
+    static QStringList ids(const QList<MediaTrack>& tracks) {
+        QStringList out;
+        for (const auto& t : tracks)
+            out << t.id + ":" + t.language.value_or("-");
+        return out;
+    }
+    bool startPlaying(Player& p, const QString& uri) {
+        p.openUrl(uri);
+        return waitFor([&] { return p.isPlaying() && p.state().position > 0us; });
+    }
+
+    static inline QTemporaryDir* dir_ = nullptr;
+    static inline QString movie_;
+    static inline QString untagged_;
+};
+
+TEST_F(PlayerTest, OpensAsIdleHeadlessPlayer) {
+    Player p;
+    EXPECT_TRUE(p.isHeadless());
+    ASSERT_FALSE(p.isDisposed());
+    const PlayerSnapshot s = p.state();
+    EXPECT_FALSE(s.playing);
+    EXPECT_EQ(s.position, 0us);
+    EXPECT_EQ(s.volume, 100);
+    EXPECT_EQ(ids(s.subtitleTracks), (QStringList{"auto:-", "no:-"}));
+    EXPECT_EQ(ids(s.audioTracks), (QStringList{"auto:-", "no:-"}));
+    EXPECT_EQ(mpvProperty(p, "vo"), "null");
+}
+
+TEST_F(PlayerTest, PlaysFileBufferingFirstThenPlayingWithAdvancingPosition) {
+    Player p;
+    QList<QString> order;
+    QObject::connect(&p, &Player::bufferingChanged,
+                     [&](bool b) { order << (b ? "buffering" : "buffered"); });
+    QObject::connect(&p, &Player::playingChanged,
+                     [&](bool b) { order << (b ? "playing" : "stopped"); });
+    p.openUrl(movie_);
+    ASSERT_TRUE(waitFor([&] { return p.state().position >= 500ms; }));
+    ASSERT_GE(order.size(), 3);
+    EXPECT_EQ(order.mid(0, 3), (QList<QString>{"buffering", "buffered", "playing"}));
+    const auto first = p.state().position;
+    ASSERT_TRUE(waitFor([&] { return p.state().position >= first + 300ms; }));
+    EXPECT_NEAR(p.durationSeconds(), 20.0, 0.2);
+    EXPECT_EQ(p.state().playlist, QStringList{movie_});
+    EXPECT_TRUE(p.errorText().isEmpty());
+}
+
+TEST_F(PlayerTest, TrackListsStartWithPseudoTracksThenStreamTracks) {
+    Player p;
+    ASSERT_TRUE(startPlaying(p, movie_));
+    ASSERT_TRUE(waitFor([&] { return p.state().subtitleTracks.size() == 5; }));
+    const PlayerSnapshot s = p.state();
+    EXPECT_EQ(ids(s.subtitleTracks), (QStringList{"auto:-", "no:-", "1:eng", "2:eng", "3:ger"}));
+    EXPECT_EQ(ids(s.audioTracks), (QStringList{"auto:-", "no:-", "1:eng", "2:ger"}));
+    EXPECT_EQ(s.subtitleTrack.id, "auto");
+    // mpv's own choice for "auto": the default-flagged english track.
+    EXPECT_EQ(mpvProperty(p, "sid"), "1");
+
+    Player untagged;
+    ASSERT_TRUE(startPlaying(untagged, untagged_));
+    ASSERT_TRUE(waitFor([&] { return untagged.state().subtitleTracks.size() == 3; }));
+    EXPECT_EQ(ids(untagged.state().subtitleTracks), (QStringList{"auto:-", "no:-", "1:-"}));
+    EXPECT_EQ(ids(untagged.state().audioTracks), (QStringList{"auto:-", "no:-"}));
+}
+
+TEST_F(PlayerTest, SelectsTracksByIdAutoAndNo) {
+    Player p;
+    ASSERT_TRUE(startPlaying(p, movie_));
+    ASSERT_TRUE(waitFor([&] { return p.state().subtitleTracks.size() == 5; }));
+
+    struct Case {
+        QString id;
+        QString mpvSid;
+    };
+    for (const Case& c : {Case{"3", "3"}, Case{"no", "no"}, Case{"auto", "1"}, Case{"2", "2"}}) {
+        p.setSubtitleTrack(c.id);
+        EXPECT_EQ(p.state().subtitleTrack.id, c.id);
+        EXPECT_TRUE(waitFor([&] { return mpvProperty(p, "sid") == c.mpvSid; }))
+            << c.id.toStdString() << " gave sid " << mpvProperty(p, "sid").toStdString();
+    }
+    EXPECT_EQ(p.state().subtitleTrack.language, QString("eng"));
+
+    p.setAudioTrack("2");
+    EXPECT_EQ(p.state().audioTrack.language, QString("ger"));
+    EXPECT_TRUE(waitFor([&] { return mpvProperty(p, "aid") == "2"; }));
+    p.setAudioTrack("no");
+    EXPECT_TRUE(waitFor([&] { return mpvProperty(p, "aid") == "no"; }));
+    p.setAudioTrack("auto");
+    EXPECT_EQ(p.state().audioTrack.id, "auto");
+}
+
+TEST_F(PlayerTest, VolumeIsHeldWithinRange) {
+    Player p;
+    struct Case {
+        double asked, held;
+    };
+    for (const Case& c : {Case{110, 100}, Case{40, 40}, Case{-10, 0}, Case{1e9, 100}}) {
+        p.setVolume(c.asked);
+        EXPECT_EQ(p.volume(), c.held) << c.asked;
+        EXPECT_TRUE(waitFor([&] { return mpvProperty(p, "volume").toDouble() == c.held; }))
+            << c.asked << " gave " << mpvProperty(p, "volume").toStdString();
+    }
+}
+
+TEST_F(PlayerTest, PauseResumeToggleAndSeek) {
+    Player p;
+    ASSERT_TRUE(startPlaying(p, movie_));
+
+    p.pause();
+    ASSERT_TRUE(waitFor([&] { return !p.isPlaying(); }));
+    p.playOrPause();
+    ASSERT_TRUE(waitFor([&] { return p.isPlaying(); }));
+    p.playOrPause();
+    ASSERT_TRUE(waitFor([&] { return !p.isPlaying(); }));
+
+    // Seeking while paused lands exactly and stays paused.
+    p.seek(12s);
+    ASSERT_TRUE(waitFor([&] { return p.state().position >= 11900ms; }));
+    EXPECT_LT(p.state().position, 12100ms);
+    EXPECT_FALSE(p.isPlaying());
+    p.play();
+    ASSERT_TRUE(waitFor([&] { return p.state().position >= 12300ms; }));
+
+    // Back to the start, while playing.
+    p.seekSeconds(1.0);
+    ASSERT_TRUE(waitFor([&] { return p.state().position < 3s; }));
+}
+
+TEST_F(PlayerTest, MissingMediaReportsErrorAndStopsBuffering) {
+    Player p;
+    QSignalSpy errors(&p, &Player::errorOccurred);
+    const QString missing = QDir(dir_->path()).filePath("nothing-here.ts");
+    p.openUrl(missing);
+    ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
+    EXPECT_FALSE(p.isBuffering());
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_FALSE(p.errorText().isEmpty());
+    // The message never repeats the address.
+    EXPECT_FALSE(p.errorText().contains("nothing-here"));
+
+    // The next open clears the error and plays.
+    ASSERT_TRUE(startPlaying(p, movie_));
+    EXPECT_TRUE(p.errorText().isEmpty());
+}
+
+TEST_F(PlayerTest, OpenReplacesCurrentItem) {
+    Player p;
+    ASSERT_TRUE(startPlaying(p, movie_));
+    p.seek(10s);
+    ASSERT_TRUE(waitFor([&] { return p.state().position >= 10s; }));
+    QSignalSpy errors(&p, &Player::errorOccurred);
+    p.openUrl(untagged_);
+    ASSERT_TRUE(waitFor([&] { return p.durationSeconds() > 0 && p.durationSeconds() < 4; }));
+    ASSERT_TRUE(waitFor([&] { return p.isPlaying(); }));
+    EXPECT_LT(p.state().position, 4s);
+    EXPECT_EQ(p.state().playlist, QStringList{untagged_});
+    EXPECT_EQ(errors.count(), 0);
+}
+
+TEST_F(PlayerTest, DisposeStopsAndLaterCallsDoNothing) {
+    Player p;
+    ASSERT_TRUE(startPlaying(p, movie_));
+    QSignalSpy disposed(&p, &Player::disposedChanged);
+    p.dispose();
+    EXPECT_TRUE(p.isDisposed());
+    EXPECT_EQ(disposed.count(), 1);
+    EXPECT_FALSE(p.isPlaying());
+    QSignalSpy position(&p, &Player::positionChanged);
+    p.openUrl(movie_);
+    p.play();
+    p.seek(1s);
+    p.setVolume(50);
+    p.setSubtitleTrack("2");
+    p.dispose();
+    QTest::qWait(300);
+    EXPECT_EQ(position.count(), 0);
+    EXPECT_EQ(disposed.count(), 1);
+}
+
+TEST_F(PlayerTest, LoadWaitsForAttachedVideoOutput) {
+    // A drawing player holds loads until its view has a render context.
+    Player p(Player::Options{.headless = false});
+    p.setVideoOutputAttached(true);
+    p.openUrl(movie_);
+    EXPECT_TRUE(p.isLoadHeld());
+    QTest::qWait(300);
+    EXPECT_FALSE(p.isBuffering());
+    EXPECT_EQ(p.state().position, 0us);
+    EXPECT_EQ(p.state().playlist, QStringList{movie_});
+    // A second open replaces the held one.
+    p.openUrl(untagged_);
+    EXPECT_EQ(p.state().playlist, QStringList{untagged_});
+    p.setVideoOutputAttached(false);
+    EXPECT_FALSE(p.isLoadHeld());
+    EXPECT_TRUE(waitFor([&] { return p.isBuffering() || p.isPlaying(); }));
+}
+
+} // namespace
