@@ -1,0 +1,54 @@
+#pragma once
+
+#include "models/json_field.h"
+#include "models/program_model.h"
+
+#include <QList>
+#include <memory>
+#include <optional>
+
+namespace lumora {
+
+// A live channel.
+class ChannelModel {
+public:
+    QString id;
+    QString title;
+    QString icon;
+    QString extension;
+    bool hasArchive = false;
+    QString categoryId;
+    QString m3uUrl;
+    // The guide the live channels screen last showed for this channel.
+    std::optional<ProgramList> programs;
+    bool liked = false;
+    bool watched = false;
+    // `title` lower-cased once per load, so a search keystroke does not redo it.
+    QString lowerTitle;
+
+    template <json::FieldSource Map> explicit ChannelModel(const Map& map) {
+        // The fallback comes first, so a name of only "=" ends up empty.
+        title = json::titleText(map.get("name"));
+        title.remove(QLatin1Char('='));
+        id = map.get("stream_id").textForm();
+        json::textOrAbsent(map.get("stream_type"), "stream_type");
+        icon = json::textOrAbsent(map.get("stream_icon"), "stream_icon");
+        json::textOrAbsent(map.get("added"), "added");
+        extension = json::textOrAbsent(map.get("container_extension"), "container_extension",
+                                       QStringLiteral("ts"));
+        const json::Field archive = map.get("tv_archive");
+        // Only the number 1: the text "1" does not count here.
+        hasArchive = archive.isNumber() && archive.numberValue() == 1.0;
+        categoryId = json::textOrAbsent(map.get("category_id"), "category_id");
+        m3uUrl = json::textOrAbsent(map.get("m3u_url"), "m3u_url");
+        liked = json::boolOrAbsent(map.get("liked"), "liked");
+        watched = json::boolOrAbsent(map.get("watched"), "watched");
+        lowerTitle = title.toLower();
+    }
+    explicit ChannelModel(const QJsonObject& map) : ChannelModel(json::QtMap(map)) {}
+};
+
+using ChannelPtr = std::shared_ptr<ChannelModel>;
+using ChannelList = QList<ChannelPtr>;
+
+} // namespace lumora

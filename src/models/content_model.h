@@ -1,0 +1,58 @@
+#pragma once
+
+#include "models/episod_model.h"
+#include "models/json_field.h"
+#include "models/season_model.h"
+
+#include <QList>
+#include <memory>
+#include <optional>
+
+namespace lumora {
+
+// A movie or a series; the holder of the list knows which.
+class ContentModel {
+public:
+    QString id;
+    QString categoryId;
+    QString title;
+    QString icon;
+    QString rating;
+    QString extension;
+    QString added; // seconds since the epoch, decimal; "0" when unknown
+    QString m3uUrl;
+    QString trailer;
+    bool liked = false;
+    bool watched = false;
+    double progress = 0.0;
+    // Only series of an M3U playlist carry these; the parser attaches them.
+    std::optional<SeasonList> seasons;
+    std::optional<EpisodList> episods;
+    // `title` lower-cased once per load, so a search keystroke does not redo it.
+    QString lowerTitle;
+
+    template <json::FieldSource Map> explicit ContentModel(const Map& map) {
+        title = json::titleText(map.get("title"));
+        added = json::textOrAbsent(map.get("added"), "added");
+        if (added.isEmpty())
+            added = QStringLiteral("0");
+        id = json::requiredText(map.get("id"), "id");
+        categoryId = json::requiredText(map.get("category_id"), "category_id");
+        icon = json::textOrAbsent(map.get("icon"), "icon");
+        rating = json::textOrAbsent(map.get("rating"), "rating", QStringLiteral("0.0"));
+        json::textOrAbsent(map.get("rating5"), "rating5");
+        extension = json::textOrAbsent(map.get("extension"), "extension");
+        m3uUrl = json::textOrAbsent(map.get("m3u_url"), "m3u_url");
+        trailer = json::textOrAbsent(map.get("trailer"), "trailer");
+        liked = json::boolOrAbsent(map.get("liked"), "liked");
+        watched = json::boolOrAbsent(map.get("watched"), "watched");
+        progress = json::realOrAbsent(map.get("progress"), "progress");
+        lowerTitle = title.toLower();
+    }
+    explicit ContentModel(const QJsonObject& map) : ContentModel(json::QtMap(map)) {}
+};
+
+using ContentPtr = std::shared_ptr<ContentModel>;
+using ContentList = QList<ContentPtr>;
+
+} // namespace lumora

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "models/json_field.h"
+
+#include <QList>
+#include <memory>
+
+namespace lumora {
+
+// One episode of a series.
+class EpisodModel {
+public:
+    QString id;
+    QString seriesId;
+    QString title;
+    QString icon;
+    QString season;
+    QString extension;
+    QString overview;
+    QString m3uUrl;
+    bool liked = false;
+    bool watched = false;
+    double progress = 0.0;
+
+    template <json::FieldSource Map> explicit EpisodModel(const Map& map) {
+        title = json::titleText(map.get("title"));
+        id = map.get("id").textForm();
+        seriesId = map.get("series_id").textForm();
+        icon = json::textOrAbsent(map.get("movie_image"), "movie_image");
+        const json::Field seasonValue = map.get("season");
+        season = seasonValue.isAbsent() ? QStringLiteral("1") : seasonValue.textForm();
+        extension = json::textOrAbsent(map.get("container_extension"), "container_extension",
+                                       QStringLiteral("mp4"));
+        json::textOrAbsent(map.get("added"), "added");
+        overview = json::textOrAbsent(map.get("overview"), "overview");
+        m3uUrl = json::textOrAbsent(map.get("m3u_url"), "m3u_url");
+        liked = json::boolOrAbsent(map.get("liked"), "liked");
+        watched = json::boolOrAbsent(map.get("watched"), "watched");
+        progress = json::realOrAbsent(map.get("progress"), "progress");
+    }
+    explicit EpisodModel(const QJsonObject& map) : EpisodModel(json::QtMap(map)) {}
+};
+
+using EpisodPtr = std::shared_ptr<EpisodModel>;
+using EpisodList = QList<EpisodPtr>;
+
+} // namespace lumora

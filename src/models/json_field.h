@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <array>
+#include <stdexcept>
+#include <string_view>
+
+namespace lumora::json {
+
+// A record constructor found a value of the wrong kind; the caller drops the whole response.
+class RecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class Kind : quint8 { Missing, Null, Text, Integer, Unsigned, Real, Boolean, Array, Object };
+
+// One value read from a JSON map, whatever parser produced it. Text may stay as a UTF-8 view into
+// the parsed document until a record asks for it, so keys that are only checked cost nothing.
+class Field {
+public:
+    Field() = default;
+    static Field missing() { return Field(); }
+    static Field null() { return Field(Kind::Null); }
+    static Field text(QString value);
+    static Field utf8(std::string_view value);
+    static Field integer(qint64 value);
+    static Field unsignedInteger(quint64 value);
+    static Field real(double value);
+    static Field boolean(bool value);
+    // Lists and objects keep only their compact JSON text, which is all a record can use.
+    static Field composite(Kind kind, QString compactJson);
+    static Field fromQt(const QJsonValue& value);
+
+    Kind kind() const { return kind_; }
+    bool isAbsent() const { return kind_ == Kind::Missing || kind_ == Kind::Null; }
+    bool isText() const { return kind_ == Kind::Text; }
+    bool isNumber() const {
+        return kind_ == Kind::Integer || kind_ == Kind::Unsigned || kind_ == Kind::Real;
+    }
+    bool isBool() const { return kind_ == Kind::Boolean; }
+    bool boolValue() const { return boolean_; }
+    double numberValue() const;
+
+    // The text of a Text value (empty for any other kind).
+    QString toText() const;
+    // Text stays as it is, 12 prints "12", 7.5 prints "7.5", booleans "true"/"false", and an
+    // absent value "null".
+    QString textForm() const;
+
+private:
+    explicit Field(Kind kind) : kind_(kind) {}
+
+    Kind kind_ = Kind::Missing;
+    bool boolean_ = false;
+    bool isUtf8_ = false;
+    union {
+        qint64 integer_;
+        quint64 unsigned_;
+        double real_ = 0;
+    };
+    QString text_;
+    std::string_view utf8_;
+};
+
+// The rules the record constructors apply to one key. `key` only names the key in errors.
+// Text form; "Unknown" when absent or when the text form is empty.
+QString titleText(const Field& value);
+// Text or absent: absent gives the fallback, any kind but text fails.
+QString textOrAbsent(const Field& value, std::string_view key, const QString& fallback = {});
+// Text, required: any other kind (absent included) fails.
+QString requiredText(const Field& value, std::string_view key);
+// Bool or absent: absent gives false.
+bool boolOrAbsent(const Field& value, std::string_view key);
+// Real number or absent: absent gives 0.
+double realOrAbsent(const Field& value, std::string_view key);
+
+// The map shape the record constructors read: a lookup that returns Field::missing() for a key
+// that is not there.
+template <class M>
+concept FieldSource = requires(const M& map, std::string_view key) {
+    { map.get(key) } -> std::same_as<Field>;
+};
+
+// A QJsonObject seen through the Field lookup.
+class QtMap {
+public:
+    explicit QtMap(const QJsonObject& object) : object_(object) {}
+    Field get(std::string_view key) const;
+
+private:
+    const QJsonObject& object_;
+};
+
+// A small map built in code: the normalised maps of the Xtream client and the M3U parser.
+// Keys must outlive the map (string literals).
+class FieldMap {
+public:
+    FieldMap& set(std::string_view key, Field value);
+    Field get(std::string_view key) const;
+
+private:
+    struct Entry {
+        std::string_view key;
+        Field value;
+    };
+    std::array<Entry, 16> entries_;
+    int size_ = 0;
+};
+
+} // namespace lumora::json
