@@ -1,0 +1,110 @@
+#include "logger_setup.h"
+#include "platform/store_directory.h"
+#include "platform/window_placement.h"
+#include "repositories/storage_repository.h"
+#include "shared/config/app_config.h"
+#include "shared/config/app_globals.h"
+#include "shared/config/service_registry.h"
+#include "shared/config/service_setup.h"
+#include "state/app_bloc_observer.h"
+#include "views/exit_signals.h"
+#include "views/my_app.h"
+
+#include <QCursor>
+#include <QFontDatabase>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
+#include <clocale>
+#include <cstdio>
+
+using namespace lumora;
+
+namespace {
+
+int fail(const QString& reason) {
+    std::fprintf(stderr, "lumora: %s\n", qPrintable(reason));
+    return 1;
+}
+
+void loadFonts() {
+    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf")});
+    while (it.hasNext())
+        QFontDatabase::addApplicationFont(it.next());
+}
+
+void centreOnCursorDisplay(QWindow* window) {
+    std::vector<DisplayArea> displays;
+    int primary = 0;
+    const auto screens = QGuiApplication::screens();
+    for (int i = 0; i < screens.size(); ++i) {
+        const QScreen* s = screens[i];
+        if (s == QGuiApplication::primaryScreen())
+            primary = i;
+        displays.push_back({s->geometry().size(), s->availableGeometry().topLeft(),
+                            s->availableGeometry().size()});
+    }
+    window->setPosition(
+        centredWindowPosition(displays, primary, QCursor::pos(), window->size()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    // libmpv refuses to start under a numeric locale other than "C".
+    std::setlocale(LC_NUMERIC, "C");
+    QGuiApplication::setApplicationName(QStringLiteral("Lumora"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lumora"));
+
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    setupLogging();
+
+    auto& registry = ServiceRegistry::instance();
+    registerServices(registry);
+
+    const EnvLoadResult env = loadEnvFile(QStringLiteral(":/assets/.env"));
+    if (!env.config)
+        return fail(env.error);
+    auto& globals = AppGlobals::instance();
+    globals.baseUrl = chooseBaseUrl(*env.config);
+    globals.defaultLockCode = env.config->value(QStringLiteral("DEFAULT_LOCK_CODE"));
+
+    const QString dir = prepareStoreDirectory();
+    if (dir.isEmpty())
+        return fail(QStringLiteral("cannot create the data directory"));
+    setStoreDirectory(dir);
+
+    try {
+        registry.get<StorageRepository>().openCoreStorageNow();
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+
+    static AppBlocObserver observer;
+    BlocObserver::install(&observer);
+
+    loadFonts();
+    quitOnTerminationSignals();
+
+    MyApp myApp;
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.rootContext()->setContextProperty(QStringLiteral("MyApp"), &myApp);
+    engine.rootContext()->setContextProperty(QStringLiteral("Util"), myApp.util());
+    engine.load(QUrl(QStringLiteral("qrc:/Lumora/views/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return fail(QStringLiteral("the main window could not be created"));
+    if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().first()))
+        centreOnCursorDisplay(window);
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { myApp.flushStore(); });
+    const int code = app.exec();
+    registry.get<StorageRepository>().flush();
+    return code;
+}

@@ -1,0 +1,57 @@
+#include "repositories/http_client.h"
+
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace lumora {
+
+bool HttpResponse::isJson() const { return contentType.contains(QLatin1String("json"), Qt::CaseInsensitive); }
+
+HttpClient::HttpClient() = default;
+
+QByteArray HttpClient::userAgent() { return QByteArrayLiteral("Lumora/" LUMORA_VERSION); }
+
+QNetworkRequest HttpClient::request(const QUrl& url) const {
+    QNetworkRequest req(url);
+    req.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    req.setTransferTimeout(timeoutMs_);
+    return req;
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(QUrl url) {
+    co_return co_await finish(manager_.get(request(url)));
+}
+
+QCoro::Task<HttpResponse> HttpClient::postJson(QUrl url, QJsonObject body) {
+    QNetworkRequest req = request(url);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    co_return co_await finish(
+        manager_.post(req, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+}
+
+QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply) {
+    co_await reply;
+    HttpResponse response;
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    response.body = reply->readAll();
+    const auto error = reply->error();
+    // An HTTP error status is still an answer; only transport failures count as errors here.
+    if (error != QNetworkReply::NoError && response.status == 0) {
+        response.timedOut = error == QNetworkReply::OperationCanceledError;
+        response.error = response.timedOut ? QStringLiteral("no answer within %1 seconds")
+                                                 .arg(timeoutMs_ / 1000)
+                                           : reply->errorString();
+    }
+    reply->deleteLater();
+    co_return response;
+}
+
+QString redactedUrl(const QUrl& url) {
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toString();
+}
+
+} // namespace lumora

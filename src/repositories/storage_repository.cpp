@@ -1,0 +1,111 @@
+#include "repositories/storage_repository.h"
+
+#include "platform/box_store.h"
+#include "repositories/history_lists.h"
+#include "repositories/storage_keys.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+namespace lumora {
+
+StorageRepository::StorageRepository(QString storeDirectory)
+    : directory_(std::move(storeDirectory)), store_(std::make_unique<BoxStore>(directory_)) {}
+
+StorageRepository::~StorageRepository() = default;
+
+QCoro::Task<> StorageRepository::initCoreStorage() {
+    const QString path = store_->pathOf(storage_keys::coreBox);
+    store_->flush();
+    auto values = co_await QtConcurrent::run([path] { return BoxStore::readFile(path); });
+    coreBox_ = store_->adopt(storage_keys::coreBox, std::move(values));
+}
+
+QCoro::Task<> StorageRepository::initDataStroage(QString playlistId) {
+    // A playlist box holds the whole catalogue copy (tens of MB): read it off the UI thread.
+    const QString path = store_->pathOf(playlistId);
+    store_->flush();
+    auto values = co_await QtConcurrent::run([path] { return BoxStore::readFile(path); });
+    dataBox_ = store_->adopt(playlistId, std::move(values));
+}
+
+void StorageRepository::openCoreStorageNow() { coreBox_ = store_->open(storage_keys::coreBox); }
+
+void StorageRepository::openDataStorageNow(const QString& playlistId) {
+    dataBox_ = store_->open(playlistId);
+}
+
+QString StorageRepository::getCoreData(const QString& key) const {
+    const QVariant v = coreBox_ ? coreBox_->value(key) : QVariant();
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+void StorageRepository::saveCoreData(const QString& key, const QString& value) {
+    coreBox_->put(key, value);
+}
+
+QVariantList StorageRepository::getCoreListData() const {
+    const QVariant v = coreBox_ ? coreBox_->value(storage_keys::languages) : QVariant();
+    return v.typeId() == QMetaType::QVariantList ? v.toList() : QVariantList();
+}
+
+void StorageRepository::saveCoreListData(const QVariantList& list) {
+    coreBox_->put(storage_keys::languages, list);
+}
+
+QString StorageRepository::getStringData(const QString& key) const {
+    const QVariant v = dataBox_ ? dataBox_->value(key) : QVariant();
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+void StorageRepository::saveStringData(const QString& key, const QString& text) {
+    dataBox_->put(key, text);
+}
+
+QString StorageRepository::dataStorageName() const {
+    return dataBox_ ? dataBox_->name() : QString();
+}
+
+QString StorageRepository::favoriteKey(ContentsType kind) {
+    switch (kind) {
+    case ContentsType::movie: return storage_keys::favoriteMovies;
+    case ContentsType::episod: return storage_keys::favoriteEpisods;
+    case ContentsType::series: return storage_keys::favoriteSeries;
+    case ContentsType::channel: return storage_keys::favoriteChannels;
+    default: return {};
+    }
+}
+
+QString StorageRepository::watchedKey(ContentsType kind) {
+    switch (kind) {
+    case ContentsType::movie: return storage_keys::watchedMovies;
+    case ContentsType::episod: return storage_keys::watchedEpisods;
+    case ContentsType::series: return storage_keys::watchedSeries;
+    case ContentsType::channel: return storage_keys::watchedChannels;
+    default: return {};
+    }
+}
+
+QStringList StorageRepository::getFavoriteContents(ContentsType kind) const {
+    const QString key = favoriteKey(kind);
+    return key.isEmpty() ? QStringList() : history_lists::read(getStringData(key));
+}
+
+QStringList StorageRepository::getWatchedContents(ContentsType kind) const {
+    const QString key = watchedKey(kind);
+    return key.isEmpty() ? QStringList() : history_lists::read(getStringData(key));
+}
+
+QStringList StorageRepository::getLockedCategories(ContentsType kind) const {
+    switch (kind) {
+    case ContentsType::movie:
+    case ContentsType::series:
+    case ContentsType::channel:
+        return history_lists::read(getStringData(storage_keys::lockedChannels));
+    default: return {};
+    }
+}
+
+void StorageRepository::flush() { store_->flush(); }
+
+} // namespace lumora

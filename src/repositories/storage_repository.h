@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shared/utils/enums.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+namespace lumora {
+
+class Box;
+class BoxStore;
+
+// The only door to the store: the core box for device, language and settings, and the box of
+// the selected playlist for its catalogue copy and the user's history. Reads come from memory
+// and see every earlier write; writes are persisted in order in the background.
+class StorageRepository {
+public:
+    explicit StorageRepository(QString storeDirectory);
+    ~StorageRepository();
+
+    QCoro::Task<> initCoreStorage();
+    QCoro::Task<> initDataStroage(QString playlistId);
+    // Blocking forms of the two above, for start-up code and tools without an event loop.
+    void openCoreStorageNow();
+    void openDataStorageNow(const QString& playlistId);
+
+    QString getCoreData(const QString& key) const;
+    void saveCoreData(const QString& key, const QString& value);
+    QVariantList getCoreListData() const;
+    void saveCoreListData(const QVariantList& list);
+
+    QString getStringData(const QString& key) const;
+    void saveStringData(const QString& key, const QString& text);
+    bool hasDataStorage() const { return dataBox_ != nullptr; }
+    QString dataStorageName() const;
+
+    QStringList getFavoriteContents(ContentsType kind) const;
+    QStringList getWatchedContents(ContentsType kind) const;
+    QStringList getLockedCategories(ContentsType kind) const;
+
+    static QString favoriteKey(ContentsType kind);
+    static QString watchedKey(ContentsType kind);
+
+    // Returns once every write made so far is on disk.
+    void flush();
+    const QString& directory() const { return directory_; }
+
+private:
+    QString directory_;
+    std::unique_ptr<BoxStore> store_;
+    std::shared_ptr<Box> coreBox_;
+    std::shared_ptr<Box> dataBox_;
+};
+
+} // namespace lumora

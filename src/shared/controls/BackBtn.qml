@@ -1,0 +1,32 @@
+import QtQuick
+
+FocusScope {
+    id: root
+    signal pressed()
+    implicitWidth: 35
+    implicitHeight: 35
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.pressed()
+    Keys.onEnterPressed: root.pressed()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: (mouse.containsMouse || root.activeFocus) ? Qt.rgba(1, 1, 1, 0.15) : "transparent"
+    }
+    Image {
+        anchors.centerIn: parent
+        source: AppColors.images + "back_icon.png"
+        width: 25
+        height: 25
+        fillMode: Image.PreserveAspectFit
+        mipmap: true
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.pressed()
+    }
+}

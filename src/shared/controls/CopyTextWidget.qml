@@ -1,0 +1,40 @@
+import QtQuick
+
+// A text with a small copy button; copies to the clipboard and confirms with a toast.
+Row {
+    id: root
+    property string text
+    property string confirmation
+    property real leadingGap: 0
+    property font textStyle: AppFonts.bodyLarge
+
+    spacing: 8
+    Item { width: root.leadingGap; height: 1 }
+    Text {
+        text: root.text
+        color: "white"
+        font: root.textStyle
+        horizontalAlignment: Text.AlignRight
+        anchors.verticalCenter: parent.verticalCenter
+    }
+    Rectangle {
+        width: 24; height: 24; radius: 4
+        color: copyMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.2) : "transparent"
+        anchors.verticalCenter: parent.verticalCenter
+        Rectangle { x: 7; y: 5; width: 11; height: 13; radius: 2; color: "transparent"; border.color: "white"; border.width: 1.5 }
+        Rectangle { x: 4; y: 8; width: 11; height: 13; radius: 2; color: "#2C0F38"; border.color: "white"; border.width: 1.5 }
+        MouseArea {
+            id: copyMouse
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: {
+                if (root.text === "")
+                    return
+                Clipboard.copy(root.text)
+                if (root.confirmation !== "")
+                    Util.showToast(root.confirmation)
+            }
+        }
+    }
+}

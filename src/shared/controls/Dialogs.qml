@@ -1,0 +1,16 @@
+pragma Singleton
+import QtQuick
+
+// Screens ask for toasts and dialogs here; the one host in the root window renders them.
+QtObject {
+    property var host: null
+
+    function toast(message, bottomMargin, width) {
+        if (host) host.toast(message, bottomMargin === undefined ? -1 : bottomMargin, width === undefined ? 300 : width)
+    }
+    function confirm(title, message, yesAction) { if (host) host.confirm(title, message, yesAction) }
+    function askPin(unlockAction) { if (host) host.askPin(unlockAction) }
+    function alert(content, title, width, height, options) { if (host) return host.alert(content, title, width, height, options || {}); return null }
+    function progress(visible) { if (host) host.progress(visible) }
+    function closeTop() { if (host) host.closeTop() }
+}

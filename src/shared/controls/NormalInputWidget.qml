@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+
+// A labelled one-line text field; its border turns red when not valid.
+Column {
+    id: root
+    property alias text: field.text
+    property string label
+    property string hint
+    property bool valid: true
+    property alias echoMode: field.echoMode
+    property alias input: field
+    signal changed(string text)
+
+    spacing: 6
+    Text {
+        text: root.label
+        color: "white"
+        font: AppFonts.bodyLarge
+        visible: root.label !== ""
+    }
+    TextField {
+        id: field
+        width: root.width
+        height: 40
+        color: "white"
+        font: AppFonts.bodyLarge
+        placeholderText: root.hint
+        placeholderTextColor: Qt.rgba(1, 1, 1, 0.54)
+        leftPadding: 10
+        background: Rectangle {
+            radius: 6
+            color: Qt.rgba(0, 0, 0, 0.38)
+            border.width: 1
+            border.color: root.valid ? "transparent" : "red"
+        }
+        onTextEdited: root.changed(text)
+        onAccepted: focus = false
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+
+// 600 x 220 confirmation. "YES" closes the dialog first and then runs the action.
+DialogBox {
+    id: root
+    property string title
+    property string message
+    property var yesAction: null
+    width: 600
+    height: 220
+
+    contentItem: Column {
+        anchors.centerIn: parent
+        topPadding: 20
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.title
+            color: "white"
+            font: AppFonts.headlineMedium
+        }
+        Item { width: 1; height: 20 }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: root.width - 40
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: root.message
+            color: "white"
+            font: AppFonts.bodyLarge
+        }
+        Item { width: 1; height: 40 }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 100
+            NormalBtn {
+                objectName: "yesButton"
+                title: "YES"
+                btnWidth: 150; btnHeight: 40
+                fillColor: AppColors.dialogButton
+                textStyle: AppFonts.bodyLarge
+                radius: 4; hoverInset: 3
+                shadowColor: Qt.rgba(1, 1, 1, 0.24); shadowRadius: 3
+                onTapped: {
+                    var action = root.yesAction
+                    root.close()
+                    if (action) action()
+                }
+            }
+            NormalBtn {
+                objectName: "noButton"
+                title: "NO"
+                btnWidth: 150; btnHeight: 40
+                fillColor: AppColors.dialogButton
+                textStyle: AppFonts.bodyLarge
+                radius: 4; hoverInset: 3
+                shadowColor: Qt.rgba(1, 1, 1, 0.24); shadowRadius: 3
+                onTapped: root.close()
+            }
+        }
+    }
+}

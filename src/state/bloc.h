@@ -1,0 +1,71 @@
+#pragma once
+
+#include "state/bloc_observer.h"
+
+#include <QObject>
+#include <functional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace lumora {
+
+// QObject face of every state holder, so QML can bind to one "stateChanged" signal.
+class BlocBase : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    void stateChanged();
+
+protected:
+    void notifyEvent(const QString& blocName, const QString& eventText) {
+        if (auto* observer = BlocObserver::installed())
+            observer->onEvent(blocName, eventText);
+    }
+};
+
+// A state holder: one immutable state record, one coroutine handler per event type. A state
+// equal to the current one (by the record's own operator==) is dropped; every other one is
+// stored and delivered to the listeners in order. Handlers interleave at their awaits, so they
+// read state() afresh after each one.
+template <class State> class Bloc : public BlocBase {
+public:
+    using Listener = std::function<void(const State&)>;
+
+    explicit Bloc(QString name, State initial = State{})
+        : name_(std::move(name)), state_(std::move(initial)) {}
+
+    const State& state() const { return state_; }
+    const QString& blocName() const { return name_; }
+    void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
+
+protected:
+    // Publishes unless equal to the current state.
+    void produce(State next) {
+        if (next == state_)
+            return;
+        deliver(std::move(next));
+    }
+    // Publishes even when equal: the few states that must always reach the screens.
+    void deliver(State next) {
+        state_ = std::move(next);
+        for (const auto& listener : listeners_)
+            listener(state_);
+        emit stateChanged();
+    }
+
+    // Tells the observer, then starts the handler; it runs on by itself past its first await.
+    template <class Event, class Handler> void add(const Event& event, Handler&& handler) {
+        notifyEvent(name_, event.toString());
+        QCoro::Task<> task = handler(event);
+        Q_UNUSED(task);
+    }
+
+private:
+    QString name_;
+    State state_;
+    std::vector<Listener> listeners_;
+};
+
+} // namespace lumora

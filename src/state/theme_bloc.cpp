@@ -1,0 +1,7 @@
+#include "state/theme_bloc.h"
+
+namespace lumora {
+
+ThemeBloc::ThemeBloc(StorageRepository&) : Bloc(QStringLiteral("ThemeBloc")) {}
+
+} // namespace lumora
