@@ -17,7 +17,9 @@ StorageRepository::~StorageRepository() = default;
 QCoro::Task<> StorageRepository::initCoreStorage() {
     const QString path = store_->pathOf(storage_keys::coreBox);
     store_->flush();
-    auto values = co_await QtConcurrent::run([path] { return BoxStore::readFile(path); });
+    QFuture<QHash<QString, QVariant>> reading =
+        QtConcurrent::run([path] { return BoxStore::readFile(path); });
+    auto values = co_await reading;
     coreBox_ = store_->adopt(storage_keys::coreBox, std::move(values));
 }
 
@@ -25,7 +27,10 @@ QCoro::Task<> StorageRepository::initDataStroage(QString playlistId) {
     // A playlist box holds the whole catalogue copy (tens of MB): read it off the UI thread.
     const QString path = store_->pathOf(playlistId);
     store_->flush();
-    auto values = co_await QtConcurrent::run([path] { return BoxStore::readFile(path); });
+    // The future must outlive the await: QCoro 0.8 keeps a reference to a temporary one.
+    QFuture<QHash<QString, QVariant>> reading =
+        QtConcurrent::run([path] { return BoxStore::readFile(path); });
+    auto values = co_await reading;
     dataBox_ = store_->adopt(playlistId, std::move(values));
 }
 

@@ -1,0 +1,202 @@
+#include "platform/box_file_name.h"
+#include "platform/box_store.h"
+#include "repositories/history_lists.h"
+#include "repositories/storage_keys.h"
+#include "repositories/storage_repository.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace lumora;
+namespace keys = lumora::storage_keys;
+
+TEST(HistoryLists, StoredFormsAreExact) {
+    struct Case {
+        const char* what;
+        QString before;
+        std::function<QString(const QString&)> op;
+        QString after;
+    };
+    using namespace history_lists;
+    const std::vector<Case> cases = {
+        {"watched into missing key", "", [](auto& s) { return markWatched(s, "12"); }, "12,"},
+        {"watched second id", "12,", [](auto& s) { return markWatched(s, "15"); }, "15,12,"},
+        {"watched again keeps order", "15,12,", [](auto& s) { return markWatched(s, "12"); }, "15,12,"},
+        {"favourite into missing key", "", [](auto& s) { return toggleFavorite(s, "7"); }, ",7"},
+        {"favourite toggled off", ",7", [](auto& s) { return toggleFavorite(s, "7"); }, ""},
+        {"favourite removes first only", "7,3,7", [](auto& s) { return toggleFavorite(s, "7"); }, "3,7"},
+        {"resume replaces and rounds", "42-0.10,9-0.50", [](auto& s) { return saveResume(s, "42", 0.347); }, "42-0.35,9-0.50"},
+        {"resume of longer id is another key", "421-0.50", [](auto& s) { return saveResume(s, "42", 0.3333); }, "42-0.33,421-0.50"},
+        {"resume of episode key", "", [](auto& s) { return saveResume(s, "5:77", 0.5); }, "5:77-0.50,"},
+        {"remove keeps the rest", "1,2,3", [](auto& s) { return removeWhere(s, [](const QString& e) { return e == "2"; }); }, "1,3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.op(c.before), c.after) << c.what;
+}
+
+TEST(HistoryLists, ReadingListsAndResumeFractions) {
+    using namespace history_lists;
+    EXPECT_TRUE(read("").isEmpty());
+    EXPECT_EQ(read(",7"), (QStringList{"", "7"}));
+    EXPECT_DOUBLE_EQ(readResume("421-0.50,42-0.35", "42").value(), 0.35);
+    EXPECT_FALSE(readResume("421-0.50", "42").has_value());
+    EXPECT_DOUBLE_EQ(readResume("5:77-0.25", "5:77").value(), 0.25);
+}
+
+TEST(BoxFileName, HostileNamesStayInsideAndApart) {
+    const QStringList names = {"../x", "a/b", "", "CON", "con", "Con", "nul", QString(300, 'p'),
+                               QString(300, 'p') + "q", "ünïcødé", "a~2Fb", "hive-lumora-box",
+                               "..", ".", "a\\b", "x:y", "\t"};
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        const QString file = boxFileName(name);
+        EXPECT_FALSE(file.contains('/')) << name.toStdString();
+        EXPECT_FALSE(file.contains('\\')) << name.toStdString();
+        EXPECT_FALSE(file.startsWith('.')) << name.toStdString();
+        EXPECT_LE(file.toUtf8().size(), 200) << name.toStdString();
+        EXPECT_FALSE(seen.contains(file.toLower())) << "collision for " << name.toStdString();
+        seen.insert(file.toLower());
+    }
+
+    QTemporaryDir dir;
+    {
+        BoxStore store(dir.path());
+        for (const QString& name : names)
+            store.open(name)->put("k", name);
+    }
+    // Every box got a file of its own inside the directory, and reads back its own value.
+    EXPECT_EQ(QDir(dir.path()).entryList({"box_*.sqlite"}, QDir::Files).size(), names.size());
+    BoxStore again(dir.path());
+    for (const QString& name : names)
+        EXPECT_EQ(again.open(name)->value("k").toString(), name);
+}
+
+class StorageRepositoryTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<StorageRepository> storage = std::make_unique<StorageRepository>(dir.path());
+    void SetUp() override {
+        storage->openCoreStorageNow();
+        storage->openDataStorageNow("playlist-A");
+    }
+    void reopen() {
+        storage->flush();
+        storage = std::make_unique<StorageRepository>(dir.path());
+        storage->openCoreStorageNow();
+    }
+};
+
+TEST_F(StorageRepositoryTest, MissingKeysReadEmpty) {
+    EXPECT_EQ(storage->getCoreData(keys::lockCode), "");
+    EXPECT_TRUE(storage->getCoreListData().isEmpty());
+    EXPECT_EQ(storage->getStringData(keys::favoriteMovies), "");
+    EXPECT_TRUE(storage->getFavoriteContents(ContentsType::movie).isEmpty());
+}
+
+TEST_F(StorageRepositoryTest, KindsMapToTheirKeys) {
+    storage->saveStringData(keys::favoriteMovies, ",7");
+    storage->saveStringData(keys::watchedEpisods, "3-9,");
+    storage->saveStringData(keys::favoriteChannels, "1,2");
+    storage->saveStringData(keys::lockedChannels, "5,6");
+    EXPECT_EQ(storage->getFavoriteContents(ContentsType::movie), (QStringList{"", "7"}));
+    EXPECT_EQ(storage->getWatchedContents(ContentsType::episod), (QStringList{"3-9", ""}));
+    EXPECT_EQ(storage->getFavoriteContents(ContentsType::channel), (QStringList{"1", "2"}));
+    EXPECT_TRUE(storage->getFavoriteContents(ContentsType::program).isEmpty());
+    // One hidden-category list for every kind: equal ids of a movie and a live category go together.
+    for (auto kind : {ContentsType::movie, ContentsType::series, ContentsType::channel})
+        EXPECT_EQ(storage->getLockedCategories(kind), (QStringList{"5", "6"}));
+    EXPECT_TRUE(storage->getLockedCategories(ContentsType::episod).isEmpty());
+}
+
+TEST_F(StorageRepositoryTest, ValuesSurviveCloseAndReopenAndPlaylistsStayApart) {
+    const QVariantList languages = {QVariantMap{{"code", "en"}, {"name", "English"},
+                                                {"words", QVariantMap{{"live", "Live"}}}}};
+    storage->saveCoreListData(languages);
+    storage->saveCoreData(keys::subtitleSize, "20.0");
+    storage->saveStringData(keys::favoriteMovies, ",7");
+    storage->openDataStorageNow("playlist-B");
+    storage->saveStringData(keys::favoriteMovies, ",9");
+    reopen();
+    EXPECT_EQ(storage->getCoreListData(), languages);
+    EXPECT_EQ(storage->getCoreData(keys::subtitleSize), "20.0");
+    storage->openDataStorageNow("playlist-A");
+    EXPECT_EQ(storage->getStringData(keys::favoriteMovies), ",7");
+    storage->openDataStorageNow("playlist-B");
+    EXPECT_EQ(storage->getStringData(keys::favoriteMovies), ",9");
+    // A list key read as text, or a text read as the list, reads as nothing.
+    EXPECT_EQ(storage->getCoreData(keys::languages), "");
+}
+
+TEST_F(StorageRepositoryTest, AsyncOpeningSeesEarlierWrites) {
+    storage->saveStringData(keys::watchedChannels, "12,");
+    bool done = false;
+    [](StorageRepository& s, bool& flag) -> QCoro::Task<> {
+        co_await s.initDataStroage("playlist-A");
+        flag = true;
+    }(*storage, done);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(storage->getStringData(keys::watchedChannels), "12,");
+}
+
+// A process killed right after flush() keeps every flushed write and a sound file.
+TEST(StoreDurability, KilledWriterLosesNothingFlushed) {
+    QTemporaryDir dir;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        {
+            StorageRepository storage(dir.path());
+            storage.openCoreStorageNow();
+            storage.openDataStorageNow("victim");
+            QString watched;
+            for (int i = 0; i < 3000; ++i) {
+                watched = history_lists::markWatched(watched, QString::number(i));
+                storage.saveStringData(keys::watchedMovies, watched);
+                storage.saveStringData(QStringLiteral("k%1").arg(i), QString(200, QChar('a' + i % 26)));
+            }
+            storage.flush();
+            const char byte = 1;
+            [[maybe_unused]] auto n = write(ready[1], &byte, 1);
+            // Keep writing until the parent kills us mid-stream.
+            for (int i = 0;; ++i)
+                storage.saveStringData(QStringLiteral("late%1").arg(i % 500), QString(1000, 'z'));
+        }
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    usleep(20000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    StorageRepository storage(dir.path());
+    storage.openCoreStorageNow();
+    storage.openDataStorageNow("victim");
+    const QStringList watched = storage.getWatchedContents(ContentsType::movie);
+    ASSERT_EQ(watched.size(), 3001); // 3000 ids and the empty element of the first write
+    EXPECT_EQ(watched.first(), "2999");
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(storage.getStringData(QStringLiteral("k%1").arg(i)), QString(200, QChar('a' + i % 26)));
+
+    sqlite3* db = nullptr;
+    const QByteArray path = QDir(dir.path()).filePath(boxFileName("victim")).toUtf8();
+    ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
