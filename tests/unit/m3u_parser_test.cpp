@@ -5,6 +5,11 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 using namespace lumora;
 
 namespace {

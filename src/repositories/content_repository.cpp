@@ -1,0 +1,326 @@
+#include "repositories/content_repository.h"
+
+#include "repositories/json_text.h"
+#include "repositories/m3u_parser.h"
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+#include "shared/config/app_globals.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+namespace lumora {
+
+namespace {
+
+struct FetchedBuild {
+    XtreamBuild build;
+    QString text; // the answer as stored, only when the build succeeded
+};
+
+} // namespace
+
+ContentRepository::ContentRepository(StorageRepository& storage, UtilRepository& util)
+    : storage_(storage), util_(util), cache_(storage), engine_(fastestJsonEngine()),
+      logger_(QStringLiteral("ContentRepository")) {}
+
+ContentRepository::~ContentRepository() = default;
+
+QString ContentRepository::encoded(const QString& identifier) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(identifier));
+}
+
+QUrl ContentRepository::actionUrl(const QString& action) {
+    return QUrl(AppGlobals::instance().xtreamApiUrl + QStringLiteral("&action=") + action);
+}
+
+CatalogueLoadPtr ContentRepository::beginLoad() {
+    auto load = std::make_shared<CatalogueLoad>();
+    load->decision = cache_.decide();
+    return load;
+}
+
+void ContentRepository::finishLoad(const CatalogueLoadPtr& load) {
+    if (load && load->decision.refreshDue && !load->fetchFailed)
+        cache_.markRefreshed(load->decision);
+}
+
+SavedData ContentRepository::getSavedData(ContentsType kind, bool categories,
+                                          CatalogueLoad* load) const {
+    SavedData saved;
+    saved.key = CatalogueCache::keyOf(kind, categories);
+    if (saved.key.isEmpty() || !storage_.hasDataStorage())
+        return saved;
+    // A load that began on another playlist's box does not decide for this one.
+    const bool ownDecision = load && load->decision.playlistId == storage_.dataStorageName();
+    const RefreshDecision decision = ownDecision ? load->decision : cache_.decide();
+    saved.stored = storage_.getStringData(saved.key);
+    saved.useStored = !decision.refreshDue && !saved.stored.isEmpty();
+    return saved;
+}
+
+CategoryList ContentRepository::virtualCategories(ContentsType kind, bool withKindName) const {
+    auto text = [this](const char* key, const char* fallback) {
+        return util_.getText(QString::fromLatin1(key), QString::fromLatin1(fallback));
+    };
+    QString firstId;
+    QString firstTitle;
+    if (kind == ContentsType::movie) {
+        firstId = QStringLiteral("continue-watching");
+        firstTitle = text("continue_watching", "Resume to Watch");
+        if (withKindName)
+            firstTitle += QLatin1Char(' ') + text("movies", "Movies");
+    } else {
+        firstId = QStringLiteral("recent");
+        firstTitle = text("recently_viewed", "Recently Viewed");
+        if (withKindName && kind == ContentsType::series)
+            firstTitle += QLatin1Char(' ') + text("series", "Series");
+    }
+    return {std::make_shared<CategoryModel>(firstId, firstTitle),
+            std::make_shared<CategoryModel>(QStringLiteral("all"), text("all", "ALL")),
+            std::make_shared<CategoryModel>(QStringLiteral("favorites"),
+                                            text("favorites", "Favorites"))};
+}
+
+QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsType kind,
+                                                     bool categories, QString action,
+                                                     CatalogueLoadPtr load) {
+    const SavedData saved = getSavedData(kind, categories, load.get());
+    const HistoryMarks marks = categories ? HistoryMarks{} : HistoryMarks::read(storage_);
+    const JsonEngine engine = engine_;
+
+    auto buildStored = [which, marks, engine](QString stored) {
+        return buildXtreamList(which, stored.toUtf8(), marks, engine);
+    };
+
+    if (saved.useStored) {
+        XtreamBuild built = co_await QtConcurrent::run(buildStored, saved.stored);
+        if (built.ok)
+            co_return built;
+        // A copy that no longer builds is as good as none: fetch a new one.
+        logger_.warning(QStringLiteral("stored %1 could not be read (%2); fetching")
+                            .arg(saved.key, built.error));
+    }
+
+    const HttpResponse response = co_await http_.get(actionUrl(action));
+    QString failure;
+    if (!response.ok())
+        failure = response.error.isEmpty() ? QStringLiteral("status %1").arg(response.status)
+                                           : response.error;
+    else if (!response.isJson())
+        failure = QStringLiteral("answer is not JSON (%1)").arg(response.contentType);
+    if (failure.isEmpty()) {
+        FetchedBuild fetched = co_await QtConcurrent::run(
+            [which, marks, engine](QByteArray body) {
+                FetchedBuild out;
+                out.build = buildXtreamList(which, body, marks, engine);
+                if (out.build.ok && out.build.elements > 0)
+                    out.text = QString::fromUtf8(body);
+                return out;
+            },
+            response.body);
+        if (fetched.build.ok) {
+            // Stored only now that its records were built, so a copy always loads again.
+            if (fetched.build.elements > 0)
+                storage_.saveStringData(saved.key, fetched.text);
+            else if (!saved.stored.isEmpty())
+                storage_.saveStringData(saved.key, QString()); // an empty list is never kept
+            co_return fetched.build;
+        }
+        failure = fetched.build.error;
+    }
+
+    logger_.warning(
+        QStringLiteral("%1 failed: %2").arg(action.section(QLatin1Char('&'), 0, 0), failure));
+    if (load)
+        load->fetchFailed = true;
+    // The refresh could not fetch: keep showing the copy, and leave the date for the next load.
+    if (!saved.useStored && !saved.stored.isEmpty()) {
+        XtreamBuild built = co_await QtConcurrent::run(buildStored, saved.stored);
+        if (built.ok)
+            co_return built;
+    }
+    co_return XtreamBuild{};
+}
+
+QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind,
+                                                           CatalogueLoadPtr load) {
+    XtreamList which;
+    QString action;
+    switch (kind) {
+    case ContentsType::movie:
+        which = XtreamList::movieCategories;
+        action = QStringLiteral("get_vod_categories");
+        break;
+    case ContentsType::series:
+        which = XtreamList::seriesCategories;
+        action = QStringLiteral("get_series_categories");
+        break;
+    case ContentsType::channel:
+        which = XtreamList::channelCategories;
+        action = QStringLiteral("get_live_categories");
+        break;
+    default:
+        co_return CategoryList{};
+    }
+    // The virtual titles are those of the language active when the load starts.
+    const CategoryList virtuals = virtualCategories(kind, false);
+    XtreamBuild built = co_await loadList(which, kind, true, action, std::move(load));
+    if (built.categories.isEmpty())
+        co_return CategoryList{};
+    co_return virtuals + built.categories;
+}
+
+QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind, CatalogueLoadPtr load) {
+    if (kind == ContentsType::movie)
+        co_return (co_await loadList(XtreamList::movies, kind, false,
+                                     QStringLiteral("get_vod_streams"), std::move(load)))
+            .contents;
+    if (kind == ContentsType::series)
+        co_return (co_await loadList(XtreamList::series, kind, false, QStringLiteral("get_series"),
+                                     std::move(load)))
+            .contents;
+    co_return ContentList{};
+}
+
+QCoro::Task<ChannelList> ContentRepository::getChannels(CatalogueLoadPtr load) {
+    co_return (co_await loadList(XtreamList::channels, ContentsType::channel, false,
+                                 QStringLiteral("get_live_streams"), std::move(load)))
+        .channels;
+}
+
+QCoro::Task<QJsonObject> ContentRepository::getObject(QUrl url, QString what) {
+    const HttpResponse response = co_await http_.get(url);
+    if (!response.ok() || !response.isJson()) {
+        logger_.warning(QStringLiteral("%1 failed: %2")
+                            .arg(what, response.error.isEmpty() ? QStringLiteral("status %1 (%2)")
+                                                                      .arg(response.status)
+                                                                      .arg(response.contentType)
+                                                                : response.error));
+        co_return QJsonObject{};
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        logger_.warning(QStringLiteral("%1 failed: the answer is not a JSON object").arg(what));
+        co_return QJsonObject{};
+    }
+    co_return doc.object();
+}
+
+QCoro::Task<QJsonObject> ContentRepository::getDetails(ContentsType kind, QString id) {
+    const QString action = kind == ContentsType::movie
+                               ? QStringLiteral("get_vod_info&vod_id=")
+                               : QStringLiteral("get_series_info&series_id=");
+    co_return co_await getObject(actionUrl(action + encoded(id)),
+                                 action.section(QLatin1Char('&'), 0, 0));
+}
+
+QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString channelId) {
+    const QDateTime now = cache_.now();
+    const qint64 nowSeconds = now.toSecsSinceEpoch();
+    const QDate today = now.date();
+    const QJsonObject answer = co_await getObject(
+        actionUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(channelId)),
+        QStringLiteral("get_simple_data_table"));
+    ProgramGuide guide;
+    const QJsonValue listings = answer.value(QLatin1String("epg_listings"));
+    if (listings.isUndefined() || listings.isNull())
+        co_return guide;
+    if (!listings.isArray())
+        co_return ProgramGuide{};
+    try {
+        ProgramList programs;
+        for (const QJsonValue& value : listings.toArray()) {
+            if (!value.isObject())
+                throw json::RecordError("a guide entry is not an object");
+            auto program = std::make_shared<ProgramModel>(value.toObject());
+            programs.append(program);
+            if (guide.currentProgram)
+                continue;
+            bool startOk = false;
+            bool stopOk = false;
+            const qint64 start = program->start.toLongLong(&startOk);
+            const qint64 stop = program->stop.toLongLong(&stopOk);
+            if (startOk && stopOk && QDateTime::fromSecsSinceEpoch(start).date() == today &&
+                start < nowSeconds && nowSeconds < stop)
+                guide.currentProgram = program;
+        }
+        guide.programs = std::move(programs);
+    } catch (const std::exception& e) {
+        logger_.warning(
+            QStringLiteral("get_simple_data_table failed: %1").arg(QString::fromUtf8(e.what())));
+        co_return ProgramGuide{};
+    }
+    co_return guide;
+}
+
+QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
+    const CatalogueLoadPtr load = beginLoad();
+    const SavedData saved = getSavedData(ContentsType::m3u, false, load.get());
+    const HistoryMarks marks = HistoryMarks::read(storage_);
+
+    auto decodeStored = [](QString stored) { return json_text::decodeString(stored); };
+
+    std::optional<QString> text;
+    if (saved.useStored) {
+        text = co_await QtConcurrent::run(decodeStored, saved.stored);
+        if (!text)
+            logger_.warning(QStringLiteral("stored playlist could not be read; downloading"));
+    }
+    bool fetched = false;
+    if (!text) {
+        const HttpResponse response = co_await http_.get(QUrl(url));
+        // An empty 200 answer is a server fault, not an empty playlist (that has "#EXTM3U").
+        if (response.ok() && !response.isJson() && !response.body.isEmpty()) {
+            text = co_await QtConcurrent::run(
+                [](QByteArray body) { return QString::fromUtf8(body); }, response.body);
+            fetched = true;
+        } else {
+            logger_.warning(QStringLiteral("playlist download from %1 failed: %2")
+                                .arg(redactedUrl(QUrl(url)), response.error.isEmpty()
+                                                                 ? QStringLiteral("status %1 (%2)")
+                                                                       .arg(response.status)
+                                                                       .arg(response.contentType)
+                                                                 : response.error));
+            load->fetchFailed = true;
+            if (!saved.useStored && !saved.stored.isEmpty())
+                text = co_await QtConcurrent::run(decodeStored, saved.stored);
+        }
+    }
+    if (!text)
+        co_return M3uResult{};
+
+    const int threads = m3uThreads_;
+    M3uParse parse = co_await QtConcurrent::run(
+        [marks, threads](QString playlist) { return parseM3uText(playlist, marks, threads); },
+        *text);
+    for (const QString& line : std::as_const(parse.errorLines))
+        qWarning().noquote() << line;
+
+    if (fetched && !text->isEmpty()) {
+        // Kept only now that its records were built.
+        QString encodedText = co_await QtConcurrent::run(
+            [](QString playlist) { return json_text::encodeString(playlist); }, *text);
+        storage_.saveStringData(saved.key, encodedText);
+    }
+    finishLoad(load);
+
+    M3uResult result;
+    result.ok = true;
+    result.catalogue = std::move(parse.catalogue);
+    result.failedEntries = std::move(parse.failedEntries);
+    // Channels are titled as the Xtream client titles them, so both sources look alike.
+    Catalogue& c = result.catalogue;
+    if (!c.movieCategories.isEmpty())
+        c.movieCategories = virtualCategories(ContentsType::movie, true) + c.movieCategories;
+    if (!c.seriesCategories.isEmpty())
+        c.seriesCategories = virtualCategories(ContentsType::series, true) + c.seriesCategories;
+    if (!c.channelCategories.isEmpty())
+        c.channelCategories = virtualCategories(ContentsType::channel, true) + c.channelCategories;
+    co_return result;
+}
+
+} // namespace lumora

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "models/catalogue.h"
+#include "models/program_model.h"
+#include "repositories/catalogue_cache.h"
+#include "repositories/http_client.h"
+#include "repositories/xtream_lists.h"
+#include "shared/utils/enums.h"
+#include "shared/utils/logger.h"
+
+#include <QJsonObject>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace lumora {
+
+class StorageRepository;
+class UtilRepository;
+
+// One catalogue load of one playlist: the refresh decision made when it began, and whether any
+// list of a due refresh could not be fetched.
+struct CatalogueLoad {
+    RefreshDecision decision;
+    bool fetchFailed = false;
+};
+using CatalogueLoadPtr = std::shared_ptr<CatalogueLoad>;
+
+// What the cache offers for one list.
+struct SavedData {
+    QString key;    // where a fetched copy goes; empty for kinds without a copy
+    QString stored; // the stored copy, possibly empty
+    bool useStored = false;
+};
+
+// The guide of one channel. Empty (no programs, no current one) when the request failed.
+struct ProgramGuide {
+    std::optional<ProgramList> programs; // present when the answer had "epg_listings"
+    ProgramPtr currentProgram;           // the one on air now, if any
+    bool isEmpty() const { return !programs && !currentProgram; }
+};
+
+// The result of parsing an M3U playlist; `ok` false when it could not be obtained at all.
+struct M3uResult {
+    bool ok = false;
+    Catalogue catalogue;
+    QList<int> failedEntries;
+};
+
+// The catalogue's only door to the network: the Xtream Codes lists, details and guide, and M3U
+// playlists, with the per-playlist copy in the playlist box. Operations never throw: failures give
+// empty results. Parsing and record building run on worker threads; results come back on the
+// thread that awaits.
+class ContentRepository {
+public:
+    ContentRepository(StorageRepository& storage, UtilRepository& util);
+    ~ContentRepository();
+
+    HttpClient& httpClient() { return http_; }
+    CatalogueCache& cache() { return cache_; }
+    // Injected by tests and benchmarks; defaults to the fastest parser built in.
+    void setJsonEngine(JsonEngine engine) { engine_ = engine; }
+    // Threads used to build M3U records.
+    void setM3uThreads(int threads) { m3uThreads_ = threads; }
+
+    // A load decides once whether to refresh; pass it to every list operation of that load and
+    // finish it at the end. Operations called without one decide for themselves and never renew
+    // the refresh date.
+    CatalogueLoadPtr beginLoad();
+    void finishLoad(const CatalogueLoadPtr& load);
+
+    QCoro::Task<CategoryList> getCategories(ContentsType kind, CatalogueLoadPtr load = nullptr);
+    QCoro::Task<ContentList> getContents(ContentsType kind, CatalogueLoadPtr load = nullptr);
+    QCoro::Task<ChannelList> getChannels(CatalogueLoadPtr load = nullptr);
+    QCoro::Task<QJsonObject> getDetails(ContentsType kind, QString id);
+    QCoro::Task<ProgramGuide> getPrograms(QString channelId);
+    // Downloads (or takes from the copy) and parses a playlist; one call is one whole load.
+    QCoro::Task<M3uResult> parseM3U(QString url);
+
+    SavedData getSavedData(ContentsType kind, bool categories, CatalogueLoad* load) const;
+
+    // "<xtreamApiUrl>&action=<action>", identifiers percent-encoded.
+    static QUrl actionUrl(const QString& action);
+    static QString encoded(const QString& identifier);
+
+private:
+    QCoro::Task<XtreamBuild> loadList(XtreamList which, ContentsType kind, bool categories,
+                                      QString action, CatalogueLoadPtr load);
+    QCoro::Task<QJsonObject> getObject(QUrl url, QString what);
+    // "continue-watching" or "recent", "all", "favorites"; M3U lists name the kind in the first.
+    CategoryList virtualCategories(ContentsType kind, bool withKindName) const;
+
+    StorageRepository& storage_;
+    UtilRepository& util_;
+    HttpClient http_;
+    CatalogueCache cache_;
+    JsonEngine engine_;
+    int m3uThreads_ = 2;
+    Logger logger_;
+};
+
+} // namespace lumora

@@ -1,0 +1,89 @@
+#include "repositories/player_repository.h"
+
+#include "repositories/history_lists.h"
+#include "repositories/storage_keys.h"
+#include "repositories/storage_repository.h"
+#include "shared/config/app_globals.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+namespace lumora {
+
+namespace {
+
+QString encoded(const QString& part) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(part));
+}
+
+} // namespace
+
+PlayerRepository::PlayerRepository(UtilRepository& util, StorageRepository& storage,
+                                   QObject* parent)
+    : QObject(parent), util_(util), storage_(storage) {}
+
+QString PlayerRepository::getPlayUrl(const QString& kind, const QString& id,
+                                     const QString& extension) const {
+    const AppGlobals& g = AppGlobals::instance();
+    QString ext = extension;
+    if (kind == QLatin1String("live")) {
+        const QString format = storage_.getCoreData(storage_keys::streamFormat);
+        ext = format == QLatin1String("1")   ? QStringLiteral("ts")
+              : format == QLatin1String("2") ? QStringLiteral("m3u8")
+                                             : g.liveExtension;
+    }
+    return g.xtreamHost + QLatin1Char('/') + kind + QLatin1Char('/') + encoded(g.xtreamUser) +
+           QLatin1Char('/') + encoded(g.xtreamPassword) + QLatin1Char('/') + encoded(id) +
+           QLatin1Char('.') + encoded(ext);
+}
+
+std::optional<QString> PlayerRepository::getProgramPlayUrl(const QString& streamId,
+                                                           const ProgramModel& program) const {
+    bool startOk = false;
+    bool stopOk = false;
+    const qint64 start = program.start.toLongLong(&startOk);
+    const qint64 stop = program.stop.toLongLong(&stopOk);
+    if (!startOk || !stopOk)
+        return std::nullopt;
+    const AppGlobals& g = AppGlobals::instance();
+    const QString startText =
+        QDateTime::fromSecsSinceEpoch(start).toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
+    const qint64 minutes = (stop - start) / 60;
+    return g.xtreamHost + QStringLiteral("/streaming/timeshift.php?username=") +
+           encoded(g.xtreamUser) + QStringLiteral("&password=") + encoded(g.xtreamPassword) +
+           QStringLiteral("&stream=") + encoded(streamId) + QStringLiteral("&start=") + startText +
+           QStringLiteral("&duration=") + QString::number(minutes);
+}
+
+QCoro::Task<bool> PlayerRepository::watched(ContentsType kind, QString entry) {
+    const QString key = StorageRepository::watchedKey(kind);
+    if (key.isEmpty() || !storage_.hasDataStorage())
+        co_return false;
+    const QString stored = storage_.getStringData(key);
+    const QString updated = history_lists::markWatched(stored, entry);
+    // Already listed: its place stays and nothing is written.
+    if (updated != stored)
+        storage_.saveStringData(key, updated);
+    co_return true;
+}
+
+QCoro::Task<bool> PlayerRepository::liked(ContentsType kind, QString entry) {
+    const QString key = StorageRepository::favoriteKey(kind);
+    if (key.isEmpty() || !storage_.hasDataStorage())
+        co_return false;
+    storage_.saveStringData(key, history_lists::toggleFavorite(storage_.getStringData(key), entry));
+    co_return true;
+}
+
+QCoro::Task<bool> PlayerRepository::saveToContinueWatching(ContentsType kind, QString key,
+                                                           double fraction) {
+    if (!storage_.hasDataStorage())
+        co_return false;
+    const QString listKey = kind == ContentsType::episod ? storage_keys::continueWatchEpisods
+                                                         : storage_keys::continueWatchMovies;
+    storage_.saveStringData(
+        listKey, history_lists::saveResume(storage_.getStringData(listKey), key, fraction));
+    co_return true;
+}
+
+} // namespace lumora

@@ -1,0 +1,317 @@
+#include "repositories/xtream_lists.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <span>
+
+#if defined(LUMORA_HAVE_SIMDJSON)
+#include <simdjson.h>
+#endif
+
+namespace lumora {
+
+using json::Field;
+using json::FieldMap;
+
+bool hasSimdjson() {
+#if defined(LUMORA_HAVE_SIMDJSON)
+    return true;
+#else
+    return false;
+#endif
+}
+
+JsonEngine fastestJsonEngine() {
+    return hasSimdjson() ? JsonEngine::simdjson : JsonEngine::qt;
+}
+
+namespace {
+
+// Values such as category ids and extensions repeat thousands of times in one list; records
+// share one copy of each.
+class StringPool {
+public:
+    void intern(QString& value) {
+        auto it = pool_.constFind(value);
+        if (it != pool_.constEnd())
+            value = *it;
+        else
+            pool_.insert(value);
+    }
+
+private:
+    QSet<QString> pool_;
+};
+
+Field orText(const Field& value, const QString& fallback) {
+    return value.isAbsent() ? Field::text(fallback) : value;
+}
+Field textFormOr(const Field& value, const QString& fallback) {
+    return Field::text(value.isAbsent() ? fallback : value.textForm());
+}
+
+// The server's element with the client's favourite and history marks laid over it.
+template <json::FieldSource M> class MarkedElement {
+public:
+    MarkedElement(const M& element, bool liked, bool watched)
+        : element_(element), liked_(liked), watched_(watched) {}
+    Field get(std::string_view key) const {
+        if (key == "liked")
+            return Field::boolean(liked_);
+        if (key == "watched")
+            return Field::boolean(watched_);
+        return element_.get(key);
+    }
+
+private:
+    const M& element_;
+    bool liked_;
+    bool watched_;
+};
+
+class Builder {
+public:
+    Builder(XtreamList which, const HistoryMarks& marks, XtreamBuild& out)
+        : which_(which), marks_(marks), out_(out) {}
+
+    template <json::FieldSource M> void add(const M& e) {
+        switch (which_) {
+        case XtreamList::movieCategories:
+        case XtreamList::seriesCategories:
+        case XtreamList::channelCategories:
+            addCategory(e);
+            break;
+        case XtreamList::movies:
+            addContent(e, true);
+            break;
+        case XtreamList::series:
+            addContent(e, false);
+            break;
+        case XtreamList::channels:
+            addChannel(e);
+            break;
+        }
+    }
+
+private:
+    template <json::FieldSource M> void addCategory(const M& e) {
+        FieldMap map;
+        map.set("id", Field::text(e.get("category_id").textForm()))
+            .set("title", orText(e.get("category_name"), QStringLiteral("Unknown")));
+        out_.categories.append(std::make_shared<CategoryModel>(map));
+    }
+
+    template <json::FieldSource M> void addContent(const M& e, bool movie) {
+        const QString id = e.get(movie ? "stream_id" : "series_id").textForm();
+        const Field category = e.get("category_id");
+        FieldMap map;
+        map.set("id", Field::text(id))
+            .set("category_id", Field::text(category.isAbsent() ? QString() : category.textForm()))
+            .set("title", orText(e.get("name"), QStringLiteral("Unknown")))
+            .set("icon", orText(e.get(movie ? "stream_icon" : "cover"), QString()))
+            .set("rating", textFormOr(e.get("rating"), QStringLiteral("0")))
+            .set("rating5", textFormOr(e.get("rating_5based"), QStringLiteral("0")))
+            .set("extension", orText(e.get("container_extension"), QStringLiteral("mp4")))
+            .set("added", textFormOr(e.get(movie ? "added" : "last_modified"), QStringLiteral("0")))
+            .set("trailer", orText(e.get(movie ? "trailer" : "youtube_trailer"), QString()));
+        if (movie) {
+            map.set("liked", Field::boolean(marks_.favoriteMovies.contains(id)))
+                .set("watched", Field::boolean(marks_.watchedMovies.contains(id)))
+                .set("progress", Field::real(HistoryMarks::resumeOf(marks_.movieResume, id)));
+        } else {
+            map.set("liked", Field::boolean(marks_.favoriteSeries.contains(id)))
+                .set("watched", Field::boolean(marks_.watchedSeries.contains(id)))
+                .set("progress", Field::real(0.0));
+        }
+        auto record = std::make_shared<ContentModel>(map);
+        pool_.intern(record->categoryId);
+        pool_.intern(record->extension);
+        pool_.intern(record->rating);
+        out_.contents.append(std::move(record));
+    }
+
+    template <json::FieldSource M> void addChannel(const M& e) {
+        const QString id = e.get("stream_id").textForm();
+        auto record = std::make_shared<ChannelModel>(MarkedElement<M>(
+            e, marks_.favoriteChannels.contains(id), marks_.watchedChannels.contains(id)));
+        pool_.intern(record->categoryId);
+        pool_.intern(record->extension);
+        out_.channels.append(std::move(record));
+    }
+
+    XtreamList which_;
+    const HistoryMarks& marks_;
+    XtreamBuild& out_;
+    StringPool pool_;
+};
+
+void reserve(XtreamBuild& out, XtreamList which, qsizetype n) {
+    switch (which) {
+    case XtreamList::movies:
+    case XtreamList::series:
+        out.contents.reserve(n);
+        break;
+    case XtreamList::channels:
+        out.channels.reserve(n);
+        break;
+    default:
+        out.categories.reserve(n);
+    }
+}
+
+void buildWithQt(XtreamList which, const QByteArray& utf8, const HistoryMarks& marks,
+                 XtreamBuild& out) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw json::RecordError("not JSON: " + error.errorString().toStdString());
+    if (!doc.isArray())
+        throw json::RecordError("not a JSON list");
+    const QJsonArray array = doc.array();
+    out.elements = array.size();
+    reserve(out, which, array.size());
+    Builder builder(which, marks, out);
+    for (const QJsonValue& value : array) {
+        if (!value.isObject())
+            throw json::RecordError("an element is not an object");
+        const QJsonObject object = value.toObject();
+        builder.add(json::QtMap(object));
+    }
+}
+
+#if defined(LUMORA_HAVE_SIMDJSON)
+
+namespace sj = simdjson::dom;
+
+Field fieldOf(sj::element value) {
+    switch (value.type()) {
+    case sj::element_type::STRING:
+        return Field::utf8(value.get_string().value_unsafe());
+    case sj::element_type::INT64:
+        return Field::integer(value.get_int64().value_unsafe());
+    case sj::element_type::UINT64:
+        return Field::unsignedInteger(value.get_uint64().value_unsafe());
+    case sj::element_type::DOUBLE:
+        return Field::real(value.get_double().value_unsafe());
+    case sj::element_type::BOOL:
+        return Field::boolean(value.get_bool().value_unsafe());
+    case sj::element_type::NULL_VALUE:
+        return Field::null();
+    case sj::element_type::ARRAY:
+        return Field::composite(json::Kind::Array, QString::fromStdString(simdjson::minify(value)));
+    case sj::element_type::OBJECT:
+        return Field::composite(json::Kind::Object,
+                                QString::fromStdString(simdjson::minify(value)));
+    }
+    return Field::missing();
+}
+
+// One pass over an object that keeps only the keys a list's records read. The first occurrence
+// of a repeated key wins, as with a keyed lookup.
+class SlotMap {
+public:
+    static constexpr size_t capacity = 12;
+    explicit SlotMap(std::span<const std::string_view> keys) : keys_(keys) {}
+
+    void fill(sj::object object) {
+        for (size_t i = 0; i < keys_.size(); ++i)
+            values_[i] = Field::missing();
+        for (sj::key_value_pair member : object) {
+            const std::string_view key = member.key;
+            for (size_t i = 0; i < keys_.size(); ++i) {
+                if (keys_[i].size() == key.size() && keys_[i] == key) {
+                    if (values_[i].kind() == json::Kind::Missing)
+                        values_[i] = fieldOf(member.value);
+                    break;
+                }
+            }
+        }
+    }
+    Field get(std::string_view key) const {
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (keys_[i] == key)
+                return values_[i];
+        }
+        return Field::missing();
+    }
+
+private:
+    std::span<const std::string_view> keys_;
+    std::array<Field, capacity> values_;
+};
+
+constexpr std::string_view categoryKeys[] = {"category_id", "category_name"};
+constexpr std::string_view movieKeys[] = {"stream_id",           "category_id", "name",
+                                          "stream_icon",         "rating",      "rating_5based",
+                                          "container_extension", "added",       "trailer"};
+constexpr std::string_view seriesKeys[] = {
+    "series_id",     "category_id",         "name",          "cover",          "rating",
+    "rating_5based", "container_extension", "last_modified", "youtube_trailer"};
+constexpr std::string_view channelKeys[] = {
+    "name",       "stream_id",   "stream_type", "stream_icon", "added",  "container_extension",
+    "tv_archive", "category_id", "m3u_url",     "liked",       "watched"};
+
+std::span<const std::string_view> keysOf(XtreamList which) {
+    switch (which) {
+    case XtreamList::movies:
+        return movieKeys;
+    case XtreamList::series:
+        return seriesKeys;
+    case XtreamList::channels:
+        return channelKeys;
+    default:
+        return categoryKeys;
+    }
+}
+
+void buildWithSimdjson(XtreamList which, QByteArray& utf8, const HistoryMarks& marks,
+                       XtreamBuild& out) {
+    // The parser reads a little past the end of the text.
+    const qsizetype size = utf8.size();
+    utf8.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
+    sj::parser parser;
+    sj::element doc;
+    if (auto error = parser.parse(utf8.constData(), size_t(size), false).get(doc))
+        throw json::RecordError(std::string("not JSON: ") + simdjson::error_message(error));
+    sj::array array;
+    if (doc.get_array().get(array))
+        throw json::RecordError("not a JSON list");
+    out.elements = qsizetype(array.size());
+    reserve(out, which, out.elements);
+    Builder builder(which, marks, out);
+    SlotMap fields(keysOf(which));
+    for (sj::element value : array) {
+        sj::object object;
+        if (value.get_object().get(object))
+            throw json::RecordError("an element is not an object");
+        fields.fill(object);
+        builder.add(fields);
+    }
+}
+
+#endif
+
+} // namespace
+
+XtreamBuild buildXtreamList(XtreamList which, QByteArray utf8, const HistoryMarks& marks,
+                            JsonEngine engine) {
+    XtreamBuild out;
+    try {
+#if defined(LUMORA_HAVE_SIMDJSON)
+        if (engine == JsonEngine::simdjson)
+            buildWithSimdjson(which, utf8, marks, out);
+        else
+            buildWithQt(which, utf8, marks, out);
+#else
+        Q_UNUSED(engine);
+        buildWithQt(which, utf8, marks, out);
+#endif
+        out.ok = true;
+    } catch (const std::exception& e) {
+        out = XtreamBuild{};
+        out.error = QString::fromUtf8(e.what());
+    }
+    return out;
+}
+
+} // namespace lumora

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "models/catalogue.h"
+#include "repositories/history_marks.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace lumora {
+
+// The six catalogue lists of an Xtream Codes account.
+enum class XtreamList {
+    movieCategories,
+    seriesCategories,
+    channelCategories,
+    movies,
+    series,
+    channels
+};
+
+// Which JSON parser turns a list's text into values. simdjson is several times faster on the
+// 100k-element lists; Qt's parser is always there and serves as the reference.
+enum class JsonEngine { qt, simdjson };
+bool hasSimdjson();
+JsonEngine fastestJsonEngine();
+
+// The records built from one list; nothing (ok false) when the text is not a JSON list or any
+// element breaks a record rule, because one bad element fails the whole response.
+struct XtreamBuild {
+    bool ok = false;
+    QString error;
+    qsizetype elements = 0;
+    CategoryList categories; // without the virtual ones
+    ContentList contents;
+    ChannelList channels;
+};
+
+// Runs on any thread. `utf8` is the list's JSON text; marks are applied to movies, series and
+// channels. Strings that repeat across a list (category ids, extensions, ratings) are shared.
+XtreamBuild buildXtreamList(XtreamList which, QByteArray utf8, const HistoryMarks& marks,
+                            JsonEngine engine = fastestJsonEngine());
+
+} // namespace lumora

@@ -1,0 +1,183 @@
+#include "repositories/xtream_lists.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+using namespace lumora;
+
+namespace {
+
+std::vector<JsonEngine> engines() {
+    std::vector<JsonEngine> all{JsonEngine::qt};
+    if (hasSimdjson())
+        all.push_back(JsonEngine::simdjson);
+    return all;
+}
+
+const char* nameOf(JsonEngine e) {
+    return e == JsonEngine::qt ? "qt" : "simdjson";
+}
+
+} // namespace
+
+TEST(XtreamLists, CategoriesNormalised) {
+    const QByteArray json = R"([{"category_id":5,"category_name":"Action","parent_id":0},
+                                {"category_id":"6"},{"category_id":"7","category_name":""}])";
+    for (JsonEngine engine : engines()) {
+        const XtreamBuild b = buildXtreamList(XtreamList::movieCategories, json, {}, engine);
+        ASSERT_TRUE(b.ok) << nameOf(engine) << b.error.toStdString();
+        ASSERT_EQ(b.categories.size(), 3);
+        EXPECT_EQ(b.categories[0]->id, "5");
+        EXPECT_EQ(b.categories[0]->title, "Action");
+        EXPECT_EQ(b.categories[1]->title, "Unknown");
+        EXPECT_EQ(b.categories[2]->title, "Unknown");
+    }
+}
+
+TEST(XtreamLists, MoviesAndSeriesNormalised) {
+    const QByteArray movies = R"([
+        {"stream_id":42,"name":"Heat","stream_icon":"http://i/h.jpg","rating":7.5,
+         "rating_5based":3.8,"added":"1700000000","category_id":"3","container_extension":"mkv",
+         "trailer":"yt1"},
+        {"stream_id":"421","name":null,"stream_icon":null,"category_id":null},
+        {"stream_id":9,"name":12,"rating":""}])";
+    HistoryMarks marks;
+    marks.favoriteMovies = {"42"};
+    marks.watchedMovies = {"9"};
+    marks.movieResume = HistoryMarks::resumeIndex("42-0.35,421-0.50x,9-0.10,9-0.90");
+    for (JsonEngine engine : engines()) {
+        const XtreamBuild b = buildXtreamList(XtreamList::movies, movies, marks, engine);
+        ASSERT_TRUE(b.ok) << nameOf(engine) << b.error.toStdString();
+        ASSERT_EQ(b.contents.size(), 3);
+        const ContentModel& heat = *b.contents[0];
+        EXPECT_EQ(heat.id, "42");
+        EXPECT_EQ(heat.rating, "7.5");
+        EXPECT_EQ(heat.extension, "mkv");
+        EXPECT_EQ(heat.added, "1700000000");
+        EXPECT_EQ(heat.trailer, "yt1");
+        EXPECT_TRUE(heat.liked);
+        EXPECT_FALSE(heat.watched);
+        EXPECT_DOUBLE_EQ(heat.progress, 0.35);
+        const ContentModel& bare = *b.contents[1];
+        EXPECT_EQ(bare.title, "Unknown");
+        EXPECT_EQ(bare.icon, "");
+        EXPECT_EQ(bare.categoryId, "");
+        EXPECT_EQ(bare.rating, "0");
+        EXPECT_EQ(bare.extension, "mp4");
+        EXPECT_EQ(bare.added, "0");
+        // "421-0.50x" is 421's own (unreadable) entry; 42's entry must not match 421.
+        EXPECT_DOUBLE_EQ(bare.progress, 0.0);
+        EXPECT_EQ(b.contents[2]->title, "12");
+        EXPECT_EQ(b.contents[2]->rating, "");
+        EXPECT_TRUE(b.contents[2]->watched);
+        // The first entry of a key decides.
+        EXPECT_DOUBLE_EQ(b.contents[2]->progress, 0.10);
+    }
+
+    const QByteArray series = R"([{"series_id":77,"name":"Lost","cover":"http://i/l.jpg",
+        "category_id":"2","youtube_trailer":"","rating":"8"},{"series_id":78,"last_modified":"5"}])";
+    marks.favoriteSeries = {"78"};
+    for (JsonEngine engine : engines()) {
+        const XtreamBuild b = buildXtreamList(XtreamList::series, series, marks, engine);
+        ASSERT_TRUE(b.ok) << nameOf(engine);
+        EXPECT_EQ(b.contents[0]->id, "77");
+        EXPECT_EQ(b.contents[0]->icon, "http://i/l.jpg");
+        EXPECT_EQ(b.contents[0]->added, "0");
+        EXPECT_EQ(b.contents[0]->extension, "mp4");
+        EXPECT_EQ(b.contents[1]->added, "5");
+        EXPECT_TRUE(b.contents[1]->liked);
+        EXPECT_DOUBLE_EQ(b.contents[1]->progress, 0.0);
+    }
+}
+
+TEST(XtreamLists, ChannelsKeepServerFieldsWithMarks) {
+    const QByteArray json = R"([{"num":1,"name":"News=HD","stream_id":12,"stream_type":"live",
+        "stream_icon":"http://i/n.png","tv_archive":1,"category_id":"4","liked":false},
+        {"name":"Plain","stream_id":13,"tv_archive":"1"}])";
+    HistoryMarks marks;
+    marks.favoriteChannels = {"12"};
+    marks.watchedChannels = {"13"};
+    for (JsonEngine engine : engines()) {
+        const XtreamBuild b = buildXtreamList(XtreamList::channels, json, marks, engine);
+        ASSERT_TRUE(b.ok) << nameOf(engine);
+        ASSERT_EQ(b.channels.size(), 2);
+        EXPECT_EQ(b.channels[0]->title, "NewsHD");
+        EXPECT_TRUE(b.channels[0]->hasArchive);
+        EXPECT_TRUE(b.channels[0]->liked);
+        EXPECT_EQ(b.channels[0]->extension, "ts");
+        EXPECT_FALSE(b.channels[1]->hasArchive);
+        EXPECT_TRUE(b.channels[1]->watched);
+        EXPECT_EQ(b.channels[1]->categoryId, "");
+    }
+}
+
+TEST(XtreamLists, OneBadElementFailsTheList) {
+    struct Case {
+        XtreamList list;
+        const char* json;
+    };
+    const Case cases[] = {
+        {XtreamList::movies, R"([{"stream_id":1,"stream_icon":5}])"},
+        {XtreamList::movies, R"([{"stream_id":1},7])"},
+        {XtreamList::series, R"([{"series_id":1,"youtube_trailer":["x"]}])"},
+        {XtreamList::channels, R"([{"stream_id":1,"category_id":4}])"},
+        {XtreamList::channels, R"({"user_info":{"auth":0}})"},
+        {XtreamList::movieCategories, R"([{"category_id":1,"category_name":"a"})"},
+        {XtreamList::movieCategories, "not json"},
+    };
+    for (JsonEngine engine : engines()) {
+        for (const Case& k : cases) {
+            const XtreamBuild b = buildXtreamList(k.list, k.json, {}, engine);
+            EXPECT_FALSE(b.ok) << nameOf(engine) << " " << k.json;
+            EXPECT_TRUE(b.contents.isEmpty() && b.channels.isEmpty() && b.categories.isEmpty());
+            EXPECT_FALSE(b.error.isEmpty());
+        }
+        const XtreamBuild empty = buildXtreamList(XtreamList::movies, "[]", {}, engine);
+        EXPECT_TRUE(empty.ok);
+        EXPECT_EQ(empty.elements, 0);
+    }
+}
+
+// Both parsers must give the same records for the same bytes, odd values included.
+TEST(XtreamLists, EnginesAgree) {
+    if (!hasSimdjson())
+        GTEST_SKIP() << "built without simdjson";
+    QRandomGenerator random(7);
+    const QJsonValue samples[] = {
+        QJsonValue("text"),      QJsonValue(""),   QJsonValue(12),
+        QJsonValue(7.25),        QJsonValue(true), QJsonValue(QJsonValue::Null),
+        QJsonValue("Ünïcødé ✓"), QJsonValue(-3),   QJsonValue(1e20)};
+    QJsonArray array;
+    for (int i = 0; i < 2000; ++i) {
+        QJsonObject o;
+        o["stream_id"] = samples[random.bounded(9)];
+        o["name"] = samples[random.bounded(9)];
+        o["rating"] = samples[random.bounded(9)];
+        o["added"] = samples[random.bounded(9)];
+        o["category_id"] = samples[random.bounded(9)];
+        if (random.bounded(2))
+            o["stream_icon"] = QString("http://i/%1.jpg").arg(i);
+        array.append(o);
+    }
+    const QByteArray json = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    const XtreamBuild a = buildXtreamList(XtreamList::movies, json, {}, JsonEngine::qt);
+    const XtreamBuild b = buildXtreamList(XtreamList::movies, json, {}, JsonEngine::simdjson);
+    ASSERT_TRUE(a.ok) << a.error.toStdString();
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    ASSERT_EQ(a.contents.size(), b.contents.size());
+    for (qsizetype i = 0; i < a.contents.size(); ++i) {
+        const ContentModel& x = *a.contents[i];
+        const ContentModel& y = *b.contents[i];
+        ASSERT_EQ(std::tie(x.id, x.title, x.rating, x.added, x.categoryId, x.icon, x.lowerTitle),
+                  std::tie(y.id, y.title, y.rating, y.added, y.categoryId, y.icon, y.lowerTitle))
+            << i;
+    }
+}
