@@ -11,6 +11,7 @@
 #include "views/my_app.h"
 
 #include <QCursor>
+#include <QtQml/QQmlExtensionPlugin>
 #include <QFontDatabase>
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -21,6 +22,8 @@
 #include <QScreen>
 #include <clocale>
 #include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 using namespace lumora;
 
