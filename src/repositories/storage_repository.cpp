@@ -27,7 +27,6 @@ QCoro::Task<> StorageRepository::initDataStroage(QString playlistId) {
     // A playlist box holds the whole catalogue copy (tens of MB): read it off the UI thread.
     const QString path = store_->pathOf(playlistId);
     store_->flush();
-    // The future must outlive the await: QCoro 0.8 keeps a reference to a temporary one.
     QFuture<QHash<QString, QVariant>> reading =
         QtConcurrent::run([path] { return BoxStore::readFile(path); });
     auto values = co_await reading;
