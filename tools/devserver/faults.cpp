@@ -1,0 +1,223 @@
+#include "faults.h"
+
+#include "http_util.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace lumora::devserver {
+
+namespace {
+
+constexpr int kMaxStallMs = 120000;
+
+bool exempt(const std::string& path) {
+    return path.rfind("/admin/", 0) == 0 || path == "/health";
+}
+
+QJsonValue listsToObjects(const QJsonValue& value) {
+    if (!value.isArray()) {
+        return value;
+    }
+    QJsonObject keyed;
+    const QJsonArray list = value.toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        keyed.insert(QString::number(i), list.at(i));
+    }
+    return keyed;
+}
+
+} // namespace
+
+std::optional<FaultKind> faultKindFromName(const QString& name) {
+    static const std::pair<const char*, FaultKind> names[] = {
+        {"stall", FaultKind::Stall},          {"html", FaultKind::Html},
+        {"500", FaultKind::ServerError},      {"truncated", FaultKind::Truncated},
+        {"object", FaultKind::ObjectForList}, {"404", FaultKind::NotFound},
+    };
+    for (const auto& [text, kind] : names) {
+        if (name == QLatin1String(text)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+QString faultName(FaultKind kind) {
+    switch (kind) {
+    case FaultKind::Stall:
+        return "stall";
+    case FaultKind::Html:
+        return "html";
+    case FaultKind::ServerError:
+        return "500";
+    case FaultKind::Truncated:
+        return "truncated";
+    case FaultKind::ObjectForList:
+        return "object";
+    case FaultKind::NotFound:
+        return "404";
+    }
+    return {};
+}
+
+std::optional<Fault> faultFromHeader(const std::string& value) {
+    if (value.empty()) {
+        return std::nullopt;
+    }
+    const QString text = QString::fromStdString(value);
+    const QString name = text.section(':', 0, 0);
+    const auto kind = faultKindFromName(name);
+    if (!kind) {
+        return std::nullopt;
+    }
+    return Fault{*kind, text.section(':', 1, 1).toInt()};
+}
+
+void applyBodyFault(const Fault& fault, QByteArray& body, std::string& contentType) {
+    switch (fault.kind) {
+    case FaultKind::Html:
+        contentType = "text/html; charset=UTF-8";
+        break;
+    case FaultKind::Truncated:
+        body.truncate(body.size() / 2);
+        break;
+    case FaultKind::ObjectForList: {
+        const QJsonDocument doc = QJsonDocument::fromJson(body);
+        if (doc.isArray()) {
+            body = compactJson(listsToObjects(doc.array()));
+        } else if (doc.isObject()) {
+            QJsonObject object = doc.object();
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                it.value() = listsToObjects(it.value());
+            }
+            body = compactJson(object);
+        }
+        break;
+    }
+    case FaultKind::Stall:
+    case FaultKind::ServerError:
+    case FaultKind::NotFound:
+        break;
+    }
+}
+
+FaultSwitches::FaultSwitches(int defaultStallMs) : defaultStallMs_(defaultStallMs) {}
+
+int FaultSwitches::stallFrom(const httplib::Request& req) const {
+    bool ok = false;
+    const int ms = param(req, "stall_ms").toInt(&ok);
+    return ok ? std::clamp(ms, 0, kMaxStallMs) : defaultStallMs_;
+}
+
+std::optional<Fault> FaultSwitches::pick(const httplib::Request& req) {
+    if (req.has_param("fault")) {
+        if (const auto kind = faultKindFromName(param(req, "fault"))) {
+            return Fault{*kind, stallFrom(req)};
+        }
+    }
+    const std::string action = req.has_param("action") ? req.get_param_value("action") : "";
+    std::lock_guard lock(mutex_);
+    for (auto it = rules_.begin(); it != rules_.end(); ++it) {
+        if (req.path.rfind(it->pathPrefix, 0) != 0) {
+            continue;
+        }
+        if (!it->action.empty() &&
+            !(it->action == action || (it->action == "login" && action.empty()))) {
+            continue;
+        }
+        const Fault fault = it->fault;
+        if (it->remaining > 0 && --it->remaining == 0) {
+            rules_.erase(it);
+        }
+        return fault;
+    }
+    return std::nullopt;
+}
+
+httplib::Server::HandlerResponse FaultSwitches::route(const httplib::Request& req,
+                                                      httplib::Response& res) {
+    if (exempt(req.path)) {
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+    const auto fault = pick(req);
+    if (!fault) {
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+    res.set_header(kFaultHeader,
+                   (faultName(fault->kind) + ':' + QString::number(fault->stallMs)).toStdString());
+    if (fault->kind == FaultKind::ServerError) {
+        res.status = 500;
+        res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>",
+                        "text/html; charset=UTF-8");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (fault->kind == FaultKind::NotFound) {
+        res.status = 404;
+        res.set_content("<html><body><h1>404 Not Found</h1></body></html>",
+                        "text/html; charset=UTF-8");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
+QJsonObject FaultSwitches::describe(const Rule& rule) const {
+    QJsonObject o{{"id", rule.id},
+                  {"fault", faultName(rule.fault.kind)},
+                  {"path", QString::fromStdString(rule.pathPrefix)},
+                  {"action", QString::fromStdString(rule.action)},
+                  {"count", rule.remaining}};
+    if (rule.fault.kind == FaultKind::Stall) {
+        o.insert("stall_ms", rule.fault.stallMs);
+    }
+    return o;
+}
+
+void FaultSwitches::registerAdmin(httplib::Server& server) {
+    auto list = [this](const httplib::Request&, httplib::Response& res) {
+        QJsonArray rules;
+        std::lock_guard lock(mutex_);
+        for (const Rule& rule : rules_) {
+            rules.append(describe(rule));
+        }
+        res.set_content(compactJson(QJsonObject{{"faults", rules}}).toStdString(), kJsonType);
+    };
+    auto clear = [this](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex_);
+        rules_.clear();
+        res.set_content(R"({"faults":[]})", kJsonType);
+    };
+    server.Get("/admin/faults", list);
+    server.Delete("/admin/faults", clear);
+    server.Post("/admin/faults/clear", clear);
+    server.Post("/admin/faults", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto kind = faultKindFromName(param(req, "fault"));
+        if (!kind) {
+            replyError(res, 400, "fault must be one of stall, html, 500, truncated, object, 404");
+            return;
+        }
+        Rule rule;
+        rule.fault = Fault{*kind, stallFrom(req)};
+        rule.pathPrefix = req.has_param("path") ? req.get_param_value("path") : "/";
+        if (rule.pathPrefix.empty() || rule.pathPrefix.front() != '/') {
+            replyError(res, 400, "path must start with /");
+            return;
+        }
+        rule.action = req.has_param("action") ? req.get_param_value("action") : "";
+        if (req.has_param("count")) {
+            bool ok = false;
+            rule.remaining = param(req, "count").toInt(&ok);
+            if (!ok || rule.remaining < 1) {
+                replyError(res, 400, "count must be a whole number above 0");
+                return;
+            }
+        }
+        std::lock_guard lock(mutex_);
+        rule.id = nextId_++;
+        rules_.push_back(rule);
+        res.status = 201;
+        res.set_content(compactJson(describe(rule)).toStdString(), kJsonType);
+    });
+}
+
+} // namespace lumora::devserver

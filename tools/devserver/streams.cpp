@@ -1,0 +1,344 @@
+#include "streams.h"
+
+#include "accounts.h"
+#include "http_util.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QUrl>
+#include <chrono>
+#include <cmath>
+
+namespace lumora::devserver {
+
+namespace {
+
+constexpr std::size_t kPacket = 188;
+constexpr std::size_t kChunk = kPacket * 64;
+// A live client gets this much of the loop at once so playback starts quickly; after that the
+// stream flows at its own bitrate, like a real relay.
+constexpr double kBurstSeconds = 3.0;
+
+const char* mimeOf(const QString& extension) {
+    if (extension == "mkv") {
+        return "video/x-matroska";
+    }
+    if (extension == "mp4") {
+        return "video/mp4";
+    }
+    if (extension == "ts") {
+        return "video/mp2t";
+    }
+    if (extension == "jpg") {
+        return "image/jpeg";
+    }
+    if (extension == "png") {
+        return "image/png";
+    }
+    return "application/octet-stream";
+}
+
+qint64 number(const QString& text) {
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+// Wraps a provider so that the first call stays silent first (the "stall" fault).
+httplib::ContentProviderWithoutLength stalled(httplib::ContentProviderWithoutLength inner,
+                                              int stallMs) {
+    if (stallMs <= 0) {
+        return inner;
+    }
+    auto waited = std::make_shared<bool>(false);
+    return [inner = std::move(inner), stallMs, waited](size_t offset, httplib::DataSink& sink) {
+        if (!*waited) {
+            *waited = true;
+            if (!sleepUnlessStopping(stallMs)) {
+                return false;
+            }
+        }
+        return inner(offset, sink);
+    };
+}
+
+// Credentials of a path or query: 403 for a known account that may not stream.
+bool streamAllowed(const QString& user, const QString& password, httplib::Response& res) {
+    const Account* account = findAccount(user, password);
+    if (!account) {
+        replyError(res, 401, "wrong username or password");
+        return false;
+    }
+    if (QLatin1String(account->status) != QLatin1String("Active")) {
+        replyError(res, 403, "account expired");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Streams::Streams(ServerContext& context) : ctx_(context) {}
+
+bool Streams::mediaReady(httplib::Response& res) const {
+    if (ctx_.media->ready()) {
+        return true;
+    }
+    replyError(res, 503, "demo media missing: run scripts/make-media " + ctx_.media->dir());
+    return false;
+}
+
+QByteArray Streams::hlsPlaylist(const HlsLoop& loop, const QString& segmentPrefix, qint64 nowMs,
+                                int windowSegments) {
+    const qint64 count = static_cast<qint64>(loop.files.size());
+    const qint64 loopMs = static_cast<qint64>(loop.total * 1000);
+    // Segment that is playing now, counted from the epoch; the window ends just before it.
+    qint64 cycle = nowMs / loopMs;
+    qint64 offset = nowMs % loopMs;
+    qint64 index = 0;
+    for (qint64 acc = 0; index < count; ++index) {
+        acc += static_cast<qint64>(loop.durations[static_cast<std::size_t>(index)] * 1000);
+        if (offset < acc) {
+            break;
+        }
+    }
+    const qint64 current = cycle * count + index;
+    const qint64 first = std::max<qint64>(0, current - windowSegments);
+    double target = 0;
+    for (double d : loop.durations) {
+        target = std::max(target, d);
+    }
+    // Each wrap of the loop restarts the timestamps: a discontinuity before every segment 0.
+    const qint64 discontinuities = first > 0 ? (first - 1) / count : 0;
+
+    QByteArray out = "#EXTM3U\n#EXT-X-VERSION:3\n";
+    out +=
+        "#EXT-X-TARGETDURATION:" + QByteArray::number(static_cast<int>(std::ceil(target))) + '\n';
+    out += "#EXT-X-MEDIA-SEQUENCE:" + QByteArray::number(first) + '\n';
+    out += "#EXT-X-DISCONTINUITY-SEQUENCE:" + QByteArray::number(discontinuities) + '\n';
+    for (qint64 seq = first; seq < current; ++seq) {
+        const auto slot = static_cast<std::size_t>(seq % count);
+        if (slot == 0 && seq > 0) {
+            out += "#EXT-X-DISCONTINUITY\n";
+        }
+        out += "#EXTINF:" + QByteArray::number(loop.durations[slot], 'f', 6) + ",\n";
+        out += segmentPrefix.toUtf8() + QByteArray::number(seq) + ".ts\n";
+    }
+    return out;
+}
+
+void Streams::live(const httplib::Request& req, httplib::Response& res, qint64 id,
+                   const QString& extension, const QString& segmentPrefix) {
+    const Channel* ch = ctx_.catalogue.channel(id);
+    if (!ch) {
+        replyError(res, 404, "unknown stream");
+        return;
+    }
+    if (!mediaReady(res)) {
+        return;
+    }
+    if (extension == "m3u8") {
+        const auto loop = ctx_.media->hls(ch->media);
+        if (!loop) {
+            replyError(res, 503, "HLS segments missing");
+            return;
+        }
+        replyBody(res, hlsPlaylist(*loop, segmentPrefix, QDateTime::currentMSecsSinceEpoch()),
+                  "application/vnd.apple.mpegurl");
+        return;
+    }
+    const auto data = ctx_.media->file(MediaLibrary::liveFile(ch->media));
+    const auto loop = ctx_.media->hls(ch->media);
+    if (!data || data->size() < static_cast<qsizetype>(kPacket)) {
+        replyError(res, 503, "live file missing");
+        return;
+    }
+    const double seconds = loop ? loop->total : 30.0;
+    const double rate = static_cast<double>(data->size()) / seconds; // bytes per second
+    struct Pacer {
+        std::shared_ptr<const QByteArray> data;
+        double rate;
+        std::size_t position = 0;
+        double sent = 0;
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    };
+    auto pacer = std::make_shared<Pacer>(Pacer{data, rate});
+    const std::size_t usable = static_cast<std::size_t>(data->size()) / kPacket * kPacket;
+    auto provider = [pacer, usable](size_t, httplib::DataSink& sink) {
+        if (stopping()) {
+            return false;
+        }
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - pacer->start).count();
+        const double allowed = (kBurstSeconds + elapsed) * pacer->rate;
+        if (pacer->sent + static_cast<double>(kPacket) > allowed) {
+            const double waitMs = (pacer->sent + kChunk - allowed) / pacer->rate * 1000.0;
+            return sleepUnlessStopping(std::clamp(static_cast<int>(waitMs), 1, 100));
+        }
+        std::size_t n =
+            std::min<std::size_t>(kChunk, static_cast<std::size_t>(allowed - pacer->sent));
+        n = std::min(n / kPacket * kPacket, usable - pacer->position);
+        if (!sink.write(pacer->data->constData() + pacer->position, n)) {
+            return false;
+        }
+        pacer->sent += static_cast<double>(n);
+        pacer->position = (pacer->position + n) % usable;
+        return true;
+    };
+    (void)req;
+    res.set_header("Cache-Control", "no-cache");
+    res.set_chunked_content_provider("video/mp2t", stalled(provider, stallMsOf(res)));
+}
+
+void Streams::hlsSegment(httplib::Response& res, qint64 id, qint64 sequence) {
+    const Channel* ch = ctx_.catalogue.channel(id);
+    if (!ch || sequence < 0) {
+        replyError(res, 404, "unknown segment");
+        return;
+    }
+    if (!mediaReady(res)) {
+        return;
+    }
+    const auto loop = ctx_.media->hls(ch->media);
+    if (!loop) {
+        replyError(res, 503, "HLS segments missing");
+        return;
+    }
+    sendFile(res, loop->files[static_cast<std::size_t>(sequence) % loop->files.size()],
+             "video/mp2t");
+}
+
+void Streams::sendFile(httplib::Response& res, const QString& relative, const char* type) {
+    if (!mediaReady(res)) {
+        return;
+    }
+    const auto data = ctx_.media->file(relative);
+    if (!data) {
+        replyError(res, 404, "file missing: " + relative);
+        return;
+    }
+    const int stallMs = stallMsOf(res);
+    auto waited = std::make_shared<bool>(stallMs <= 0);
+    res.set_header("Accept-Ranges", "bytes");
+    res.set_content_provider(
+        static_cast<size_t>(data->size()), type,
+        [data, stallMs, waited](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (!*waited) {
+                *waited = true;
+                if (!sleepUnlessStopping(stallMs)) {
+                    return false;
+                }
+            }
+            const size_t n = std::min<size_t>(length, 64 * 1024);
+            return sink.write(data->constData() + offset, n);
+        });
+}
+
+void Streams::movie(httplib::Response& res, qint64 id, const QString& extension) {
+    const Movie* m = ctx_.catalogue.movie(id);
+    const QString expected = m && !m->extension.isEmpty() ? m->extension : QStringLiteral("mp4");
+    if (!m || extension != expected) {
+        replyError(res, 404, "unknown movie");
+        return;
+    }
+    sendFile(res, MediaLibrary::movieFile(expected), mimeOf(expected));
+}
+
+void Streams::episode(httplib::Response& res, qint64 id, const QString& extension) {
+    const auto e = ctx_.catalogue.episode(id);
+    if (!e || extension != e->extension) {
+        replyError(res, 404, "unknown episode");
+        return;
+    }
+    sendFile(res, MediaLibrary::episodeFile(e->media, e->extension), mimeOf(e->extension));
+}
+
+void Streams::timeshift(const httplib::Request& req, httplib::Response& res) {
+    if (!streamAllowed(param(req, "username"), param(req, "password"), res)) {
+        return;
+    }
+    static const QRegularExpression startForm(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}:\d{2}-\d{2}$)"));
+    const QString start = param(req, "start");
+    const qint64 duration = number(param(req, "duration"));
+    const auto startTime = QDateTime::fromString(start, "yyyy-MM-dd:HH-mm");
+    if (!startForm.match(start).hasMatch() || !startTime.isValid()) {
+        replyError(res, 400, "start must look like 2024-03-05:21-30");
+        return;
+    }
+    if (duration < 1 || duration > 7 * 24 * 60) {
+        replyError(res, 400, "duration must be minutes from 1 to 10080");
+        return;
+    }
+    const Channel* ch = ctx_.catalogue.channel(number(param(req, "stream")));
+    if (!ch) {
+        replyError(res, 404, "unknown stream");
+        return;
+    }
+    if (!ch->archive) {
+        replyError(res, 404, "no archive for this channel");
+        return;
+    }
+    if (startTime > QDateTime::currentDateTime()) {
+        replyError(res, 404, "programme not recorded yet");
+        return;
+    }
+    // The archive of every programme is the channel's loop, played once.
+    sendFile(res, MediaLibrary::liveFile(ch->media), "video/mp2t");
+}
+
+void Streams::registerRoutes(httplib::Server& server) {
+    server.Get(R"(/live/([^/]+)/([^/]+)/(\d+)\.(ts|m3u8))", [this](const httplib::Request& req,
+                                                                   httplib::Response& res) {
+        const QString user = pathMatch(req, 1);
+        const QString password = pathMatch(req, 2);
+        if (!streamAllowed(user, password, res)) {
+            return;
+        }
+        const qint64 id = number(pathMatch(req, 3));
+        const QString prefix = QStringLiteral("/hls/%1/%2/%3/")
+                                   .arg(QString::fromLatin1(QUrl::toPercentEncoding(user)),
+                                        QString::fromLatin1(QUrl::toPercentEncoding(password)))
+                                   .arg(id);
+        live(req, res, id, pathMatch(req, 4), prefix);
+    });
+    server.Get(R"(/hls/([^/]+)/([^/]+)/(\d+)/(\d+)\.ts)",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                   if (streamAllowed(pathMatch(req, 1), pathMatch(req, 2), res)) {
+                       hlsSegment(res, number(pathMatch(req, 3)), number(pathMatch(req, 4)));
+                   }
+               });
+    server.Get(R"(/movie/([^/]+)/([^/]+)/(\d+)\.([A-Za-z0-9]+))",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                   if (streamAllowed(pathMatch(req, 1), pathMatch(req, 2), res)) {
+                       movie(res, number(pathMatch(req, 3)), pathMatch(req, 4));
+                   }
+               });
+    server.Get(R"(/series/([^/]+)/([^/]+)/(\d+)\.([A-Za-z0-9]+))",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                   if (streamAllowed(pathMatch(req, 1), pathMatch(req, 2), res)) {
+                       episode(res, number(pathMatch(req, 3)), pathMatch(req, 4));
+                   }
+               });
+    server.Get("/streaming/timeshift.php", [this](const httplib::Request& req,
+                                                  httplib::Response& res) { timeshift(req, res); });
+
+    server.Get(R"(/m3u/live/(\d+)\.ts)",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                   live(req, res, number(pathMatch(req, 1)), "ts", {});
+               });
+    server.Get(R"(/m3u/movies/(\d+)\.([A-Za-z0-9]+))",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                   movie(res, number(pathMatch(req, 1)), pathMatch(req, 2));
+               });
+    server.Get(R"(/m3u/series/(\d+)\.([A-Za-z0-9]+))",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                   episode(res, number(pathMatch(req, 1)), pathMatch(req, 2));
+               });
+    server.Get(R"(/images/([A-Za-z0-9_-]+)\.(jpg|png))",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                   const QString ext = pathMatch(req, 2);
+                   sendFile(res, "images/" + pathMatch(req, 1) + '.' + ext, mimeOf(ext));
+               });
+}
+
+} // namespace lumora::devserver

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "server_context.h"
+
+#include <httplib.h>
+
+namespace lumora::devserver {
+
+// Media delivery: endless paced live MPEG-TS, live HLS over the same loop, movie and episode
+// files with HTTP Range, the catch-up archive, the credential-free URLs of the plain M3U
+// playlist, and the posters and logos.
+class Streams {
+public:
+    explicit Streams(ServerContext& context);
+    void registerRoutes(httplib::Server& server);
+
+    // The live HLS window at a given time: media sequence numbers are counted in segments
+    // since the epoch, so every request and every server instance agree.
+    static QByteArray hlsPlaylist(const HlsLoop& loop, const QString& segmentPrefix, qint64 nowMs,
+                                  int windowSegments = 6);
+
+private:
+    bool mediaReady(httplib::Response& res) const;
+    void live(const httplib::Request& req, httplib::Response& res, qint64 id,
+              const QString& extension, const QString& segmentPrefix);
+    void hlsSegment(httplib::Response& res, qint64 id, qint64 sequence);
+    void sendFile(httplib::Response& res, const QString& relative, const char* type);
+    void movie(httplib::Response& res, qint64 id, const QString& extension);
+    void episode(httplib::Response& res, qint64 id, const QString& extension);
+    void timeshift(const httplib::Request& req, httplib::Response& res);
+
+    ServerContext& ctx_;
+};
+
+} // namespace lumora::devserver
