@@ -1,0 +1,128 @@
+#pragma once
+
+#include "models/playlist_model.h"
+#include "repositories/http_client.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace lumora {
+
+class DataEncodeRepository;
+class PlayListBloc;
+class StorageRepository;
+class UserBloc;
+class UtilRepository;
+
+// Why start-up could not reach the home screen, in words a user understands.
+struct StartupProblem {
+    enum class Kind {
+        NoPortalAddress,     // the build carries no portal address
+        Unreachable,         // refused, no route, DNS, TLS
+        TimedOut,            // 5 s without traffic
+        HttpError,           // the portal answered with an error status
+        UnreadableAnswer,    // not JSON, no "data", or "data" does not decode
+        NoPlaylists,         // the device has no playlist at the portal
+        UnreadablePlaylists, // a playlist entry the program cannot read
+        SelectionFailed,     // the chosen playlist could not be opened
+    };
+    Kind kind = Kind::Unreachable;
+    QString message;
+    // The portal address that was tried, without query or user info.
+    QString portalAddress;
+    // Where the user manages playlists (the portal's web page).
+    QString portalWebAddress;
+};
+
+// What a screen's context gives the portal and playlist flows: the state holders, the catalogue
+// load, navigation, and where to tell the user that something went wrong.
+class AppContext {
+public:
+    virtual ~AppContext() = default;
+    virtual PlayListBloc& playListBloc() = 0;
+    virtual UserBloc& userBloc() = 0;
+    // ContentBloc.loadContents: empty m3uUrl for an Xtream Codes account.
+    virtual void loadContents(const QString& m3uUrl) = 0;
+    // Shows the home screen as the only screen.
+    virtual void showHomeScreen() = 0;
+    virtual void reportProblem(const StartupProblem& problem) = 0;
+};
+
+// An Xtream Codes account as read from a playlist URL. User and password are plain (decoded)
+// texts.
+struct XtreamSource {
+    QString host;
+    QString user;
+    QString password;
+};
+
+// Reads the account from one of the three URL forms (query with username= and password=, path
+// with /playlist/user/password/, anything else as a bare host). Nothing when a query-form URL
+// is not a valid URL.
+std::optional<XtreamSource> parseXtreamSource(const QString& url);
+// host + "/player_api.php?username=" + user + "&password=" + password, the two values
+// percent-encoded so that no character of theirs can change the URL.
+QString xtreamApiUrl(const XtreamSource& source);
+// "ts" or "m3u8", from the text after the first "output=".
+QString liveExtensionOf(const QString& url);
+
+struct LoginResult {
+    bool ok = false;
+    // "exp_date" when the server sent one; nothing for null or absent.
+    std::optional<QString> expireAt;
+};
+// Judges an account login answer: a JSON object with non-null "user_info" and "server_info";
+// an "exp_date" must then be text or null.
+LoginResult loginResultFrom(const HttpResponse& response);
+
+struct PortalAnswer {
+    std::optional<QJsonObject> payload; // the decoded answer
+    std::optional<StartupProblem> problem;
+};
+
+// Judges the portal's authentication answer: a JSON object whose "data" decodes to an object
+// with text (or absent) "device_key" and "mac_address".
+PortalAnswer portalAnswerFrom(const HttpResponse& response, const QString& portalAddress,
+                              const DataEncodeRepository& encoder);
+// The authentication request before scrambling: the device id travels only as Base64.
+QJsonObject authenticationRequest(const QString& deviceId);
+
+// Portal authentication, choice of the active playlist and detection of its kind.
+class PlaylistRepository {
+public:
+    PlaylistRepository(StorageRepository& storage, UtilRepository& util,
+                       DataEncodeRepository& encoder);
+
+    // Authenticates and starts loadData without waiting for it. Every failure goes to the
+    // context as a problem; yields whether the portal's answer was accepted.
+    QCoro::Task<bool> load(AppContext& context);
+    // The request alone: no state is changed.
+    QCoro::Task<PortalAnswer> requestAuthentication();
+    // Applies the decoded answer: languages, then the playlists, then (50 ms later) the first
+    // selection, which it does not wait for. False when the answer could not be applied.
+    QCoro::Task<bool> loadData(AppContext& context, QJsonObject payload);
+
+    // Chooses a playlist (empty id: the remembered one), opens its box, detects its kind and
+    // starts the catalogue load; the first selection after authentication also shows the home
+    // screen five seconds after it began. False when nothing was selected.
+    QCoro::Task<bool> select(AppContext& context, QString playlistId, bool isFirst);
+    void setStreamFormat(const QString& url);
+    QCoro::Task<bool> checkIsXtreme(AppContext& context, QString url);
+    QCoro::Task<bool> login(AppContext& context);
+    // The login request alone, for callers that only want to know the answer.
+    QCoro::Task<LoginResult> loginAccount(QString apiUrl);
+
+    HttpClient& http() { return http_; }
+
+private:
+    void applySource(const XtreamSource& source);
+
+    HttpClient http_;
+    StorageRepository& storage_;
+    UtilRepository& util_;
+    DataEncodeRepository& encoder_;
+};
+
+} // namespace lumora

@@ -1,0 +1,60 @@
+#include "state/playlist_bloc.h"
+
+#include "repositories/playlist_repository.h"
+
+#include <QVariantMap>
+
+namespace lumora {
+
+PlayListBloc::PlayListBloc(PlaylistRepository& repository, AppContext* defaultContext)
+    : Bloc(QStringLiteral("PlayListBloc")), repository_(repository),
+      defaultContext_(defaultContext) {}
+
+void PlayListBloc::updatePlayList(PlayListList playlists) {
+    add(UpdatePlayList{std::move(playlists)},
+        [this](UpdatePlayList e) { return onUpdate(std::move(e)); });
+}
+
+void PlayListBloc::selectPlayList(AppContext& context, const QString& playlistId,
+                                  bool alreadySelected) {
+    add(SelectPlayList{&context, playlistId, alreadySelected},
+        [this](SelectPlayList e) { return onSelect(std::move(e)); });
+}
+
+void PlayListBloc::selectPlayList(const QString& playlistId) {
+    if (defaultContext_)
+        selectPlayList(*defaultContext_, playlistId, false);
+}
+
+QCoro::Task<> PlayListBloc::onUpdate(UpdatePlayList event) {
+    PlayListState next = state();
+    next.status = PlayListProcessStatus::UPDATED;
+    next.playlists = std::move(event.playlists);
+    produce(std::move(next));
+    co_return;
+}
+
+QCoro::Task<> PlayListBloc::onSelect(SelectPlayList event) {
+    if (!event.alreadySelected) {
+        // A selection that stopped early leaves the previous one in force.
+        if (!co_await repository_.select(*event.context, event.playlistId, false))
+            co_return;
+    }
+    PlayListState next = state();
+    next.status = PlayListProcessStatus::SELECTED;
+    next.selectedPlaylistId = event.playlistId;
+    produce(std::move(next));
+}
+
+QVariantList PlayListBloc::playlistsForView() const {
+    QVariantList list;
+    for (const PlayListModel& p : state().playlists.value_or(PlayListList())) {
+        list.append(QVariantMap{{QStringLiteral("id"), p.id},
+                                {QStringLiteral("title"), p.title},
+                                {QStringLiteral("url"), p.url},
+                                {QStringLiteral("isProtected"), p.isProtected}});
+    }
+    return list;
+}
+
+} // namespace lumora

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "models/playlist_model.h"
+#include "state/bloc.h"
+
+#include <QVariantList>
+#include <optional>
+
+namespace lumora {
+
+class AppContext;
+class PlaylistRepository;
+
+enum class PlayListProcessStatus { INIT, UPDATED, SELECTED };
+
+struct PlayListState {
+    PlayListProcessStatus status = PlayListProcessStatus::INIT;
+    std::optional<PlayListList> playlists;     // absent until the first update
+    std::optional<QString> selectedPlaylistId; // absent until the first selection
+    bool operator==(const PlayListState&) const = default;
+};
+
+struct UpdatePlayList {
+    PlayListList playlists;
+    QString toString() const {
+        return QStringLiteral("UpdatePlayList(%1 playlists)").arg(playlists.size());
+    }
+};
+
+struct SelectPlayList {
+    AppContext* context = nullptr;
+    QString playlistId;
+    // Set by the first selection after authentication, which has selected already.
+    bool alreadySelected = false;
+    QString toString() const {
+        return QStringLiteral("SelectPlayList(%1, alreadySelected: %2)")
+            .arg(playlistId, alreadySelected ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+};
+
+// The device's playlists and which one is active.
+class PlayListBloc : public Bloc<PlayListState> {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList playlists READ playlistsForView NOTIFY stateChanged)
+    Q_PROPERTY(QString selectedPlaylistId READ selectedPlaylistId NOTIFY stateChanged)
+    Q_PROPERTY(int status READ statusValue NOTIFY stateChanged)
+public:
+    // The default context serves selections asked for from QML.
+    PlayListBloc(PlaylistRepository& repository, AppContext* defaultContext = nullptr);
+
+    void updatePlayList(PlayListList playlists);
+    void selectPlayList(AppContext& context, const QString& playlistId, bool alreadySelected);
+    Q_INVOKABLE void selectPlayList(const QString& playlistId);
+
+    // Each playlist as a map with "id", "title", "url", "isProtected".
+    QVariantList playlistsForView() const;
+    QString selectedPlaylistId() const { return state().selectedPlaylistId.value_or(QString()); }
+    int statusValue() const { return static_cast<int>(state().status); }
+
+private:
+    QCoro::Task<> onUpdate(UpdatePlayList event);
+    QCoro::Task<> onSelect(SelectPlayList event);
+
+    PlaylistRepository& repository_;
+    AppContext* defaultContext_;
+};
+
+} // namespace lumora
