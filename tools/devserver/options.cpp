@@ -25,6 +25,9 @@ Options:
                      live channels instead of the demo catalogue (also for the M3U playlists);
                      N from 1 to 1000000
   --stall-ms N       default silence of the "stall" fault in milliseconds (default 8000)
+  --live-burst-seconds N
+                     seconds of a live channel sent at once before the stream is paced at its
+                     own bitrate (default 3; 0 to 600)
   --log-requests     print one line per request to stderr (credentials masked)
   --help             this text
 
@@ -48,6 +51,8 @@ Faults (names: stall html 500 truncated object 404):
   any request: add the query flag fault=NAME (and stall_ms=N for stall)
   POST   /admin/faults?fault=NAME[&path=/PREFIX][&action=ACTION|login][&count=N][&stall_ms=N]
   GET    /admin/faults      DELETE /admin/faults (or POST /admin/faults/clear)
+  (POSTs need a Content-Length, e.g. curl -d '' ...; rules match the oldest first and
+  count=N drops a rule after N requests)
   GET    /health
 )");
 }
@@ -104,6 +109,10 @@ std::optional<Options> parseOptions(const QStringList& args, QString* error) {
             options.publicUrl = value.endsWith('/') ? value.chopped(1) : value;
         } else if (arg == "--scale") {
             if (!number(1, 1000000, &options.scale)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--live-burst-seconds") {
+            if (!number(0, 600, &options.liveBurstSeconds)) {
                 return std::nullopt;
             }
         } else if (arg == "--stall-ms") {

@@ -14,6 +14,7 @@ struct Options {
     QString publicUrl; // empty: http://HOST:PORT
     int scale = 0;     // 0: the hand-made demo catalogue
     int stallMs = 8000;
+    int liveBurstSeconds = 3; // live seconds a client gets at once before pacing starts
     bool logRequests = false;
 };
 

@@ -15,9 +15,6 @@ namespace {
 
 constexpr std::size_t kPacket = 188;
 constexpr std::size_t kChunk = kPacket * 64;
-// A live client gets this much of the loop at once so playback starts quickly; after that the
-// stream flows at its own bitrate, like a real relay.
-constexpr double kBurstSeconds = 3.0;
 
 const char* mimeOf(const QString& extension) {
     if (extension == "mkv") {
@@ -155,14 +152,18 @@ void Streams::live(const httplib::Request& req, httplib::Response& res, qint64 i
     }
     const double seconds = loop ? loop->total : 30.0;
     const double rate = static_cast<double>(data->size()) / seconds; // bytes per second
+    // A live client gets a few seconds of the loop at once so playback starts quickly; after
+    // that the stream flows at its own bitrate, like a real relay.
     struct Pacer {
         std::shared_ptr<const QByteArray> data;
         double rate;
+        double burst;
         std::size_t position = 0;
         double sent = 0;
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     };
-    auto pacer = std::make_shared<Pacer>(Pacer{data, rate});
+    auto pacer = std::make_shared<Pacer>(
+        Pacer{data, rate, static_cast<double>(ctx_.options.liveBurstSeconds)});
     const std::size_t usable = static_cast<std::size_t>(data->size()) / kPacket * kPacket;
     auto provider = [pacer, usable](size_t, httplib::DataSink& sink) {
         if (stopping()) {
@@ -170,7 +171,7 @@ void Streams::live(const httplib::Request& req, httplib::Response& res, qint64 i
         }
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - pacer->start).count();
-        const double allowed = (kBurstSeconds + elapsed) * pacer->rate;
+        const double allowed = (pacer->burst + elapsed) * pacer->rate;
         if (pacer->sent + static_cast<double>(kPacket) > allowed) {
             const double waitMs = (pacer->sent + kChunk - allowed) / pacer->rate * 1000.0;
             return sleepUnlessStopping(std::clamp(static_cast<int>(waitMs), 1, 100));
