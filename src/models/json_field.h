@@ -84,14 +84,15 @@ concept FieldSource = requires(const M& map, std::string_view key) {
     { map.get(key) } -> std::same_as<Field>;
 };
 
-// A QJsonObject seen through the Field lookup.
+// A QJsonObject seen through the Field lookup. Holds its own (shared) copy, so a temporary
+// object is safe to wrap.
 class QtMap {
 public:
-    explicit QtMap(const QJsonObject& object) : object_(object) {}
+    explicit QtMap(QJsonObject object) : object_(std::move(object)) {}
     Field get(std::string_view key) const;
 
 private:
-    const QJsonObject& object_;
+    QJsonObject object_;
 };
 
 // A small map built in code: the normalised maps of the Xtream client and the M3U parser.

@@ -61,27 +61,45 @@ SavedData ContentRepository::getSavedData(ContentsType kind, bool categories,
     return saved;
 }
 
-CategoryList ContentRepository::virtualCategories(ContentsType kind, bool withKindName) const {
-    auto text = [this](const char* key, const char* fallback) {
-        return util_.getText(QString::fromLatin1(key), QString::fromLatin1(fallback));
+CategoryList virtualCategories(ContentsType kind, bool withKindName, const TextLookup& text) {
+    auto t = [&text](const char* key, const char* fallback) {
+        return text(QString::fromLatin1(key), QString::fromLatin1(fallback));
     };
     QString firstId;
     QString firstTitle;
     if (kind == ContentsType::movie) {
         firstId = QStringLiteral("continue-watching");
-        firstTitle = text("continue_watching", "Resume to Watch");
+        firstTitle = t("continue_watching", "Resume to Watch");
         if (withKindName)
-            firstTitle += QLatin1Char(' ') + text("movies", "Movies");
+            firstTitle += QLatin1Char(' ') + t("movies", "Movies");
     } else {
         firstId = QStringLiteral("recent");
-        firstTitle = text("recently_viewed", "Recently Viewed");
+        firstTitle = t("recently_viewed", "Recently Viewed");
+        // Channels are titled as the Xtream client titles them, so both sources look alike.
         if (withKindName && kind == ContentsType::series)
-            firstTitle += QLatin1Char(' ') + text("series", "Series");
+            firstTitle += QLatin1Char(' ') + t("series", "Series");
     }
-    return {std::make_shared<CategoryModel>(firstId, firstTitle),
-            std::make_shared<CategoryModel>(QStringLiteral("all"), text("all", "ALL")),
-            std::make_shared<CategoryModel>(QStringLiteral("favorites"),
-                                            text("favorites", "Favorites"))};
+    return {
+        std::make_shared<CategoryModel>(firstId, firstTitle),
+        std::make_shared<CategoryModel>(QStringLiteral("all"), t("all", "ALL")),
+        std::make_shared<CategoryModel>(QStringLiteral("favorites"), t("favorites", "Favorites"))};
+}
+
+void addM3uVirtualCategories(Catalogue& c, const TextLookup& text) {
+    if (!c.movieCategories.isEmpty())
+        c.movieCategories = virtualCategories(ContentsType::movie, true, text) + c.movieCategories;
+    if (!c.seriesCategories.isEmpty())
+        c.seriesCategories =
+            virtualCategories(ContentsType::series, true, text) + c.seriesCategories;
+    if (!c.channelCategories.isEmpty())
+        c.channelCategories =
+            virtualCategories(ContentsType::channel, true, text) + c.channelCategories;
+}
+
+TextLookup ContentRepository::textLookup() const {
+    return [this](const QString& key, const QString& fallback) {
+        return util_.getText(key, fallback);
+    };
 }
 
 QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsType kind,
@@ -123,9 +141,10 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
             response.body);
         if (fetched.build.ok) {
             // Stored only now that its records were built, so a copy always loads again.
-            if (fetched.build.elements > 0)
+            // Without a playlist box (a tool reading an account) there is nowhere to keep it.
+            if (storage_.hasDataStorage() && fetched.build.elements > 0)
                 storage_.saveStringData(saved.key, fetched.text);
-            else if (!saved.stored.isEmpty())
+            else if (storage_.hasDataStorage() && !saved.stored.isEmpty())
                 storage_.saveStringData(saved.key, QString()); // an empty list is never kept
             co_return fetched.build;
         }
@@ -166,7 +185,7 @@ QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind,
         co_return CategoryList{};
     }
     // The virtual titles are those of the language active when the load starts.
-    const CategoryList virtuals = virtualCategories(kind, false);
+    const CategoryList virtuals = virtualCategories(kind, false, textLookup());
     XtreamBuild built = co_await loadList(which, kind, true, action, std::move(load));
     if (built.categories.isEmpty())
         co_return CategoryList{};
@@ -300,7 +319,7 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     for (const QString& line : std::as_const(parse.errorLines))
         qWarning().noquote() << line;
 
-    if (fetched && !text->isEmpty()) {
+    if (fetched && !text->isEmpty() && storage_.hasDataStorage()) {
         // Kept only now that its records were built.
         QString encodedText = co_await QtConcurrent::run(
             [](QString playlist) { return json_text::encodeString(playlist); }, *text);
@@ -312,14 +331,7 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     result.ok = true;
     result.catalogue = std::move(parse.catalogue);
     result.failedEntries = std::move(parse.failedEntries);
-    // Channels are titled as the Xtream client titles them, so both sources look alike.
-    Catalogue& c = result.catalogue;
-    if (!c.movieCategories.isEmpty())
-        c.movieCategories = virtualCategories(ContentsType::movie, true) + c.movieCategories;
-    if (!c.seriesCategories.isEmpty())
-        c.seriesCategories = virtualCategories(ContentsType::series, true) + c.seriesCategories;
-    if (!c.channelCategories.isEmpty())
-        c.channelCategories = virtualCategories(ContentsType::channel, true) + c.channelCategories;
+    addM3uVirtualCategories(result.catalogue, textLookup());
     co_return result;
 }
 

@@ -9,6 +9,7 @@
 #include "shared/utils/logger.h"
 
 #include <QJsonObject>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -17,6 +18,14 @@ namespace lumora {
 
 class StorageRepository;
 class UtilRepository;
+
+// The UI text lookup: text of a key, or the default.
+using TextLookup = std::function<QString(const QString& key, const QString& defaultText)>;
+// "continue-watching" (movies) or "recent", then "all" and "favorites", titled in the language
+// of the lookup; M3U lists name the kind in the first title.
+CategoryList virtualCategories(ContentsType kind, bool withKindName, const TextLookup& text);
+// Puts them at the head of every non-empty category list of a parsed playlist.
+void addM3uVirtualCategories(Catalogue& catalogue, const TextLookup& text);
 
 // One catalogue load of one playlist: the refresh decision made when it began, and whether any
 // list of a due refresh could not be fetched.
@@ -87,8 +96,7 @@ private:
     QCoro::Task<XtreamBuild> loadList(XtreamList which, ContentsType kind, bool categories,
                                       QString action, CatalogueLoadPtr load);
     QCoro::Task<QJsonObject> getObject(QUrl url, QString what);
-    // "continue-watching" or "recent", "all", "favorites"; M3U lists name the kind in the first.
-    CategoryList virtualCategories(ContentsType kind, bool withKindName) const;
+    TextLookup textLookup() const;
 
     StorageRepository& storage_;
     UtilRepository& util_;

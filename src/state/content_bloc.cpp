@@ -1,0 +1,336 @@
+#include "state/content_bloc.h"
+
+#include "repositories/content_repository.h"
+#include "repositories/history_lists.h"
+#include "repositories/player_repository.h"
+#include "repositories/storage_keys.h"
+#include "repositories/storage_repository.h"
+
+#include <QSet>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
+
+namespace lumora {
+
+using namespace std::chrono_literals;
+using Status = ContentProcessStatus;
+
+namespace {
+
+ContentState withStatus(ContentState state, Status status) {
+    state.status = status;
+    return state;
+}
+
+template <class List> auto findById(const List& list, const QString& id) {
+    for (const auto& record : list) {
+        if (record->id == id)
+            return record;
+    }
+    return typename List::value_type();
+}
+
+} // namespace
+
+ContentBloc::ContentBloc(PlayerRepository& player, StorageRepository& storage,
+                         ContentRepository& content)
+    : Bloc(QStringLiteral("ContentBloc")), player_(player), storage_(storage), content_(content) {}
+
+// Handlers are members taking their event by value: a coroutine must not refer to the
+// temporary lambda or event that started it.
+void ContentBloc::loadContents(const QString& m3uUrl) {
+    add(LoadContents{m3uUrl}, [this](const LoadContents& e) { return onLoadContents(e); });
+}
+void ContentBloc::searchTitle(bool isFirst, const QString& title) {
+    add(SearchContentTitle{isFirst, title},
+        [this](const SearchContentTitle& e) { return onSearchContentTitle(e); });
+}
+void ContentBloc::clearSearch(bool isFirst) {
+    add(ClearContentSearch{isFirst},
+        [this](const ClearContentSearch& e) { return onClearContentSearch(e); });
+}
+void ContentBloc::liked(ContentsType contentType, const QString& id, bool liked) {
+    add(LikedContent{contentType, id, liked},
+        [this](const LikedContent& e) { return onLikedContent(e); });
+}
+void ContentBloc::watched(ContentsType contentType, const QString& id) {
+    add(WatchedContent{contentType, id},
+        [this](const WatchedContent& e) { return onWatchedContent(e); });
+}
+void ContentBloc::addToContinueMovies(const QString& id, double progress) {
+    add(AddToContinueMovies{id, progress},
+        [this](const AddToContinueMovies& e) { return onAddToContinueMovies(e); });
+}
+void ContentBloc::clearLocalContent(ContentsType contentType, const QStringList& ids) {
+    add(ClearLocalContent{contentType, ids},
+        [this](const ClearLocalContent& e) { return onClearLocalContent(e); });
+}
+void ContentBloc::selectChannel(bool isCategory, int index) {
+    add(SelectChannel{isCategory, index},
+        [this](const SelectChannel& e) { return onSelectChannel(e); });
+}
+void ContentBloc::updatePrograms(const ProgramList& programs) {
+    add(UpdatePrograms{programs}, [this](const UpdatePrograms& e) { return onUpdatePrograms(e); });
+}
+void ContentBloc::selectProgram(int index) {
+    add(SelectProgram{index}, [this](const SelectProgram& e) { return onSelectProgram(e); });
+}
+void ContentBloc::clear() {
+    add(ClearContents{}, [this](const ClearContents& e) { return onClearContents(e); });
+}
+
+QCoro::Task<> ContentBloc::onLoadContents(LoadContents event) {
+    const quint64 generation = ++generation_;
+    ContentState loading = withStatus(state(), Status::LOADING);
+    loading.movieCategories = {};
+    loading.seriesCategories = {};
+    loading.channelCategories = {};
+    loading.movies = {};
+    loading.series = {};
+    loading.channels = {};
+    loading.searchTitle.clear();
+    produce(std::move(loading));
+
+    Catalogue catalogue;
+    bool failed = false;
+    try {
+        if (!event.m3uUrl.isEmpty()) {
+            catalogue = (co_await content_.parseM3U(event.m3uUrl)).catalogue;
+        } else {
+            const CatalogueLoadPtr load = content_.beginLoad();
+            catalogue.movieCategories = co_await content_.getCategories(ContentsType::movie, load);
+            catalogue.seriesCategories =
+                co_await content_.getCategories(ContentsType::series, load);
+            catalogue.channelCategories =
+                co_await content_.getCategories(ContentsType::channel, load);
+            catalogue.movies = co_await content_.getContents(ContentsType::movie, load);
+            catalogue.series = co_await content_.getContents(ContentsType::series, load);
+            catalogue.channels = co_await content_.getChannels(load);
+            content_.finishLoad(load);
+        }
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    // A newer load, or a clear, took over while this one waited: its result is stale.
+    if (generation != generation_)
+        co_return;
+
+    ContentState next = withStatus(state(), failed ? Status::FAILED : Status::LOADED);
+    if (!failed) {
+        next.movieCategories = std::move(catalogue.movieCategories);
+        next.seriesCategories = std::move(catalogue.seriesCategories);
+        next.channelCategories = std::move(catalogue.channelCategories);
+        next.movies = std::move(catalogue.movies);
+        next.series = std::move(catalogue.series);
+        next.channels = std::move(catalogue.channels);
+    }
+    produce(std::move(next));
+}
+
+void ContentBloc::publishSearch(ContentState next) {
+    if (next.secondSearchTitle != state().secondSearchTitle)
+        deliver(std::move(next));
+    else
+        produce(std::move(next));
+}
+
+QCoro::Task<> ContentBloc::onSearchContentTitle(SearchContentTitle event) {
+    produce(withStatus(state(), Status::SEARCH));
+    co_await QCoro::sleepFor(10ms);
+    ContentState next = withStatus(state(), Status::SEARCHED);
+    if (event.isFirst)
+        next.searchTitle = event.title;
+    else
+        next.secondSearchTitle = event.title;
+    publishSearch(std::move(next));
+}
+
+QCoro::Task<> ContentBloc::onClearContentSearch(ClearContentSearch event) {
+    produce(withStatus(state(), Status::SEARCH));
+    co_await QCoro::sleepFor(10ms);
+    ContentState next = withStatus(state(), Status::SEARCHED);
+    if (event.isFirst) {
+        next.searchTitle.clear();
+        next.selectedChannelIndex = -1;
+        next.selectedChannelCategoryIndex = -1;
+    } else {
+        next.secondSearchTitle.clear();
+    }
+    publishSearch(std::move(next));
+}
+
+QCoro::Task<> ContentBloc::onLikedContent(LikedContent event) {
+    produce(withStatus(state(), Status::LIKE));
+    co_await player_.liked(event.contentType, event.id);
+    ContentState next = withStatus(state(), Status::LIKED);
+    // The store toggles; the record takes the value the sender asked for.
+    switch (event.contentType) {
+    case ContentsType::movie:
+        if (auto record = findById(next.movies, event.id))
+            record->liked = event.liked;
+        else
+            co_return;
+        break;
+    case ContentsType::series:
+        if (auto record = findById(next.series, event.id))
+            record->liked = event.liked;
+        else
+            co_return;
+        break;
+    case ContentsType::channel:
+        if (auto record = findById(next.channels, event.id))
+            record->liked = event.liked;
+        else
+            co_return;
+        break;
+    default:
+        co_return;
+    }
+    produce(std::move(next));
+}
+
+QCoro::Task<> ContentBloc::onWatchedContent(WatchedContent event) {
+    produce(withStatus(state(), Status::WATCH));
+    co_await player_.watched(event.contentType, event.id);
+    ContentState next = withStatus(state(), Status::WATCHED);
+    switch (event.contentType) {
+    case ContentsType::movie:
+        if (auto record = findById(next.movies, event.id))
+            record->watched = true;
+        else
+            co_return;
+        break;
+    case ContentsType::series:
+        if (auto record = findById(next.series, event.id))
+            record->watched = true;
+        else
+            co_return;
+        break;
+    case ContentsType::channel:
+        if (auto record = findById(next.channels, event.id))
+            record->watched = true;
+        else
+            co_return;
+        break;
+    default:
+        break; // nothing to mark, the step is still reported
+    }
+    produce(std::move(next));
+}
+
+QCoro::Task<> ContentBloc::onAddToContinueMovies(AddToContinueMovies event) {
+    produce(withStatus(state(), Status::WATCH));
+    co_await player_.saveToContinueWatching(ContentsType::movie, event.id, event.progress);
+    ContentState next = withStatus(state(), Status::WATCHED);
+    const ContentPtr movie = findById(next.movies, event.id);
+    if (!movie)
+        co_return;
+    movie->progress = event.progress;
+    produce(std::move(next));
+}
+
+QCoro::Task<> ContentBloc::onClearLocalContent(ClearLocalContent event) {
+    produce(withStatus(state(), Status::CLEAR));
+    if (!storage_.hasDataStorage())
+        co_return;
+    const QSet<QString> ids(event.ids.cbegin(), event.ids.cend());
+    auto selected = [&ids](const QString& entry) { return ids.contains(entry); };
+    auto entryOfSelected = [&ids](const QString& entry) {
+        return ids.contains(history_lists::resumeKeyOf(entry));
+    };
+    ContentState next = withStatus(state(), Status::CLEARED);
+    QString historyKey;
+    switch (event.contentType) {
+    case ContentsType::channel:
+        for (const auto& channel : std::as_const(next.channels)) {
+            if (ids.contains(channel->id))
+                channel->watched = false;
+        }
+        historyKey = storage_keys::watchedChannels;
+        break;
+    case ContentsType::movie:
+        storage_.saveStringData(
+            storage_keys::continueWatchMovies,
+            history_lists::removeWhere(storage_.getStringData(storage_keys::continueWatchMovies),
+                                       entryOfSelected));
+        for (const auto& movie : std::as_const(next.movies)) {
+            if (ids.contains(movie->id)) {
+                movie->watched = false;
+                movie->progress = 0.0;
+            }
+        }
+        historyKey = storage_keys::watchedMovies;
+        break;
+    case ContentsType::series:
+        // Every watched episode of the series goes too ("<series id>-<episode id>").
+        storage_.saveStringData(
+            storage_keys::watchedEpisods,
+            history_lists::removeWhere(storage_.getStringData(storage_keys::watchedEpisods),
+                                       entryOfSelected));
+        for (const auto& show : std::as_const(next.series)) {
+            if (ids.contains(show->id)) {
+                show->watched = false;
+                show->progress = 0.0;
+            }
+        }
+        historyKey = storage_keys::watchedSeries;
+        break;
+    default:
+        break;
+    }
+    if (!historyKey.isEmpty()) {
+        storage_.saveStringData(
+            historyKey, history_lists::removeWhere(storage_.getStringData(historyKey), selected));
+    }
+    produce(std::move(next));
+}
+
+QCoro::Task<> ContentBloc::onSelectChannel(SelectChannel event) {
+    const ContentState& current = state();
+    if (event.isCategory) {
+        if (event.index == current.selectedChannelCategoryIndex)
+            co_return;
+        ContentState next = withStatus(current, Status::SELECTED_CATEGORY);
+        next.selectedChannelCategoryIndex = event.index;
+        next.selectedChannelIndex = -1;
+        produce(std::move(next));
+    } else {
+        if (event.index == current.selectedChannelIndex)
+            co_return;
+        ContentState next = withStatus(current, Status::SELECTED_CONTENT);
+        next.selectedChannelIndex = event.index;
+        produce(std::move(next));
+    }
+}
+
+QCoro::Task<> ContentBloc::onUpdatePrograms(UpdatePrograms event) {
+    ContentState next = withStatus(state(), Status::UPDATED_PROGRAMS);
+    next.programs = std::move(event.programs);
+    next.selectedProgramIndex = -1;
+    // The programmes take no part in equality, yet a new guide must reach the screens.
+    deliver(std::move(next));
+    co_return;
+}
+
+QCoro::Task<> ContentBloc::onSelectProgram(SelectProgram event) {
+    produce(withStatus(state(), Status::SELECT_PROGRAM));
+    ContentState next = withStatus(state(), Status::SELECTED_PROGRAM);
+    next.selectedProgramIndex = event.index;
+    produce(std::move(next));
+    co_return;
+}
+
+QCoro::Task<> ContentBloc::onClearContents(ClearContents) {
+    ++generation_;
+    ContentState next = withStatus(state(), Status::INIT);
+    next.movieCategories = {};
+    next.seriesCategories = {};
+    next.channelCategories = {};
+    next.movies = {};
+    next.series = {};
+    next.channels = {};
+    produce(std::move(next));
+    co_return;
+}
+
+} // namespace lumora

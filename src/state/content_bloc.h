@@ -1,0 +1,74 @@
+#pragma once
+
+#include "state/bloc.h"
+#include "state/content_event.h"
+#include "state/content_state.h"
+
+namespace lumora {
+
+class ContentRepository;
+class PlayerRepository;
+class StorageRepository;
+
+// The catalogue state holder: loads the active playlist's catalogue, keeps the search texts and
+// the live-channel and programme selections, and records favourites, history and resume
+// positions through the playback service. Handlers run on the UI thread and interleave at their
+// awaits; heavy parsing happens on worker threads inside the repository.
+class ContentBloc : public Bloc<ContentState> {
+    Q_OBJECT
+    Q_PROPERTY(int status READ statusValue NOTIFY stateChanged)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY stateChanged)
+    Q_PROPERTY(QString searchTitle READ searchTitleText NOTIFY stateChanged)
+    Q_PROPERTY(QString secondSearchTitle READ secondSearchTitleText NOTIFY stateChanged)
+    Q_PROPERTY(
+        int selectedChannelCategoryIndex READ selectedChannelCategoryIndex NOTIFY stateChanged)
+    Q_PROPERTY(int selectedChannelIndex READ selectedChannelIndex NOTIFY stateChanged)
+    Q_PROPERTY(int selectedProgramIndex READ selectedProgramIndex NOTIFY stateChanged)
+public:
+    ContentBloc(PlayerRepository& player, StorageRepository& storage, ContentRepository& content);
+
+    Q_INVOKABLE void loadContents(const QString& m3uUrl = QString());
+    Q_INVOKABLE void searchTitle(bool isFirst, const QString& title);
+    Q_INVOKABLE void clearSearch(bool isFirst);
+    void liked(ContentsType contentType, const QString& id, bool liked);
+    void watched(ContentsType contentType, const QString& id);
+    Q_INVOKABLE void addToContinueMovies(const QString& id, double progress);
+    void clearLocalContent(ContentsType contentType, const QStringList& ids);
+    Q_INVOKABLE void selectChannel(bool isCategory, int index);
+    void updatePrograms(const ProgramList& programs);
+    Q_INVOKABLE void selectProgram(int index);
+    Q_INVOKABLE void clear();
+
+    int statusValue() const { return int(state().status); }
+    bool isLoading() const { return state().status == ContentProcessStatus::LOADING; }
+    QString searchTitleText() const { return state().searchTitle; }
+    QString secondSearchTitleText() const { return state().secondSearchTitle; }
+    int selectedChannelCategoryIndex() const { return state().selectedChannelCategoryIndex; }
+    int selectedChannelIndex() const { return state().selectedChannelIndex; }
+    int selectedProgramIndex() const { return state().selectedProgramIndex; }
+
+private:
+    QCoro::Task<> onLoadContents(LoadContents event);
+    QCoro::Task<> onSearchContentTitle(SearchContentTitle event);
+    QCoro::Task<> onClearContentSearch(ClearContentSearch event);
+    QCoro::Task<> onLikedContent(LikedContent event);
+    QCoro::Task<> onWatchedContent(WatchedContent event);
+    QCoro::Task<> onAddToContinueMovies(AddToContinueMovies event);
+    QCoro::Task<> onClearLocalContent(ClearLocalContent event);
+    QCoro::Task<> onSelectChannel(SelectChannel event);
+    QCoro::Task<> onUpdatePrograms(UpdatePrograms event);
+    QCoro::Task<> onSelectProgram(SelectProgram event);
+    QCoro::Task<> onClearContents(ClearContents event);
+
+    // Publishes a search result; one that differs only in the second search text would be
+    // equal to the current state, yet the search screen must see it.
+    void publishSearch(ContentState next);
+
+    PlayerRepository& player_;
+    StorageRepository& storage_;
+    ContentRepository& content_;
+    // Bumped by every load and clear: a load that was overtaken drops its result.
+    quint64 generation_ = 0;
+};
+
+} // namespace lumora

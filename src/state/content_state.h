@@ -1,0 +1,63 @@
+#pragma once
+
+#include "models/catalogue.h"
+#include "models/program_model.h"
+
+#include <QString>
+#include <optional>
+
+namespace lumora {
+
+enum class ContentProcessStatus {
+    INIT,
+    LOADING,
+    LOADED,
+    FAILED,
+    SEARCH,
+    SEARCHED,
+    LIKE,
+    LIKED,
+    WATCH,
+    WATCHED,
+    CLEAR,
+    CLEARED,
+    SELECTED_CATEGORY,
+    SELECTED_CONTENT,
+    SELECT_PROGRAM,
+    SELECTED_PROGRAM,
+    UPDATED_PROGRAMS,
+};
+
+QString contentProcessStatusName(ContentProcessStatus status);
+
+// The catalogue of the active playlist as the screens see it. Lists hold shared records, so
+// copying a state is cheap and a record changed in place shows in every state that holds it.
+struct ContentState {
+    ContentProcessStatus status = ContentProcessStatus::INIT;
+    CategoryList movieCategories;
+    CategoryList seriesCategories;
+    CategoryList channelCategories;
+    ContentList movies;
+    ContentList series;
+    ChannelList channels;
+    QString searchTitle;
+    QString secondSearchTitle;
+    int selectedChannelCategoryIndex = -1;
+    int selectedChannelIndex = -1;
+    std::optional<ProgramList> programs;
+    int selectedProgramIndex = -1;
+
+    // Lists compare by length and record identity. The second search text, the programmes and
+    // their selection take no part.
+    bool operator==(const ContentState& other) const {
+        return status == other.status && movieCategories == other.movieCategories &&
+               seriesCategories == other.seriesCategories &&
+               channelCategories == other.channelCategories && movies == other.movies &&
+               series == other.series && channels == other.channels &&
+               searchTitle == other.searchTitle &&
+               selectedChannelCategoryIndex == other.selectedChannelCategoryIndex &&
+               selectedChannelIndex == other.selectedChannelIndex;
+    }
+};
+
+} // namespace lumora

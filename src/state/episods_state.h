@@ -1,0 +1,42 @@
+#pragma once
+
+#include "models/episod_model.h"
+#include "models/season_model.h"
+
+#include <QString>
+
+namespace lumora {
+
+enum class EpisodsProcessStatus {
+    INIT,
+    LOADING,
+    LOADED,
+    FAILED,
+    SEARCH,
+    SELECTED_SEASON,
+    SELECTED_EPISOD,
+    LIKE,
+    LIKED,
+    WATCH,
+    WATCHED,
+};
+
+QString episodsProcessStatusName(EpisodsProcessStatus status);
+
+// The series being looked at: its seasons, all their episodes and the selection.
+struct EpisodsState {
+    EpisodsProcessStatus status = EpisodsProcessStatus::INIT;
+    SeasonList seasons;
+    EpisodList episods; // a season's episodes are those whose `season` is its `seasonNumber`
+    QString searchTitle;
+    int selectedSeasonIndex = 0;
+    int selectedEpisodIndex = -1; // within the selected season's episodes
+
+    // The selection takes no part.
+    bool operator==(const EpisodsState& other) const {
+        return status == other.status && seasons == other.seasons && episods == other.episods &&
+               searchTitle == other.searchTitle;
+    }
+};
+
+} // namespace lumora
