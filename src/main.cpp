@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     // libmpv refuses to start under a numeric locale other than "C".
     std::setlocale(LC_NUMERIC, "C");
+    // Installed first, so a termination at any point still ends through the normal exit path.
+    quitOnTerminationSignals();
     QGuiApplication::setApplicationName(QStringLiteral("Lumora"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lumora"));
 
@@ -93,7 +95,6 @@ int main(int argc, char** argv) {
     BlocObserver::install(&observer);
 
     loadFonts();
-    quitOnTerminationSignals();
 
     MyApp myApp;
     QQmlApplicationEngine engine;
