@@ -62,6 +62,9 @@ HttpReply httpRequest(const QByteArray& method, const QUrl& url, const QByteArra
         }
     });
     QObject::connect(reply, &QNetworkReply::readyRead, [&] {
+        if (!reply->isOpen()) {
+            return;
+        }
         out.body += reply->readAll();
         if (stopAfterBytes > 0 && out.body.size() >= stopAfterBytes) {
             reply->abort();
@@ -72,7 +75,9 @@ HttpReply httpRequest(const QByteArray& method, const QUrl& url, const QByteArra
     if (!reply->isFinished()) {
         loop.exec();
     }
-    out.body += reply->readAll();
+    if (reply->isOpen()) {
+        out.body += reply->readAll();
+    }
     out.msTotal = clock.elapsed();
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     for (const auto& pair : reply->rawHeaderPairs()) {

@@ -56,8 +56,12 @@ void configure(httplib::Server& server, ServerContext& ctx) {
     server.set_pre_routing_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
         return ctx.faults->route(req, res);
     });
-    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&,
+    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req,
                                                                      httplib::Response& res) {
+        // The library would cut error answers to the client's Range (and label them with a
+        // Content-Range); an error is always whole. The request is the server's own mutable
+        // object, handed to us as const.
+        const_cast<httplib::Request&>(req).ranges.clear();
         if (res.body.empty() && !res.content_provider_) {
             const QString reason = res.status == 404   ? QStringLiteral("not found")
                                    : res.status == 413 ? QStringLiteral("body too large")

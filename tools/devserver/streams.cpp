@@ -191,7 +191,8 @@ void Streams::live(const httplib::Request& req, httplib::Response& res, qint64 i
     res.set_chunked_content_provider("video/mp2t", stalled(provider, stallMsOf(res)));
 }
 
-void Streams::hlsSegment(httplib::Response& res, qint64 id, qint64 sequence) {
+void Streams::hlsSegment(const httplib::Request& req, httplib::Response& res, qint64 id,
+                         qint64 sequence) {
     const Channel* ch = ctx_.catalogue.channel(id);
     if (!ch || sequence < 0) {
         replyError(res, 404, "unknown segment");
@@ -205,11 +206,12 @@ void Streams::hlsSegment(httplib::Response& res, qint64 id, qint64 sequence) {
         replyError(res, 503, "HLS segments missing");
         return;
     }
-    sendFile(res, loop->files[static_cast<std::size_t>(sequence) % loop->files.size()],
+    sendFile(req, res, loop->files[static_cast<std::size_t>(sequence) % loop->files.size()],
              "video/mp2t");
 }
 
-void Streams::sendFile(httplib::Response& res, const QString& relative, const char* type) {
+void Streams::sendFile(const httplib::Request& req, httplib::Response& res, const QString& relative,
+                       const char* type) {
     if (!mediaReady(res)) {
         return;
     }
@@ -217,6 +219,16 @@ void Streams::sendFile(httplib::Response& res, const QString& relative, const ch
     if (!data) {
         replyError(res, 404, "file missing: " + relative);
         return;
+    }
+    // A range that starts at or after the end cannot be served (the library would answer an
+    // empty 206).
+    const auto size = static_cast<qint64>(data->size());
+    for (const auto& [first, last] : req.ranges) {
+        if ((first >= 0 && first >= size) || (first < 0 && last == 0)) {
+            res.set_header("Content-Range", QStringLiteral("bytes */%1").arg(size).toStdString());
+            replyError(res, 416, QStringLiteral("range not satisfiable"));
+            return;
+        }
     }
     const int stallMs = stallMsOf(res);
     auto waited = std::make_shared<bool>(stallMs <= 0);
@@ -235,23 +247,25 @@ void Streams::sendFile(httplib::Response& res, const QString& relative, const ch
         });
 }
 
-void Streams::movie(httplib::Response& res, qint64 id, const QString& extension) {
+void Streams::movie(const httplib::Request& req, httplib::Response& res, qint64 id,
+                    const QString& extension) {
     const Movie* m = ctx_.catalogue.movie(id);
     const QString expected = m && !m->extension.isEmpty() ? m->extension : QStringLiteral("mp4");
     if (!m || extension != expected) {
         replyError(res, 404, "unknown movie");
         return;
     }
-    sendFile(res, MediaLibrary::movieFile(expected), mimeOf(expected));
+    sendFile(req, res, MediaLibrary::movieFile(expected), mimeOf(expected));
 }
 
-void Streams::episode(httplib::Response& res, qint64 id, const QString& extension) {
+void Streams::episode(const httplib::Request& req, httplib::Response& res, qint64 id,
+                      const QString& extension) {
     const auto e = ctx_.catalogue.episode(id);
     if (!e || extension != e->extension) {
         replyError(res, 404, "unknown episode");
         return;
     }
-    sendFile(res, MediaLibrary::episodeFile(e->media, e->extension), mimeOf(e->extension));
+    sendFile(req, res, MediaLibrary::episodeFile(e->media, e->extension), mimeOf(e->extension));
 }
 
 void Streams::timeshift(const httplib::Request& req, httplib::Response& res) {
@@ -284,7 +298,7 @@ void Streams::timeshift(const httplib::Request& req, httplib::Response& res) {
         return;
     }
     // The archive of every programme is the channel's loop, played once.
-    sendFile(res, MediaLibrary::liveFile(ch->media), "video/mp2t");
+    sendFile(req, res, MediaLibrary::liveFile(ch->media), "video/mp2t");
 }
 
 void Streams::registerRoutes(httplib::Server& server) {
@@ -305,19 +319,19 @@ void Streams::registerRoutes(httplib::Server& server) {
     server.Get(R"(/hls/([^/]+)/([^/]+)/(\d+)/(\d+)\.ts)",
                [this](const httplib::Request& req, httplib::Response& res) {
                    if (streamAllowed(pathMatch(req, 1), pathMatch(req, 2), res)) {
-                       hlsSegment(res, number(pathMatch(req, 3)), number(pathMatch(req, 4)));
+                       hlsSegment(req, res, number(pathMatch(req, 3)), number(pathMatch(req, 4)));
                    }
                });
     server.Get(R"(/movie/([^/]+)/([^/]+)/(\d+)\.([A-Za-z0-9]+))",
                [this](const httplib::Request& req, httplib::Response& res) {
                    if (streamAllowed(pathMatch(req, 1), pathMatch(req, 2), res)) {
-                       movie(res, number(pathMatch(req, 3)), pathMatch(req, 4));
+                       movie(req, res, number(pathMatch(req, 3)), pathMatch(req, 4));
                    }
                });
     server.Get(R"(/series/([^/]+)/([^/]+)/(\d+)\.([A-Za-z0-9]+))",
                [this](const httplib::Request& req, httplib::Response& res) {
                    if (streamAllowed(pathMatch(req, 1), pathMatch(req, 2), res)) {
-                       episode(res, number(pathMatch(req, 3)), pathMatch(req, 4));
+                       episode(req, res, number(pathMatch(req, 3)), pathMatch(req, 4));
                    }
                });
     server.Get("/streaming/timeshift.php", [this](const httplib::Request& req,
@@ -329,16 +343,16 @@ void Streams::registerRoutes(httplib::Server& server) {
                });
     server.Get(R"(/m3u/movies/(\d+)\.([A-Za-z0-9]+))",
                [this](const httplib::Request& req, httplib::Response& res) {
-                   movie(res, number(pathMatch(req, 1)), pathMatch(req, 2));
+                   movie(req, res, number(pathMatch(req, 1)), pathMatch(req, 2));
                });
     server.Get(R"(/m3u/series/(\d+)\.([A-Za-z0-9]+))",
                [this](const httplib::Request& req, httplib::Response& res) {
-                   episode(res, number(pathMatch(req, 1)), pathMatch(req, 2));
+                   episode(req, res, number(pathMatch(req, 1)), pathMatch(req, 2));
                });
     server.Get(R"(/images/([A-Za-z0-9_-]+)\.(jpg|png))",
                [this](const httplib::Request& req, httplib::Response& res) {
                    const QString ext = pathMatch(req, 2);
-                   sendFile(res, "images/" + pathMatch(req, 1) + '.' + ext, mimeOf(ext));
+                   sendFile(req, res, "images/" + pathMatch(req, 1) + '.' + ext, mimeOf(ext));
                });
 }
 

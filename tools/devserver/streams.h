@@ -23,10 +23,14 @@ private:
     bool mediaReady(httplib::Response& res) const;
     void live(const httplib::Request& req, httplib::Response& res, qint64 id,
               const QString& extension, const QString& segmentPrefix);
-    void hlsSegment(httplib::Response& res, qint64 id, qint64 sequence);
-    void sendFile(httplib::Response& res, const QString& relative, const char* type);
-    void movie(httplib::Response& res, qint64 id, const QString& extension);
-    void episode(httplib::Response& res, qint64 id, const QString& extension);
+    void hlsSegment(const httplib::Request& req, httplib::Response& res, qint64 id,
+                    qint64 sequence);
+    void sendFile(const httplib::Request& req, httplib::Response& res, const QString& relative,
+                  const char* type);
+    void movie(const httplib::Request& req, httplib::Response& res, qint64 id,
+               const QString& extension);
+    void episode(const httplib::Request& req, httplib::Response& res, qint64 id,
+                 const QString& extension);
     void timeshift(const httplib::Request& req, httplib::Response& res);
 
     ServerContext& ctx_;
