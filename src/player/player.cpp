@@ -30,6 +30,7 @@ enum Observed : quint64 {
     Volume,
     TrackList,
     CacheTime,
+    SubText,
 };
 // Reply id of seek commands, so a refused seek ends the buffering it started.
 constexpr quint64 SeekReply = 100;
@@ -108,6 +109,7 @@ void Player::init() {
     mpv_observe_property(handle, Volume, "volume", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle, TrackList, "track-list", MPV_FORMAT_NODE);
     mpv_observe_property(handle, CacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, SubText, "sub-text", MPV_FORMAT_STRING);
 
     state_.audioTracks = {MediaTrack::autoTrack(), MediaTrack::noTrack()};
     state_.subtitleTracks = state_.audioTracks;
@@ -260,6 +262,13 @@ void Player::setVideoOutputReady(bool ready) {
     } else if (!wasReady && !state_.playlist.isEmpty()) {
         // Freeing a render context switches video off; bring it back for the new one.
         setStringProperty("vid", QStringLiteral("auto"));
+    }
+}
+
+void Player::setBuiltInSubtitlesVisible(bool visible) {
+    if (core_) {
+        int flag = visible ? 1 : 0;
+        mpv_set_property_async(core_->handle(), 0, "sub-visibility", MPV_FORMAT_FLAG, &flag);
     }
 }
 
@@ -424,6 +433,15 @@ void Player::handleProperty(quint64 id, const void* data, int format) {
             emit volumeChanged(state_.volume);
         }
         break;
+    case SubText: {
+        const QString text =
+            none ? QString() : QString::fromUtf8(*static_cast<const char* const*>(data));
+        if (text != subtitleText_) {
+            subtitleText_ = text;
+            emit subtitleTextChanged();
+        }
+        break;
+    }
     case TrackList:
         readTrackList(none ? nullptr : static_cast<const mpv_node*>(data));
         break;

@@ -59,6 +59,7 @@ class Player : public QObject {
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorOccurred)
     Q_PROPERTY(bool disposed READ isDisposed NOTIFY disposedChanged)
     Q_PROPERTY(bool headless READ isHeadless CONSTANT)
+    Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY subtitleTextChanged)
 
 public:
     static constexpr double minVolume = 0;
@@ -116,6 +117,11 @@ public:
     // The render context exists (true) or was freed (false).
     void setVideoOutputReady(bool ready);
     bool isLoadHeld() const { return pending_.has_value(); }
+    // The video view draws the subtitle text itself, in the program's style; mpv's own drawing
+    // of it is then switched off.
+    void setBuiltInSubtitlesVisible(bool visible);
+    // Text of the subtitle on screen now (formatting stripped), whatever mpv draws itself.
+    const QString& subtitleText() const { return subtitleText_; }
 
 signals:
     void positionChanged(qint64 microseconds);
@@ -131,6 +137,7 @@ signals:
     // The current item ended (end of file, error or replaced).
     void endOfFile();
     void disposedChanged();
+    void subtitleTextChanged();
 
 private:
     struct PendingLoad {
@@ -153,6 +160,7 @@ private:
     MpvCorePtr core_;
     PlayerSnapshot state_;
     QString errorText_;
+    QString subtitleText_;
     std::optional<PendingLoad> pending_;
     bool outputAttached_ = false;
     bool outputReady_ = false;

@@ -116,6 +116,14 @@ TEST_F(PlayerTest, SelectsTracksByIdAutoAndNo) {
     }
     EXPECT_EQ(p.state().subtitleTrack.language, QString("eng"));
 
+    // The text of the shown subtitle follows the selection, also with mpv's drawing off.
+    p.setBuiltInSubtitlesVisible(false);
+    p.setSubtitleTrack("3");
+    EXPECT_TRUE(waitFor([&] { return p.subtitleText() == "deutsch"; }))
+        << p.subtitleText().toStdString();
+    p.setSubtitleTrack("no");
+    EXPECT_TRUE(waitFor([&] { return p.subtitleText().isEmpty(); }));
+
     p.setAudioTrack("2");
     EXPECT_EQ(p.state().audioTrack.language, QString("ger"));
     EXPECT_TRUE(waitFor([&] { return mpvProperty(p, "aid") == "2"; }));
