@@ -23,11 +23,26 @@ ApplicationWindow {
         id: stack
         objectName: "screenStack"
         anchors.fill: parent
-        initialItem: SplashScreen {}
+        initialItem: splashScreen
         focus: true
+        // Each screen's whole-screen key handling needs the focus as soon as it shows.
+        onCurrentItemChanged: if (currentItem) currentItem.forceActiveFocus()
     }
 
     DialogHost { id: dialogHost; z: 100 }
+
+    // The first selection after authentication and "Reload" each leave a single screen.
+    Component { id: homeScreen; HomeScreen {} }
+    Component { id: splashScreen; SplashScreen {} }
+    function showOnly(component) {
+        dialogHost.closeTop()
+        stack.replace(null, component, {}, StackView.Immediate)
+    }
+    Connections {
+        target: MyApp
+        function onHomeRequested() { window.showOnly(homeScreen) }
+        function onReloadRequested() { window.showOnly(splashScreen) }
+    }
 
     onClosing: MyApp.flushStore()
 }

@@ -1,10 +1,26 @@
 import QtQuick
 import Lumora
 
-// First screen: the background, the logo, a 50-pixel gap and the animated loader.
+// First screen: the background, the logo, a 50-pixel gap and the animated loader while the
+// portal is asked. When start-up cannot go on, the loader gives way to the reason, the address
+// that was tried and a Retry button (Enter works too).
 FocusScope {
     id: root
     objectName: "splashScreen"
+    focus: true
+
+    readonly property bool stopped: splashModel.phase === SplashModel.Failed
+                                    || splashModel.phase === SplashModel.NoPlaylists
+    property alias splash: splashModel
+
+    SplashModel {
+        id: splashModel
+        app: MyApp
+    }
+    Component.onCompleted: splashModel.start()
+
+    Keys.onReturnPressed: if (root.stopped) splashModel.retry()
+    Keys.onEnterPressed: if (root.stopped) splashModel.retry()
 
     BackgroundWidget {
         anchors.fill: parent
@@ -20,7 +36,60 @@ FocusScope {
                 mipmap: true
             }
             LoadingGifWidget {
+                objectName: "splashLoader"
                 anchors.horizontalCenter: parent.horizontalCenter
+                visible: !root.stopped
+            }
+            Column {
+                objectName: "splashProblem"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.stopped
+                spacing: 14
+
+                Text {
+                    objectName: "problemMessage"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(implicitWidth, 760)
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: splashModel.message
+                    color: "white"
+                    font: AppFonts.sized(AppFonts.titleMedium, 18)
+                }
+                // The device's identity, which the user types into the portal's web page.
+                Grid {
+                    objectName: "identityRows"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: splashModel.phase === SplashModel.NoPlaylists
+                    columns: 2
+                    columnSpacing: 16
+                    rowSpacing: 6
+                    Text { text: Util.getText("mac_address", "Mac Address"); color: "white"; font: AppFonts.bodyLarge }
+                    Text { objectName: "macValue"; text: splashModel.macAddress; color: "white"; font: AppFonts.sized(AppFonts.titleMedium, 16) }
+                    Text { text: Util.getText("device_key", "Device Key"); color: "white"; font: AppFonts.bodyLarge }
+                    Text { objectName: "keyValue"; text: splashModel.deviceKey; color: "white"; font: AppFonts.sized(AppFonts.titleMedium, 16) }
+                    Text { text: "Portal"; color: "white"; font: AppFonts.bodyLarge }
+                    Text { objectName: "webValue"; text: splashModel.portalWebAddress; color: AppColors.amber; font: AppFonts.sized(AppFonts.titleMedium, 16) }
+                }
+                Text {
+                    objectName: "problemAddress"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: splashModel.phase === SplashModel.Failed && splashModel.portalAddress !== ""
+                    text: "Portal address tried: " + splashModel.portalAddress
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    font: AppFonts.bodyMedium
+                }
+                NormalBtn {
+                    objectName: "retryButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    title: "Retry"
+                    btnWidth: 150
+                    btnHeight: 40
+                    textStyle: AppFonts.bodyLarge
+                    shadowColor: Qt.rgba(1, 1, 1, 0.24)
+                    shadowRadius: 3
+                    onTapped: splashModel.retry()
+                }
             }
         }
     }
