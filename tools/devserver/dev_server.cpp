@@ -164,6 +164,11 @@ int runServer(const Options& options) {
     m3u.registerRoutes(server);
     streams.registerRoutes(server);
 
+    timer.restart();
+    xtream.warmUp();
+    std::fprintf(stderr, "lumora-devserver: list answers ready in %lld ms\n",
+                 static_cast<long long>(timer.elapsed()));
+
     std::thread signalWaiter([&server, stopSignals] {
         int signal = 0;
         sigwait(&stopSignals, &signal);

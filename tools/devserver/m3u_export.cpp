@@ -1,6 +1,7 @@
 #include "m3u_export.h"
 
 #include "accounts.h"
+#include "faults.h"
 #include "http_util.h"
 
 #include <QUrl>
@@ -8,6 +9,9 @@
 namespace lumora::devserver {
 
 namespace {
+
+constexpr const char* kM3uType = "audio/x-mpegurl; charset=utf-8";
+constexpr int kEntriesPerPiece = 500;
 
 // Attribute values sit between double quotes; panels replace the quote itself.
 QString attribute(QString value) {
@@ -20,68 +24,125 @@ QString pathPart(const QString& text) {
 
 } // namespace
 
-M3uExport::M3uExport(ServerContext& context) : ctx_(context) {}
+M3uWriter::M3uWriter(const Catalogue& catalogue, QString base, M3uExport::Style style,
+                     const QString& user, const QString& password, QString liveExtension,
+                     bool attributes)
+    : catalogue_(catalogue), base_(std::move(base)), style_(style),
+      credentials_(pathPart(user) + '/' + pathPart(password) + '/'),
+      liveExtension_(std::move(liveExtension)), attributes_(attributes) {}
 
-QByteArray M3uExport::playlist(Style style, const QString& user, const QString& password,
-                               const QString& liveExtension, bool attributes) const {
-    const Catalogue& c = ctx_.catalogue;
-    const QString& base = ctx_.publicUrl;
-    const QString credentials = pathPart(user) + '/' + pathPart(password) + '/';
+void M3uWriter::entry(QString& out, const QString& epgId, const QString& name, const QString& logo,
+                      const QString& group, const QString& url) const {
+    if (attributes_) {
+        out += QStringLiteral("#EXTINF:-1 tvg-id=\"%1\" tvg-name=\"%2\" tvg-logo=\"%3\" "
+                              "group-title=\"%4\",%5\n")
+                   .arg(attribute(epgId), attribute(name), attribute(logo), attribute(group), name);
+    } else {
+        out += QStringLiteral("#EXTINF:-1,%1\n").arg(name);
+    }
+    out += url;
+    out += '\n';
+}
+
+QByteArray M3uWriter::next(int maxEntries) {
+    const Catalogue& c = catalogue_;
+    const bool account = style_ == M3uExport::Style::Account;
     QString out;
-    out.reserve(static_cast<qsizetype>(c.channels.size() + c.movies.size()) * 220);
-    out += "#EXTM3U\n";
-    const auto entry = [&](const QString& epgId, const QString& name, const QString& logo,
-                           const QString& group, const QString& url) {
-        if (attributes) {
-            out += QStringLiteral("#EXTINF:-1 tvg-id=\"%1\" tvg-name=\"%2\" tvg-logo=\"%3\" "
-                                  "group-title=\"%4\",%5\n")
-                       .arg(attribute(epgId), attribute(name), attribute(logo), attribute(group),
-                            name);
+    int written = 0;
+    while (written < maxEntries && phase_ < 4) {
+        if (phase_ == 0) {
+            out += "#EXTM3U\n";
+            phase_ = 1;
+            index_ = 0;
+        } else if (phase_ == 1) {
+            if (index_ >= c.channels.size()) {
+                phase_ = 2;
+                index_ = 0;
+                continue;
+            }
+            const Channel& ch = c.channels[index_++];
+            const QString url = account ? QStringLiteral("%1/live/%2%3.%4")
+                                              .arg(base_, credentials_)
+                                              .arg(ch.id)
+                                              .arg(liveExtension_)
+                                        : QStringLiteral("%1/m3u/live/%2.ts").arg(base_).arg(ch.id);
+            entry(out, ch.epgChannelId, ch.name, MediaLibrary::logoUrl(base_, ch.logo),
+                  c.liveCategoryName(ch.categoryId), url);
+            ++written;
+        } else if (phase_ == 2) {
+            if (index_ >= c.movies.size()) {
+                phase_ = 3;
+                index_ = 0;
+                continue;
+            }
+            const Movie& m = c.movies[index_++];
+            const QString ext = m.extension.isEmpty() ? QStringLiteral("mp4") : m.extension;
+            const QString url =
+                account
+                    ? QStringLiteral("%1/movie/%2%3.%4").arg(base_, credentials_).arg(m.id).arg(ext)
+                    : QStringLiteral("%1/m3u/movies/%2.%3").arg(base_).arg(m.id).arg(ext);
+            entry(out, QString(), m.name, MediaLibrary::posterUrl(base_, m.poster),
+                  c.vodCategoryName(m.categoryId), url);
+            ++written;
         } else {
-            out += QStringLiteral("#EXTINF:-1,%1\n").arg(name);
-        }
-        out += url;
-        out += '\n';
-    };
-
-    for (const Channel& ch : c.channels) {
-        const QString url = style == Style::Account
-                                ? QStringLiteral("%1/live/%2%3.%4")
-                                      .arg(base, credentials)
-                                      .arg(ch.id)
-                                      .arg(liveExtension)
-                                : QStringLiteral("%1/m3u/live/%2.ts").arg(base).arg(ch.id);
-        entry(ch.epgChannelId, ch.name, MediaLibrary::logoUrl(base, ch.logo),
-              c.liveCategoryName(ch.categoryId), url);
-    }
-    for (const Movie& m : c.movies) {
-        const QString ext = m.extension.isEmpty() ? QStringLiteral("mp4") : m.extension;
-        const QString url =
-            style == Style::Account
-                ? QStringLiteral("%1/movie/%2%3.%4").arg(base, credentials).arg(m.id).arg(ext)
-                : QStringLiteral("%1/m3u/movies/%2.%3").arg(base).arg(m.id).arg(ext);
-        entry(QString(), m.name, MediaLibrary::posterUrl(base, m.poster),
-              c.vodCategoryName(m.categoryId), url);
-    }
-    for (const Series& s : c.series) {
-        for (const Episode& e : c.episodesOf(s)) {
+            if (episodeIndex_ >= episodes_.size()) {
+                if (index_ >= c.series.size()) {
+                    phase_ = 4;
+                    continue;
+                }
+                episodes_ = c.episodesOf(c.series[index_++]);
+                episodeIndex_ = 0;
+                continue;
+            }
+            const Series& s = c.series[index_ - 1];
+            const Episode& e = episodes_[episodeIndex_++];
             // Players find the season in the name: "Show S01 E02".
             const QString name = QStringLiteral("%1 S%2 E%3")
                                      .arg(s.name)
                                      .arg(e.season, 2, 10, QLatin1Char('0'))
                                      .arg(e.number, 2, 10, QLatin1Char('0'));
             const QString url =
-                style == Style::Account
+                account
                     ? QStringLiteral("%1/series/%2%3.%4")
-                          .arg(base, credentials)
+                          .arg(base_, credentials_)
                           .arg(e.id)
                           .arg(e.extension)
-                    : QStringLiteral("%1/m3u/series/%2.%3").arg(base).arg(e.id).arg(e.extension);
-            entry(QString(), name, MediaLibrary::posterUrl(base, s.poster),
+                    : QStringLiteral("%1/m3u/series/%2.%3").arg(base_).arg(e.id).arg(e.extension);
+            entry(out, QString(), name, MediaLibrary::posterUrl(base_, s.poster),
                   c.seriesCategoryName(s.categoryId), url);
+            ++written;
         }
     }
     return out.toUtf8();
+}
+
+M3uExport::M3uExport(ServerContext& context) : ctx_(context) {}
+
+void M3uExport::send(httplib::Response& res, Style style, const QString& user,
+                     const QString& password, const QString& liveExtension, bool attributes) const {
+    auto writer = std::make_shared<M3uWriter>(ctx_.catalogue, ctx_.publicUrl, style, user, password,
+                                              liveExtension, attributes);
+    if (faultFromHeader(res.get_header_value(kFaultHeader))) {
+        // Faults work on whole bodies; the catalogues of fault tests are small.
+        QByteArray whole;
+        for (QByteArray piece = writer->next(kEntriesPerPiece); !piece.isEmpty();
+             piece = writer->next(kEntriesPerPiece)) {
+            whole += piece;
+        }
+        replyBody(res, whole, kM3uType);
+        return;
+    }
+    res.set_chunked_content_provider(kM3uType, [writer](size_t, httplib::DataSink& sink) {
+        if (stopping()) {
+            return false;
+        }
+        const QByteArray piece = writer->next(kEntriesPerPiece);
+        if (piece.isEmpty()) {
+            sink.done();
+            return true;
+        }
+        return sink.write(piece.constData(), static_cast<size_t>(piece.size()));
+    });
 }
 
 void M3uExport::registerRoutes(httplib::Server& server) {
@@ -100,13 +161,10 @@ void M3uExport::registerRoutes(httplib::Server& server) {
         const QString output = param(req, "output");
         const QString liveExtension =
             output == "hls" || output == "m3u8" ? QStringLiteral("m3u8") : QStringLiteral("ts");
-        const bool attributes = param(req, "type") != "m3u";
-        replyBody(res, playlist(Style::Account, user, password, liveExtension, attributes),
-                  "audio/x-mpegurl; charset=utf-8");
+        send(res, Style::Account, user, password, liveExtension, param(req, "type") != "m3u");
     });
     server.Get("/m3u/demo.m3u", [this](const httplib::Request&, httplib::Response& res) {
-        replyBody(res, playlist(Style::Plain, {}, {}, "ts", true),
-                  "audio/x-mpegurl; charset=utf-8");
+        send(res, Style::Plain, {}, {}, "ts", true);
     });
 }
 

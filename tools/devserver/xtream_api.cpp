@@ -194,6 +194,13 @@ QByteArray XtreamApi::listAnswer(const std::string& action, const QString& categ
     return it->second;
 }
 
+void XtreamApi::warmUp() {
+    for (const char* action : {"get_live_categories", "get_vod_categories", "get_series_categories",
+                               "get_live_streams", "get_vod_streams", "get_series"}) {
+        listAnswer(action, {});
+    }
+}
+
 QJsonObject XtreamApi::vodInfo(const Movie& m) const {
     const QString& base = ctx_.publicUrl;
     const int seconds = movieSeconds(m.extension);

@@ -17,6 +17,9 @@ class XtreamApi {
 public:
     explicit XtreamApi(ServerContext& context);
     void registerRoutes(httplib::Server& server);
+    // Builds the list answers up front: at --scale 100000 the first build takes seconds, longer
+    // than a client waits for its first byte.
+    void warmUp();
 
     QJsonObject loginAnswer(const Account& account) const;
     QJsonObject vodInfo(const Movie& movie) const;
