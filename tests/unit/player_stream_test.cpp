@@ -1,0 +1,143 @@
+// The headless player on streams of the stand-in server over real HTTP on loopback: live TS and
+// HLS, a movie with its track choosers, missing streams and a stalled answer.
+
+#include "player/player.h"
+#include "player_test_media.h"
+#include "repositories/player_repository.h"
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+#include "support/devserver_process.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+using namespace lumora;
+using namespace std::chrono_literals;
+using lumora::test::DevServerProcess;
+using lumora::test::waitFor;
+
+namespace {
+
+class PlayerStreamTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new DevServerProcess;
+        if (DevServerProcess::mediaReady() && !server_->start())
+            startError_ = server_->error();
+    }
+    static void TearDownTestSuite() { delete server_; }
+    void SetUp() override {
+        ASSERT_TRUE(DevServerProcess::mediaReady()) << "demo media missing: run scripts/make-media "
+                                                    << DevServerProcess::mediaDir().toStdString();
+        ASSERT_TRUE(startError_.isEmpty()) << startError_.toStdString();
+    }
+    static QString url(const QString& path) { return server_->url(path).toString(); }
+
+    // Events in the order they came, for the first few seconds of a stream.
+    struct Recorder {
+        QStringList events;
+        explicit Recorder(Player& p) {
+            QObject::connect(&p, &Player::bufferingChanged,
+                             [this](bool b) { events << (b ? "buffering" : "buffered"); });
+            QObject::connect(&p, &Player::playingChanged,
+                             [this](bool b) { events << (b ? "playing" : "stopped"); });
+            QObject::connect(&p, &Player::errorOccurred,
+                             [this](const QString&) { events << "error"; });
+        }
+    };
+
+    static inline DevServerProcess* server_ = nullptr;
+    static inline QString startError_;
+};
+
+TEST_F(PlayerStreamTest, LiveStreamsBufferThenPlayWithAdvancingPosition) {
+    for (const QString path : {"/live/demo/demo/101.ts", "/live/demo/demo/102.m3u8"}) {
+        SCOPED_TRACE(path.toStdString());
+        Player p;
+        Recorder r(p);
+        p.openUrl(url(path));
+        ASSERT_TRUE(waitFor([&] { return p.isPlaying(); }, 15000))
+            << r.events.join(",").toStdString();
+        EXPECT_EQ(r.events.mid(0, 3), (QStringList{"buffering", "buffered", "playing"}));
+        const auto first = p.state().position;
+        ASSERT_TRUE(waitFor([&] { return p.state().position >= first + 1s; }, 15000));
+        EXPECT_FALSE(r.events.contains("error"));
+        EXPECT_EQ(p.state().playlist, QStringList{url(path)});
+    }
+}
+
+TEST_F(PlayerStreamTest, MissingStreamsEndInAnError) {
+    for (const QString path : {"/live/demo/demo/99999.ts", "/movie/demo/wrong-password/2001.mkv",
+                               "/live/demo/demo/101.ts?fault=404"}) {
+        SCOPED_TRACE(path.toStdString());
+        Player p;
+        Recorder r(p);
+        p.openUrl(url(path));
+        ASSERT_TRUE(waitFor([&] { return !p.errorText().isEmpty(); }, 15000))
+            << r.events.join(",").toStdString();
+        EXPECT_FALSE(p.isBuffering());
+        EXPECT_FALSE(r.events.contains("playing"));
+        // The address carries the account's credentials and never shows in the message.
+        EXPECT_FALSE(p.errorText().contains("demo")) << p.errorText().toStdString();
+    }
+}
+
+TEST_F(PlayerStreamTest, StalledAnswerIsBufferingUntilDataFlows) {
+    Player p;
+    Recorder r(p);
+    QElapsedTimer clock;
+    clock.start();
+    p.openUrl(url("/live/demo/demo/101.ts?fault=stall&stall_ms=2500"));
+    ASSERT_TRUE(waitFor([&] { return p.isBuffering(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return p.isPlaying(); }, 20000)) << r.events.join(",").toStdString();
+    EXPECT_GE(clock.elapsed(), 2400);
+    EXPECT_EQ(r.events.mid(0, 3), (QStringList{"buffering", "buffered", "playing"}));
+}
+
+TEST_F(PlayerStreamTest, MovieOffersOneRowPerLanguageAndSeeksOverHttp) {
+    QTemporaryDir store;
+    StorageRepository storage(store.path());
+    storage.openCoreStorageNow();
+    UtilRepository util(storage);
+    PlayerRepository repository(util, storage);
+
+    Player p;
+    p.openUrl(url("/movie/demo/demo/2001.mkv"));
+    ASSERT_TRUE(
+        waitFor([&] { return p.isPlaying() && p.state().subtitleTracks.size() == 5; }, 15000));
+    const auto subtitles = repository.subtitleChooser(p.state());
+    ASSERT_TRUE(subtitles);
+    EXPECT_EQ(subtitles->labels, (QStringList{"AUTO", "OFF", "ENG", "GER"}));
+    EXPECT_EQ(subtitles->height, 400);
+    EXPECT_EQ(subtitles->width, 400);
+    const auto audio = repository.audioChooser(p.state());
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->labels, (QStringList{"AUTO", "OFF", "ENG", "GER"}));
+    EXPECT_NEAR(p.durationSeconds(), 90, 1);
+
+    // The second english track is never offered, yet stays selectable by id.
+    p.setSubtitleTrack("2");
+    EXPECT_EQ(repository.subtitleChooser(p.state())->selected, -1);
+    p.setSubtitleTrack("3");
+    EXPECT_EQ(repository.subtitleChooser(p.state())->selected, 3);
+
+    p.pause();
+    repository.seekForward(p);
+    ASSERT_TRUE(waitFor([&] { return p.state().position >= 30s && !p.isBuffering(); }, 15000));
+    repository.seekForward(p);
+    ASSERT_TRUE(waitFor([&] { return p.state().position >= 60s && !p.isBuffering(); }, 15000));
+    EXPECT_LT(p.state().position, 61s);
+    // 60 + 30 is not before the end: to the end (paused, on the last frame).
+    repository.seekForward(p);
+    ASSERT_TRUE(waitFor([&] { return p.state().position >= 89s && !p.isBuffering(); }, 15000))
+        << p.positionSeconds();
+    EXPECT_TRUE(p.errorText().isEmpty());
+}
+
+} // namespace
