@@ -119,7 +119,9 @@ std::optional<QJsonObject> jsonObjectBody(const HttpResponse& response) {
 
 std::optional<XtreamSource> parseXtreamSource(const QString& url) {
     XtreamSource source;
-    if (url.contains(QLatin1String("username=")) && url.contains(QLatin1String("password="))) {
+    // Panels spell the keys in any case ("USERNAME=", "Password=").
+    if (url.contains(QLatin1String("username="), Qt::CaseInsensitive) &&
+        url.contains(QLatin1String("password="), Qt::CaseInsensitive)) {
         const QUrl parsed(url, QUrl::TolerantMode);
         if (!parsed.isValid())
             return std::nullopt;
