@@ -23,8 +23,6 @@ public:
     std::optional<ProgramList> programs;
     bool liked = false;
     bool watched = false;
-    // `title` lower-cased once per load, so a search keystroke does not redo it.
-    QString lowerTitle;
 
     template <json::FieldSource Map> explicit ChannelModel(const Map& map) {
         // The fallback comes first, so a name of only "=" ends up empty.
@@ -43,7 +41,6 @@ public:
         m3uUrl = json::textOrAbsent(map.get("m3u_url"), "m3u_url");
         liked = json::boolOrAbsent(map.get("liked"), "liked");
         watched = json::boolOrAbsent(map.get("watched"), "watched");
-        lowerTitle = title.toLower();
     }
     explicit ChannelModel(const QJsonObject& map) : ChannelModel(json::QtMap(map)) {}
 };

@@ -28,8 +28,6 @@ public:
     // Only series of an M3U playlist carry these; the parser attaches them.
     std::optional<SeasonList> seasons;
     std::optional<EpisodList> episods;
-    // `title` lower-cased once per load, so a search keystroke does not redo it.
-    QString lowerTitle;
 
     template <json::FieldSource Map> explicit ContentModel(const Map& map) {
         title = json::titleText(map.get("title"));
@@ -47,7 +45,6 @@ public:
         liked = json::boolOrAbsent(map.get("liked"), "liked");
         watched = json::boolOrAbsent(map.get("watched"), "watched");
         progress = json::realOrAbsent(map.get("progress"), "progress");
-        lowerTitle = title.toLower();
     }
     explicit ContentModel(const QJsonObject& map) : ContentModel(json::QtMap(map)) {}
 };

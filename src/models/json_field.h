@@ -46,6 +46,10 @@ public:
 
     // The text of a Text value (empty for any other kind).
     QString toText() const;
+    // The UTF-8 bytes of a Text value that still points into its parsed document; empty for
+    // any other value.
+    std::string_view utf8View() const { return isUtf8_ ? utf8_ : std::string_view(); }
+    bool isUtf8Text() const { return kind_ == Kind::Text && isUtf8_; }
     // Text stays as it is, 12 prints "12", 7.5 prints "7.5", booleans "true"/"false", and an
     // absent value "null".
     QString textForm() const;

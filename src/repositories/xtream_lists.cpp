@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <span>
+#include <unordered_map>
 
 #if defined(LUMORA_HAVE_SIMDJSON)
 #include <simdjson.h>
@@ -27,20 +28,44 @@ JsonEngine fastestJsonEngine() {
 
 namespace {
 
-// Values such as category ids and extensions repeat thousands of times in one list; records
-// share one copy of each.
+// Values such as category ids, extensions and ratings repeat thousands of times in one list;
+// records share one copy of each, found before any string is made when the value is still
+// UTF-8 in the parsed document.
 class StringPool {
 public:
-    void intern(QString& value) {
-        auto it = pool_.constFind(value);
-        if (it != pool_.constEnd())
-            value = *it;
-        else
-            pool_.insert(value);
+    // A text value, shared; any other kind passes unchanged (the record's rules judge it).
+    Field shared(const Field& value) {
+        if (!value.isText())
+            return value;
+        return Field::text(text(value));
+    }
+    // The text form, shared.
+    QString textForm(const Field& value) {
+        return value.isText() ? text(value) : intern(value.textForm());
     }
 
 private:
-    QSet<QString> pool_;
+    QString text(const Field& value) {
+        if (!value.isUtf8Text())
+            return intern(value.toText());
+        const std::string_view bytes = value.utf8View();
+        auto it = utf8_.find(bytes);
+        if (it != utf8_.end())
+            return it->second;
+        QString made = intern(value.toText());
+        utf8_.emplace(bytes, made); // the view stays valid: the document outlives the build
+        return made;
+    }
+    QString intern(const QString& value) {
+        auto it = texts_.constFind(value);
+        if (it != texts_.constEnd())
+            return *it;
+        texts_.insert(value);
+        return value;
+    }
+
+    std::unordered_map<std::string_view, QString> utf8_;
+    QSet<QString> texts_;
 };
 
 Field orText(const Field& value, const QString& fallback) {
@@ -50,16 +75,19 @@ Field textFormOr(const Field& value, const QString& fallback) {
     return Field::text(value.isAbsent() ? fallback : value.textForm());
 }
 
-// The server's element with the client's favourite and history marks laid over it.
-template <json::FieldSource M> class MarkedElement {
+// The server's channel element with the client's favourite and history marks laid over it, and
+// its repeating values shared.
+template <json::FieldSource M> class ChannelElement {
 public:
-    MarkedElement(const M& element, bool liked, bool watched)
-        : element_(element), liked_(liked), watched_(watched) {}
+    ChannelElement(const M& element, bool liked, bool watched, StringPool& pool)
+        : element_(element), liked_(liked), watched_(watched), pool_(pool) {}
     Field get(std::string_view key) const {
         if (key == "liked")
             return Field::boolean(liked_);
         if (key == "watched")
             return Field::boolean(watched_);
+        if (key == "category_id" || key == "container_extension")
+            return pool_.shared(element_.get(key));
         return element_.get(key);
     }
 
@@ -67,6 +95,7 @@ private:
     const M& element_;
     bool liked_;
     bool watched_;
+    StringPool& pool_;
 };
 
 class Builder {
@@ -104,14 +133,20 @@ private:
     template <json::FieldSource M> void addContent(const M& e, bool movie) {
         const QString id = e.get(movie ? "stream_id" : "series_id").textForm();
         const Field category = e.get("category_id");
+        const Field rating = e.get("rating");
+        const Field extension = e.get("container_extension");
         FieldMap map;
         map.set("id", Field::text(id))
-            .set("category_id", Field::text(category.isAbsent() ? QString() : category.textForm()))
+            .set("category_id",
+                 Field::text(category.isAbsent() ? QString() : pool_.textForm(category)))
             .set("title", orText(e.get("name"), QStringLiteral("Unknown")))
             .set("icon", orText(e.get(movie ? "stream_icon" : "cover"), QString()))
-            .set("rating", textFormOr(e.get("rating"), QStringLiteral("0")))
-            .set("rating5", textFormOr(e.get("rating_5based"), QStringLiteral("0")))
-            .set("extension", orText(e.get("container_extension"), QStringLiteral("mp4")))
+            .set("rating",
+                 Field::text(rating.isAbsent() ? QStringLiteral("0") : pool_.textForm(rating)))
+            // "rating5" is the text form of "rating_5based": always text, never kept, so it
+            // cannot fail and is not made.
+            .set("extension", extension.isAbsent() ? Field::text(QStringLiteral("mp4"))
+                                                   : pool_.shared(extension))
             .set("added", textFormOr(e.get(movie ? "added" : "last_modified"), QStringLiteral("0")))
             .set("trailer", orText(e.get(movie ? "trailer" : "youtube_trailer"), QString()));
         if (movie) {
@@ -123,20 +158,13 @@ private:
                 .set("watched", Field::boolean(marks_.watchedSeries.contains(id)))
                 .set("progress", Field::real(0.0));
         }
-        auto record = std::make_shared<ContentModel>(map);
-        pool_.intern(record->categoryId);
-        pool_.intern(record->extension);
-        pool_.intern(record->rating);
-        out_.contents.append(std::move(record));
+        out_.contents.append(std::make_shared<ContentModel>(map));
     }
 
     template <json::FieldSource M> void addChannel(const M& e) {
         const QString id = e.get("stream_id").textForm();
-        auto record = std::make_shared<ChannelModel>(MarkedElement<M>(
-            e, marks_.favoriteChannels.contains(id), marks_.watchedChannels.contains(id)));
-        pool_.intern(record->categoryId);
-        pool_.intern(record->extension);
-        out_.channels.append(std::move(record));
+        out_.channels.append(std::make_shared<ChannelModel>(ChannelElement<M>(
+            e, marks_.favoriteChannels.contains(id), marks_.watchedChannels.contains(id), pool_)));
     }
 
     XtreamList which_;

@@ -7,7 +7,9 @@
 #include "repositories/storage_repository.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 namespace lumora {
@@ -20,6 +22,24 @@ namespace {
 ContentState withStatus(ContentState state, Status status) {
     state.status = status;
     return state;
+}
+
+struct TitleIndexes {
+    std::shared_ptr<const TitleIndex> movies;
+    std::shared_ptr<const TitleIndex> series;
+    std::shared_ptr<const TitleIndex> channels;
+};
+
+void clearLists(ContentState& s) {
+    s.movieCategories = {};
+    s.seriesCategories = {};
+    s.channelCategories = {};
+    s.movies = {};
+    s.series = {};
+    s.channels = {};
+    s.movieTitles = std::make_shared<TitleIndex>();
+    s.seriesTitles = std::make_shared<TitleIndex>();
+    s.channelTitles = std::make_shared<TitleIndex>();
 }
 
 template <class List> auto findById(const List& list, const QString& id) {
@@ -82,32 +102,55 @@ void ContentBloc::clear() {
 QCoro::Task<> ContentBloc::onLoadContents(LoadContents event) {
     const quint64 generation = ++generation_;
     ContentState loading = withStatus(state(), Status::LOADING);
-    loading.movieCategories = {};
-    loading.seriesCategories = {};
-    loading.channelCategories = {};
-    loading.movies = {};
-    loading.series = {};
-    loading.channels = {};
+    clearLists(loading);
     loading.searchTitle.clear();
     produce(std::move(loading));
 
     Catalogue catalogue;
+    TitleIndexes indexes;
     bool failed = false;
     try {
         if (!event.m3uUrl.isEmpty()) {
             catalogue = (co_await content_.parseM3U(event.m3uUrl)).catalogue;
         } else {
             const CatalogueLoadPtr load = content_.beginLoad();
-            catalogue.movieCategories = co_await content_.getCategories(ContentsType::movie, load);
-            catalogue.seriesCategories =
-                co_await content_.getCategories(ContentsType::series, load);
-            catalogue.channelCategories =
-                co_await content_.getCategories(ContentsType::channel, load);
-            catalogue.movies = co_await content_.getContents(ContentsType::movie, load);
-            catalogue.series = co_await content_.getContents(ContentsType::series, load);
-            catalogue.channels = co_await content_.getChannels(load);
+            if (load->decision.refreshDue) {
+                // A refresh asks the server for one list after another.
+                catalogue.movieCategories =
+                    co_await content_.getCategories(ContentsType::movie, load);
+                catalogue.seriesCategories =
+                    co_await content_.getCategories(ContentsType::series, load);
+                catalogue.channelCategories =
+                    co_await content_.getCategories(ContentsType::channel, load);
+                catalogue.movies = co_await content_.getContents(ContentsType::movie, load);
+                catalogue.series = co_await content_.getContents(ContentsType::series, load);
+                catalogue.channels = co_await content_.getChannels(load);
+            } else {
+                // From the copy the six lists build at once, spread over the worker threads.
+                auto movieCategories = content_.getCategories(ContentsType::movie, load);
+                auto seriesCategories = content_.getCategories(ContentsType::series, load);
+                auto channelCategories = content_.getCategories(ContentsType::channel, load);
+                auto movies = content_.getContents(ContentsType::movie, load);
+                auto series = content_.getContents(ContentsType::series, load);
+                auto channels = content_.getChannels(load);
+                catalogue.movieCategories = co_await std::move(movieCategories);
+                catalogue.seriesCategories = co_await std::move(seriesCategories);
+                catalogue.channelCategories = co_await std::move(channelCategories);
+                catalogue.movies = co_await std::move(movies);
+                catalogue.series = co_await std::move(series);
+                catalogue.channels = co_await std::move(channels);
+            }
             content_.finishLoad(load);
         }
+        // Lower-casing 170k titles once, here and off the UI thread, keeps keystrokes cheap.
+        const TitleIndexes titles = co_await QtConcurrent::run(
+            [](ContentList movies, ContentList series, ChannelList channels) {
+                return TitleIndexes{std::make_shared<TitleIndex>(movies),
+                                    std::make_shared<TitleIndex>(series),
+                                    std::make_shared<TitleIndex>(channels)};
+            },
+            catalogue.movies, catalogue.series, catalogue.channels);
+        indexes = titles;
     } catch (const std::exception&) {
         failed = true;
     }
@@ -123,6 +166,9 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event) {
         next.movies = std::move(catalogue.movies);
         next.series = std::move(catalogue.series);
         next.channels = std::move(catalogue.channels);
+        next.movieTitles = std::move(indexes.movies);
+        next.seriesTitles = std::move(indexes.series);
+        next.channelTitles = std::move(indexes.channels);
     }
     produce(std::move(next));
 }
@@ -323,12 +369,7 @@ QCoro::Task<> ContentBloc::onSelectProgram(SelectProgram event) {
 QCoro::Task<> ContentBloc::onClearContents(ClearContents) {
     ++generation_;
     ContentState next = withStatus(state(), Status::INIT);
-    next.movieCategories = {};
-    next.seriesCategories = {};
-    next.channelCategories = {};
-    next.movies = {};
-    next.series = {};
-    next.channels = {};
+    clearLists(next);
     produce(std::move(next));
     co_return;
 }

@@ -2,6 +2,7 @@
 
 #include "models/catalogue.h"
 #include "models/program_model.h"
+#include "models/title_index.h"
 
 #include <QString>
 #include <optional>
@@ -46,9 +47,14 @@ struct ContentState {
     int selectedChannelIndex = -1;
     std::optional<ProgramList> programs;
     int selectedProgramIndex = -1;
+    // Lower-cased titles of `movies`, `series` and `channels`, built once per load for the
+    // search boxes (filterByTitle); positions follow the lists. Never null.
+    std::shared_ptr<const TitleIndex> movieTitles = std::make_shared<TitleIndex>();
+    std::shared_ptr<const TitleIndex> seriesTitles = std::make_shared<TitleIndex>();
+    std::shared_ptr<const TitleIndex> channelTitles = std::make_shared<TitleIndex>();
 
-    // Lists compare by length and record identity. The second search text, the programmes and
-    // their selection take no part.
+    // Lists compare by length and record identity. The second search text, the programmes,
+    // their selection and the title indexes take no part.
     bool operator==(const ContentState& other) const {
         return status == other.status && movieCategories == other.movieCategories &&
                seriesCategories == other.seriesCategories &&

@@ -2,9 +2,10 @@
 #include "models/channel_model.h"
 #include "models/content_model.h"
 #include "models/program_model.h"
-#include "models/title_search.h"
+#include "models/title_index.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 // Readable QString values in failure messages.
@@ -70,7 +71,6 @@ TEST(Records, ChannelRules) {
     const ChannelModel marked(obj(R"({"name":"Nature HD","liked":true,"watched":true})"));
     EXPECT_TRUE(marked.liked);
     EXPECT_TRUE(marked.watched);
-    EXPECT_EQ(marked.lowerTitle, "nature hd");
 }
 
 TEST(Records, ContentRules) {
@@ -155,13 +155,60 @@ TEST(Records, WrongKindsFail) {
     EXPECT_THROW(CategoryModel(obj(R"({"title":"x"})")), json::RecordError);
 }
 
-TEST(Records, TitleSearchIgnoresCase) {
+TEST(Records, TitleIndexFindsEveryTitleOnce) {
     ContentList movies;
-    for (const char* title : {"The Matrix", "MATRIX Reloaded", "Heat", "Ölfieber"})
+    // "İ" lower-cases to two characters: the titles after it must keep their places.
+    for (const char* title :
+         {"İstanbul", "The Matrix", "MATRIX Reloaded", "Heat", "Ölfieber", "aaa", ""})
         movies.append(std::make_shared<ContentModel>(
             obj(QByteArray(R"({"id":"1","category_id":"1","title":")") + title + "\"}")));
-    EXPECT_EQ(filterByTitle(movies, "matrix").size(), 2);
-    EXPECT_EQ(filterByTitle(movies, "ÖLF").size(), 1);
-    EXPECT_EQ(filterByTitle(movies, "").size(), 4);
-    EXPECT_EQ(filterByTitle(movies, "xyz").size(), 0);
+    const TitleIndex index(movies);
+    ASSERT_EQ(index.size(), 7);
+    EXPECT_EQ(index.find("matrix"), QList<qsizetype>({1, 2}));
+    EXPECT_EQ(index.find("ÖLF"), QList<qsizetype>({4}));
+    EXPECT_EQ(index.find("a"), QList<qsizetype>({0, 1, 2, 3, 5})); // "aaa" counts once
+    EXPECT_EQ(index.find("aa"), QList<qsizetype>({5}));
+    EXPECT_EQ(index.find("unknown"), QList<qsizetype>({6})); // an empty title shows as Unknown
+    EXPECT_EQ(index.find("tan"), QList<qsizetype>({0}));
+    EXPECT_TRUE(index.find("xheat").isEmpty());
+    // A match never runs from one title into the next.
+    EXPECT_TRUE(index.find("matrixmatrix").isEmpty());
+    EXPECT_TRUE(index.find("reloadedheat").isEmpty());
+    EXPECT_EQ(index.find("").size(), 7);
+    EXPECT_EQ(index.title(3), u"heat");
+    EXPECT_EQ(filterByTitle(movies, index, "HEAT"), ContentList({movies[3]}));
+    EXPECT_EQ(filterByTitle(movies, index, "").size(), 7);
+    EXPECT_TRUE(TitleIndex().find("a").isEmpty());
+}
+
+// The index's scan against a plain per-title search, on titles and typed texts built to share
+// characters (so candidates abound) and to end near block edges.
+TEST(Records, TitleIndexAgreesWithPlainSearch) {
+    QRandomGenerator random(99);
+    const QString alphabet = QStringLiteral("abAB é\u0130x");
+    for (int round = 0; round < 200; ++round) {
+        QStringList titles;
+        const int count = 1 + random.bounded(40);
+        for (int i = 0; i < count; ++i) {
+            QString t;
+            const int length = random.bounded(20);
+            for (int k = 0; k < length; ++k)
+                t += alphabet[random.bounded(alphabet.size())];
+            titles.append(t);
+        }
+        const TitleIndex index(titles);
+        for (int q = 0; q < 20; ++q) {
+            QString typed;
+            const int length = 1 + random.bounded(4);
+            for (int k = 0; k < length; ++k)
+                typed += alphabet[random.bounded(alphabet.size())];
+            QList<qsizetype> expected;
+            for (qsizetype i = 0; i < titles.size(); ++i) {
+                if (titles[i].toLower().contains(typed.toLower()))
+                    expected.append(i);
+            }
+            ASSERT_EQ(index.find(typed), expected)
+                << typed.toStdString() << " in " << titles.join('|').toStdString();
+        }
+    }
 }

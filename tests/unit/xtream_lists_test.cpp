@@ -176,8 +176,8 @@ TEST(XtreamLists, EnginesAgree) {
     for (qsizetype i = 0; i < a.contents.size(); ++i) {
         const ContentModel& x = *a.contents[i];
         const ContentModel& y = *b.contents[i];
-        ASSERT_EQ(std::tie(x.id, x.title, x.rating, x.added, x.categoryId, x.icon, x.lowerTitle),
-                  std::tie(y.id, y.title, y.rating, y.added, y.categoryId, y.icon, y.lowerTitle))
+        ASSERT_EQ(std::tie(x.id, x.title, x.rating, x.added, x.categoryId, x.icon, x.extension),
+                  std::tie(y.id, y.title, y.rating, y.added, y.categoryId, y.icon, y.extension))
             << i;
     }
 }

@@ -1,0 +1,493 @@
+// catalogue-bench: how fast Lumora turns big catalogues into records, on generated corpora that
+// are the same on every run. Each figure is printed on its own line as "name: value unit".
+//
+//   catalogue-bench [--entries N] [--movies N] [--series N] [--channels N] [--runs N]
+//                   [--work DIR] [--only m3u|xtream] [--node]
+//
+// --node also runs the Node.js parser npm package iptv-playlist-parser (bench/catalogue/node,
+// after `npm install` there) and `lumora-tool m3u` on the same file, one after the other.
+
+#include "corpus.h"
+#include "models/title_index.h"
+#include "repositories/content_repository.h"
+#include "repositories/json_text.h"
+#include "repositories/m3u_parser.h"
+#include "repositories/player_repository.h"
+#include "repositories/storage_keys.h"
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+#include "repositories/xtream_lists.h"
+#include "shared/config/app_globals.h"
+#include "state/content_bloc.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <malloc.h>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+#if defined(BENCH_HAVE_SIMDJSON)
+#include <simdjson.h>
+#endif
+
+using namespace lumora;
+
+namespace {
+
+int runs = 3;
+
+void figure(const char* name, double value, const char* unit) {
+    std::printf("%s: %.1f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+void note(const char* name, const QString& text) {
+    std::printf("%s: %s\n", name, qPrintable(text));
+    std::fflush(stdout);
+}
+
+// CPU time of the whole process (all threads), in milliseconds. On a machine shared with other
+// work the wall times below grow with the load; the CPU times show the work itself.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double lastCpuMs = 0; // CPU time of the run whose wall time medianMs returned
+
+// Median wall time of `runs` runs, in milliseconds.
+double medianMs(const std::function<void()>& work) {
+    std::vector<std::pair<double, double>> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        const double cpu = processCpuMs();
+        t.start();
+        work();
+        times.push_back({double(t.nsecsElapsed()) / 1e6, processCpuMs() - cpu});
+    }
+    std::sort(times.begin(), times.end());
+    lastCpuMs = times[times.size() / 2].second;
+    return times[times.size() / 2].first;
+}
+
+// A timed figure and, on the next line, the CPU time it took.
+void timed(const char* name, double wallMs) {
+    figure(name, wallMs, "ms");
+    std::printf("%s_cpu: %.1f ms\n", name, lastCpuMs);
+}
+
+// VmRSS or VmHWM of this process in MB.
+double memoryMb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').first().toDouble() /
+                   1024.0;
+    }
+    return -1;
+}
+void resetPeakMemory() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+void releaseFreedMemory() {
+    malloc_trim(0);
+}
+
+HistoryMarks someMarks(int firstId, int count) {
+    HistoryMarks marks;
+    for (int i = 0; i < count; ++i) {
+        const QString id = QString::number(firstId + i * 97);
+        marks.favoriteMovies.insert(id);
+        marks.watchedChannels.insert(id);
+        marks.favoriteChannels.insert(QString::number(100000 + i * 31));
+        marks.movieResume.insert(id, 0.25);
+    }
+    return marks;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Xtream Codes: from the playlist box's copy to LOADED
+
+#if defined(BENCH_HAVE_SIMDJSON)
+// The floor: parse each list and touch every value of every element, nothing built.
+qint64 bareSimdjsonWalk(const QList<QByteArray>& lists) {
+    qint64 touched = 0;
+    simdjson::dom::parser parser;
+    for (QByteArray bytes : lists) {
+        const qsizetype size = bytes.size();
+        bytes.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
+        simdjson::dom::element doc;
+        if (parser.parse(bytes.constData(), size_t(size), false).get(doc))
+            return -1;
+        simdjson::dom::array array;
+        if (doc.get_array().get(array))
+            return -1;
+        for (simdjson::dom::element element : array) {
+            simdjson::dom::object object;
+            if (element.get_object().get(object))
+                return -1;
+            for (simdjson::dom::key_value_pair member : object) {
+                touched += qint64(member.key.size());
+                std::string_view text;
+                if (member.value.get_string().get(text) == simdjson::SUCCESS)
+                    touched += qint64(text.size());
+                else
+                    ++touched;
+            }
+        }
+    }
+    return touched;
+}
+#endif
+
+qint64 bareQtWalk(const QList<QByteArray>& lists) {
+    qint64 touched = 0;
+    for (const QByteArray& bytes : lists) {
+        const QJsonArray array = QJsonDocument::fromJson(bytes).array();
+        for (const QJsonValue& element : array) {
+            const QJsonObject object = element.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it)
+                touched +=
+                    it.key().size() + (it.value().isString() ? it.value().toString().size() : 1);
+        }
+    }
+    return touched;
+}
+
+void benchXtream(int movies, int series, int channels) {
+    std::printf("# Xtream Codes: %d movies, %d series, %d channels\n", movies, series, channels);
+    bench::XtreamCorpus corpus = bench::makeXtream(movies, series, channels);
+    const QList<QByteArray> lists = {
+        corpus.movieCategories, corpus.seriesCategories, corpus.channelCategories,
+        corpus.movies,          corpus.series,           corpus.channels};
+    const double jsonMb = double(corpus.totalBytes()) / (1024.0 * 1024.0);
+    figure("xtream_json_size", jsonMb, "MB");
+
+#if defined(BENCH_HAVE_SIMDJSON)
+    const double bare = medianMs([&] { bareSimdjsonWalk(lists); });
+    const double bareCpu = lastCpuMs;
+    timed("xtream_bare_simdjson_parse_walk", bare);
+#else
+    const double bare = -1;
+    const double bareCpu = -1;
+    note("xtream_bare_simdjson_parse_walk", "not built (no simdjson)");
+#endif
+    timed("xtream_qjsondocument_parse_walk", medianMs([&] { bareQtWalk(lists); }));
+
+    const XtreamList kinds[] = {
+        XtreamList::movieCategories, XtreamList::seriesCategories, XtreamList::channelCategories,
+        XtreamList::movies,          XtreamList::series,           XtreamList::channels};
+    const HistoryMarks marks = someMarks(200000, 1000);
+    for (JsonEngine engine : {JsonEngine::qt, JsonEngine::simdjson}) {
+        if (engine == JsonEngine::simdjson && !hasSimdjson())
+            continue;
+        const double ms = medianMs([&] {
+            for (int i = 0; i < 6; ++i)
+                buildXtreamList(kinds[i], lists[i], marks, engine);
+        });
+        figure(engine == JsonEngine::qt ? "xtream_build_records_qt"
+                                        : "xtream_build_records_simdjson",
+               ms, "ms");
+    }
+
+    // The copy as the product keeps it: in a playlist box on disk, fresh.
+    QTemporaryDir storeDir;
+    {
+        StorageRepository writer(storeDir.path());
+        writer.openCoreStorageNow();
+        writer.openDataStorageNow(QStringLiteral("bench"));
+        namespace keys = storage_keys;
+        const QString listKeys[] = {
+            keys::savedMovieCategories, keys::savedSeriesCategories, keys::savedChannelCategories,
+            keys::savedMovies,          keys::savedSeries,           keys::savedChannels};
+        for (int i = 0; i < 6; ++i)
+            writer.saveStringData(listKeys[i], QString::fromUtf8(lists[i]));
+        writer.saveStringData(keys::savedContentUpdateDate,
+                              CatalogueCache::dateText(QDateTime::currentDateTime()));
+        writer.flush();
+    }
+    const qsizetype jsonBytes = corpus.totalBytes();
+    corpus = {};
+    const_cast<QList<QByteArray>&>(lists).clear();
+    releaseFreedMemory();
+
+    const double rssBeforeBox = memoryMb("VmRSS:");
+    StorageRepository storage(storeDir.path());
+    storage.openCoreStorageNow();
+    QElapsedTimer boxTimer;
+    boxTimer.start();
+    QCoro::waitFor(storage.initDataStroage(QStringLiteral("bench")));
+    figure("xtream_box_open", double(boxTimer.nsecsElapsed()) / 1e6, "ms");
+    releaseFreedMemory();
+    const double rssBoxOpen = memoryMb("VmRSS:");
+    resetPeakMemory();
+
+    AppGlobals::instance().xtreamApiUrl =
+        QStringLiteral("http://127.0.0.1:1/player_api.php?username=u&password=p");
+    UtilRepository util(storage);
+    PlayerRepository player(util, storage);
+    ContentRepository content(storage, util);
+    ContentBloc bloc(player, storage, content);
+
+    // One listener for every load: it stops the waiting loop at LOADED.
+    struct Waiter {
+        QEventLoop* loop = nullptr;
+        QElapsedTimer timer;
+        double cpuStart = 0;
+        double wall = -1;
+        double cpu = 0;
+    } waiter;
+    bloc.listen([&waiter](const ContentState& state) {
+        if (waiter.loop && waiter.wall < 0 && state.status == ContentProcessStatus::LOADED) {
+            waiter.wall = double(waiter.timer.nsecsElapsed()) / 1e6;
+            waiter.cpu = processCpuMs() - waiter.cpuStart;
+            waiter.loop->quit();
+        }
+    });
+    auto loadOnce = [&] {
+        QEventLoop loop;
+        waiter.loop = &loop;
+        waiter.wall = -1;
+        waiter.cpuStart = processCpuMs();
+        waiter.timer.start();
+        bloc.loadContents();
+        if (waiter.wall < 0)
+            loop.exec();
+        waiter.loop = nullptr;
+        return std::pair{waiter.wall, waiter.cpu};
+    };
+
+    std::vector<std::pair<double, double>> loads;
+    double rssLoaded = 0;
+    double peak = 0;
+    for (int i = 0; i < runs; ++i) {
+        loads.push_back(loadOnce());
+        if (i == 0) {
+            releaseFreedMemory();
+            rssLoaded = memoryMb("VmRSS:");
+            peak = memoryMb("VmHWM:");
+        }
+        bloc.clear();
+    }
+    loadOnce(); // left in place for the search figures
+    std::sort(loads.begin(), loads.end());
+    const auto [loaded, loadedCpu] = loads[loads.size() / 2];
+    figure("xtream_cache_to_loaded", loaded, "ms");
+    figure("xtream_cache_to_loaded_cpu", loadedCpu, "ms");
+    if (bare > 0) {
+        figure("xtream_loaded_vs_bare_simdjson", loaded / bare, "x");
+        figure("xtream_loaded_vs_bare_simdjson_cpu", loadedCpu / bareCpu, "x");
+    }
+    const ContentState& s = bloc.state();
+    note("xtream_loaded_counts",
+         QStringLiteral("%1 movies, %2 series, %3 channels, %4+%5+%6 categories")
+             .arg(s.movies.size())
+             .arg(s.series.size())
+             .arg(s.channels.size())
+             .arg(s.movieCategories.size())
+             .arg(s.seriesCategories.size())
+             .arg(s.channelCategories.size()));
+
+    const double json = double(jsonBytes) / (1024.0 * 1024.0);
+    figure("xtream_rss_before_box", rssBeforeBox, "MB");
+    figure("xtream_rss_box_open", rssBoxOpen, "MB");
+    figure("xtream_rss_loaded", rssLoaded, "MB");
+    figure("xtream_peak_rss_during_load", peak, "MB");
+    figure("xtream_records_memory", rssLoaded - rssBoxOpen, "MB");
+    figure("xtream_records_memory_vs_json", (rssLoaded - rssBoxOpen) / json, "x");
+    figure("xtream_catalogue_memory_with_box_copy", rssLoaded - rssBeforeBox, "MB");
+    figure("xtream_catalogue_memory_with_box_copy_vs_json", (rssLoaded - rssBeforeBox) / json, "x");
+
+    // One keystroke: every title of the three lists against the typed text, as positions, and
+    // as the record lists a screen shows.
+    const char* typed[] = {"t",     "th", "the", "the s", "the si", "r",     "ri",   "riv",
+                           "river", "x",  "xy",  "xyz",   "uk:",    "uk: b", "2014", "fhd"};
+    for (bool records : {false, true}) {
+        double worst = 0;
+        double worstCpu = 0;
+        double total = 0;
+        for (const char* text : typed) {
+            const QString query = QString::fromLatin1(text);
+            const double ms = medianMs([&] {
+                if (records) {
+                    filterByTitle(s.movies, *s.movieTitles, query);
+                    filterByTitle(s.series, *s.seriesTitles, query);
+                    filterByTitle(s.channels, *s.channelTitles, query);
+                } else {
+                    s.movieTitles->find(query);
+                    s.seriesTitles->find(query);
+                    s.channelTitles->find(query);
+                }
+            });
+            worst = std::max(worst, ms);
+            worstCpu = std::max(worstCpu, lastCpuMs);
+            total += ms;
+        }
+        const char* prefix = records ? "search_keystroke_records" : "search_keystroke_positions";
+        figure(qPrintable(QString::fromLatin1(prefix) + "_mean"), total / double(std::size(typed)),
+               "ms");
+        figure(qPrintable(QString::fromLatin1(prefix) + "_max"), worst, "ms");
+        figure(qPrintable(QString::fromLatin1(prefix) + "_max_cpu"), worstCpu, "ms");
+    }
+    note("search_titles", QString::number(s.movies.size() + s.series.size() + s.channels.size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// M3U
+
+void benchM3u(int entries, const QString& workDir, bool node) {
+    std::printf("# M3U: %d entries\n", entries);
+    const QString path =
+        QDir(workDir).filePath(QStringLiteral("catalogue-bench-%1.m3u").arg(entries));
+    {
+        const QByteArray bytes = bench::makeM3u(entries);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return;
+        }
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    figure("m3u_size", double(bytes.size()) / (1024.0 * 1024.0), "MB");
+    note("m3u_file", path);
+
+    const HistoryMarks marks = someMarks(300000, 1000);
+    const int cores = std::max(1, QThread::idealThreadCount());
+    QString text;
+    timed("m3u_utf8_decode", medianMs([&] { text = QString::fromUtf8(bytes); }));
+    M3uParse parse;
+    timed("m3u_parse_1_thread", medianMs([&] { parse = parseM3uText(text, marks, 1); }));
+    if (cores > 1) {
+        figure("m3u_parse_threads", double(cores), "threads");
+        timed("m3u_parse_all_threads", medianMs([&] { parse = parseM3uText(text, marks, cores); }));
+    }
+    const TextLookup defaults = [](const QString&, const QString& d) { return d; };
+    const double full = medianMs([&] {
+        parse = {};
+        M3uParse p = parseM3uText(QString::fromUtf8(bytes), marks, cores);
+        addM3uVirtualCategories(p.catalogue, defaults);
+        parse = std::move(p);
+    });
+    timed("m3u_bytes_to_catalogue", full);
+    const Catalogue& c = parse.catalogue;
+    qsizetype episods = 0;
+    for (const auto& show : c.series)
+        episods += show->episods ? show->episods->size() : 0;
+    note("m3u_counts",
+         QStringLiteral("%1 channels, %2 movies, %3 series with %4 episodes, %5 failed")
+             .arg(c.channels.size())
+             .arg(c.movies.size())
+             .arg(c.series.size())
+             .arg(episods)
+             .arg(parse.failedEntries.size()));
+    parse = {};
+
+    // The product's own load from the playlist box copy, off the UI thread.
+    QString stored;
+    timed("m3u_copy_encode", medianMs([&] { stored = json_text::encodeString(text); }));
+    timed("m3u_copy_decode", medianMs([&] { json_text::decodeString(stored); }));
+    {
+        QTemporaryDir storeDir;
+        StorageRepository storage(storeDir.path());
+        storage.openCoreStorageNow();
+        storage.openDataStorageNow(QStringLiteral("bench-m3u"));
+        storage.saveStringData(storage_keys::savedM3uData, stored);
+        storage.saveStringData(storage_keys::savedContentUpdateDate,
+                               CatalogueCache::dateText(QDateTime::currentDateTime()));
+        UtilRepository util(storage);
+        ContentRepository content(storage, util);
+        content.setM3uThreads(cores);
+        M3uResult result;
+        const double ms = medianMs([&] {
+            result = {};
+            result = QCoro::waitFor(content.parseM3U(QStringLiteral("http://127.0.0.1:1/x.m3u")));
+        });
+        timed("m3u_copy_to_catalogue", ms);
+        note("m3u_copy_to_catalogue_ok", result.ok && !result.catalogue.channels.isEmpty()
+                                             ? QStringLiteral("yes")
+                                             : QStringLiteral("NO"));
+        storage.flush();
+    }
+    stored.clear();
+    text.clear();
+
+    if (!node)
+        return;
+    const QString script = QStringLiteral(BENCH_SOURCE_DIR "/node/parse.js");
+    if (!QFile::exists(
+            QStringLiteral(BENCH_SOURCE_DIR "/node/node_modules/iptv-playlist-parser"))) {
+        note("node", "skipped: run `npm install` in " BENCH_SOURCE_DIR "/node");
+        return;
+    }
+    auto timed = [](const QString& program, const QStringList& args, QByteArray* out) {
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        p.start(program, args);
+        p.waitForFinished(-1);
+        *out = p.readAllStandardOutput().trimmed();
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+                   ? double(t.nsecsElapsed()) / 1e6
+                   : -1.0;
+    };
+    QByteArray toolOut;
+    QByteArray nodeOut;
+    const double toolMs =
+        timed(QStringLiteral(LUMORA_TOOL_PATH), {QStringLiteral("m3u"), path}, &toolOut);
+    const double nodeMs = timed(QStringLiteral("node"), {script, path}, &nodeOut);
+    figure("m3u_lumora_tool_wall", toolMs, "ms");
+    figure("m3u_node_iptv_playlist_parser_wall", nodeMs, "ms");
+    if (toolMs > 0 && nodeMs > 0)
+        figure("m3u_node_vs_lumora_tool", nodeMs / toolMs, "x");
+    note("m3u_node_items", QString::fromUtf8(nodeOut).replace('\n', QLatin1String("; ")));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser cli;
+    cli.addOptions({
+        {"entries", "M3U entries", "n", "500000"},
+        {"movies", "Xtream movies", "n", "100000"},
+        {"series", "Xtream series", "n", "20000"},
+        {"channels", "Xtream live channels", "n", "50000"},
+        {"runs", "runs per timing (median is printed)", "n", "3"},
+        {"work", "directory for the generated playlist", "dir", QDir::tempPath()},
+        {"only", "m3u or xtream", "part"},
+        {"node", "also time the Node.js parser and lumora-tool on the same file"},
+    });
+    cli.addHelpOption();
+    cli.process(app);
+    runs = std::max(1, cli.value("runs").toInt());
+    note("cores", QString::number(QThread::idealThreadCount()));
+    note("json_engine", hasSimdjson() ? QStringLiteral("simdjson") : QStringLiteral("qt"));
+    const QString only = cli.value("only");
+    // Xtream first: its memory figures must not carry the M3U run's peak.
+    if (only.isEmpty() || only == QLatin1String("xtream"))
+        benchXtream(cli.value("movies").toInt(), cli.value("series").toInt(),
+                    cli.value("channels").toInt());
+    if (only.isEmpty() || only == QLatin1String("m3u"))
+        benchM3u(cli.value("entries").toInt(), cli.value("work"), cli.isSet("node"));
+    return 0;
+}
