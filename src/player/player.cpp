@@ -157,6 +157,8 @@ void Player::open(const QStringList& uris, int startIndex) {
 }
 
 void Player::startLoad(const PendingLoad& load) {
+    // Opening means playing, also after a pause of the item before.
+    play();
     if (load.uris.size() == 1) {
         const QByteArray uri = load.uris.first().toUtf8();
         command({"loadfile", uri.constData(), "replace"});

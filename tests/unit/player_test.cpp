@@ -190,6 +190,7 @@ TEST_F(PlayerTest, MissingMediaReportsErrorAndStopsBuffering) {
 TEST_F(PlayerTest, OpenReplacesCurrentItem) {
     Player p;
     ASSERT_TRUE(startPlaying(p, movie_));
+    p.pause(); // the next item plays all the same
     p.seek(10s);
     ASSERT_TRUE(waitFor([&] { return p.state().position >= 10s; }));
     QSignalSpy errors(&p, &Player::errorOccurred);

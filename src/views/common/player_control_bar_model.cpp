@@ -1,0 +1,309 @@
+#include "views/common/player_control_bar_model.h"
+
+#include "repositories/util_repository.h"
+#include "shared/config/service_registry.h"
+#include "shared/utils/time_texts.h"
+#include "state/content_bloc.h"
+#include "state/episods_bloc.h"
+
+#include <QTimer>
+
+namespace lumora {
+namespace {
+
+std::optional<ContentsType> contentsTypeFromName(const QString& name) {
+    for (ContentsType t : {ContentsType::movie, ContentsType::episod, ContentsType::series,
+                           ContentsType::channel, ContentsType::program})
+        if (contentsTypeName(t) == name)
+            return t;
+    return std::nullopt;
+}
+
+} // namespace
+
+QVariantMap ProgrammeLine::toMap() const {
+    return {{QStringLiteral("live"), live},
+            {QStringLiteral("start"), startText},
+            {QStringLiteral("title"), title}};
+}
+
+PlayerControlBarModel::PlayerControlBarModel(QObject* parent) : QObject(parent) {}
+
+PlayerControlBarModel::~PlayerControlBarModel() = default;
+
+void PlayerControlBarModel::setServices(UtilRepository* util, PlayerRepository* repository) {
+    util_ = util;
+    repository_ = repository;
+}
+
+UtilRepository& PlayerControlBarModel::util() {
+    if (!util_)
+        util_ = &ServiceRegistry::instance().get<UtilRepository>();
+    return *util_;
+}
+
+PlayerRepository& PlayerControlBarModel::repository() {
+    if (!repository_)
+        repository_ = &ServiceRegistry::instance().get<PlayerRepository>();
+    return *repository_;
+}
+
+void PlayerControlBarModel::setPlayer(Player* player) {
+    if (player == player_)
+        return;
+    if (player_)
+        disconnect(player_, nullptr, this, nullptr);
+    player_ = player;
+    if (player_) {
+        // The bar's own connections end with it: events after it is gone are never seen.
+        connect(player_, &Player::bufferingChanged, this,
+                [this](bool buffering) { setStatus(buffering ? Buffering : Playing); });
+        connect(player_, &Player::playingChanged, this, [this](bool playing) {
+            if (playing)
+                setStatus(Playing);
+        });
+        connect(player_, &Player::errorOccurred, this, [this] { setStatus(Error); });
+        // A second bar (full-screen page) joins a player that is already under way.
+        if (!player_->errorText().isEmpty())
+            setStatus(Error);
+        else if (player_->isBuffering())
+            setStatus(Buffering);
+        else if (player_->isPlaying())
+            setStatus(Playing);
+    }
+    emit playerChanged();
+}
+
+void PlayerControlBarModel::setContentType(const QString& type) {
+    if (type == contentType_)
+        return;
+    contentType_ = type;
+    refreshChannelInfo();
+    emit contentTypeChanged();
+}
+
+void PlayerControlBarModel::setWatchKey(const QString& key) {
+    if (key == watchKey_)
+        return;
+    watchKey_ = key;
+    emit watchKeyChanged();
+}
+
+QObject* PlayerControlBarModel::contentBlocObject() const {
+    return contentBloc_.data();
+}
+QObject* PlayerControlBarModel::episodsBlocObject() const {
+    return episodsBloc_.data();
+}
+
+void PlayerControlBarModel::setContentBloc(QObject* bloc) {
+    auto* b = qobject_cast<ContentBloc*>(bloc);
+    if (b == contentBloc_)
+        return;
+    if (contentBloc_)
+        disconnect(contentBloc_, nullptr, this, nullptr);
+    contentBloc_ = b;
+    if (b)
+        connect(b, &BlocBase::stateChanged, this, &PlayerControlBarModel::refreshChannelInfo);
+    refreshChannelInfo();
+    emit blocsChanged();
+}
+
+void PlayerControlBarModel::setEpisodsBloc(QObject* bloc) {
+    auto* b = qobject_cast<EpisodsBloc*>(bloc);
+    if (b == episodsBloc_)
+        return;
+    episodsBloc_ = b;
+    emit blocsChanged();
+}
+
+void PlayerControlBarModel::setHideDelay(int ms) {
+    if (ms == hideDelay_)
+        return;
+    hideDelay_ = ms;
+    emit hideDelayChanged();
+}
+
+void PlayerControlBarModel::setChannel(const ChannelPtr& channel) {
+    channel_ = channel;
+    refreshChannelInfo();
+}
+
+void PlayerControlBarModel::componentComplete() {
+    complete_ = true;
+    markWatched();
+}
+
+void PlayerControlBarModel::markWatched() {
+    if (watchedSent_ || watchKey_.isEmpty())
+        return;
+    const auto type = contentsTypeFromName(contentType_);
+    if (!type)
+        return;
+    if (*type == ContentsType::episod) {
+        if (!episodsBloc_)
+            return;
+        episodsBloc_->watched(watchKey_, contentBloc_.data());
+    } else {
+        if (!contentBloc_)
+            return;
+        contentBloc_->watched(*type, watchKey_);
+    }
+    watchedSent_ = true;
+}
+
+void PlayerControlBarModel::setStatus(Status status) {
+    if (status == status_)
+        return;
+    status_ = status;
+    emit statusChanged();
+}
+
+void PlayerControlBarModel::setControlsShown(bool shown) {
+    if (shown == controlsShown_)
+        return;
+    controlsShown_ = shown;
+    emit controlsShownChanged();
+}
+
+void PlayerControlBarModel::pointerMoved() {
+    if (controlsShown_)
+        return;
+    setControlsShown(true);
+    // Each showing starts its own timer; an older one may hide controls shown again since.
+    QTimer::singleShot(hideDelay_, this, [this] { setControlsShown(false); });
+}
+
+void PlayerControlBarModel::pointerLeft() {
+    setControlsShown(false);
+}
+
+bool PlayerControlBarModel::keyPressed(int key) {
+    if (!player_ || player_->isDisposed())
+        return false;
+    switch (key) {
+    case Qt::Key_Escape:
+        if (contentType_ == QLatin1String("channel"))
+            return false; // the live channels screen acts on it
+        emit stopQuestionRequested();
+        return true;
+    case Qt::Key_Space:
+        playOrPause();
+        return true;
+    case Qt::Key_Right:
+        seekForward();
+        return true;
+    case Qt::Key_Left:
+        seekBack();
+        return true;
+    case Qt::Key_Up:
+        repository().volumUp(*player_);
+        return true;
+    case Qt::Key_Down:
+        repository().volumDown(*player_);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PlayerControlBarModel::playOrPause() {
+    if (player_)
+        player_->playOrPause();
+}
+
+void PlayerControlBarModel::seekForward() {
+    if (player_)
+        repository().seekForward(*player_);
+}
+
+void PlayerControlBarModel::seekBack() {
+    if (player_)
+        repository().seekPreview(*player_);
+}
+
+void PlayerControlBarModel::chooseSubtitle() {
+    if (!player_)
+        return;
+    QPointer<Player> player = player_;
+    repository().setSubtitle(*this, *player_, [player](const MediaTrack& track) {
+        if (player)
+            player->setSubtitleTrack(track.id);
+    });
+}
+
+void PlayerControlBarModel::chooseAudioTrack() {
+    if (!player_)
+        return;
+    QPointer<Player> player = player_;
+    repository().setAutioTrack(*this, *player_, [player](const MediaTrack& track) {
+        if (player)
+            player->setAudioTrack(track.id);
+    });
+}
+
+void PlayerControlBarModel::showTrackChooser(const TrackChooser& chooser,
+                                             std::function<void(int)> choose) {
+    pendingChoice_ = std::move(choose);
+    emit trackChooserRequested(chooser.title, chooser.labels, chooser.selected, chooser.width,
+                               chooser.height, chooser.firstVisibleRow);
+}
+
+void PlayerControlBarModel::confirmTrack(int row) {
+    auto choose = std::exchange(pendingChoice_, nullptr);
+    if (choose && row >= 0)
+        choose(row);
+}
+
+std::optional<ProgrammeLine> PlayerControlBarModel::programmeLine(const ProgramModel& program,
+                                                                  const QDateTime& now,
+                                                                  const QString& timePattern) {
+    bool startOk = false;
+    bool stopOk = false;
+    const qint64 start = program.start.toLongLong(&startOk);
+    const qint64 stop = program.stop.toLongLong(&stopOk);
+    if (!startOk || !stopOk)
+        return std::nullopt;
+    const QDateTime startTime = QDateTime::fromSecsSinceEpoch(start);
+    const qint64 nowSeconds = now.toSecsSinceEpoch();
+    ProgrammeLine line;
+    line.live = startTime.date() == now.date() && nowSeconds > start && nowSeconds < stop;
+    line.startText = formatDatePattern(startTime, timePattern);
+    line.title = UtilRepository::decodeBase64(program.title).value_or(QString());
+    return line;
+}
+
+void PlayerControlBarModel::refreshChannelInfo() {
+    std::optional<ProgrammeLine> current;
+    std::optional<ProgrammeLine> next;
+    ProgramPtr currentProgram;
+    ProgramPtr nextProgram;
+    if (contentType_ == QLatin1String("channel") && channel_ && channel_->programs) {
+        const ProgramList& list = *channel_->programs;
+        if (!list.isEmpty())
+            currentProgram = list.first();
+        if (list.size() >= 2)
+            nextProgram = list.at(1);
+    } else if (contentType_ == QLatin1String("program") && contentBloc_ &&
+               contentBloc_->state().programs) {
+        const ProgramList& list = *contentBloc_->state().programs;
+        const int i = contentBloc_->state().selectedProgramIndex;
+        if (i >= 0 && i < list.size())
+            currentProgram = list.at(i);
+        if (i >= 0 && i + 1 < list.size())
+            nextProgram = list.at(i + 1);
+    }
+    if (currentProgram || nextProgram) {
+        const QString pattern = util().getTimeFormat();
+        const QDateTime now = QDateTime::currentDateTime();
+        if (currentProgram)
+            current = programmeLine(*currentProgram, now, pattern);
+        if (nextProgram)
+            next = programmeLine(*nextProgram, now, pattern);
+    }
+    current_ = current;
+    next_ = next;
+    emit channelInfoChanged();
+}
+
+} // namespace lumora

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "models/channel_model.h"
+#include "models/program_model.h"
+#include "player/player.h"
+#include "repositories/player_repository.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+namespace lumora {
+
+class ContentBloc;
+class EpisodsBloc;
+class UtilRepository;
+
+// One programme line of the channel information: the "Live" label, start time and title.
+struct ProgrammeLine {
+    bool live = false;
+    QString startText;
+    QString title;
+
+    QVariantMap toMap() const;
+};
+
+// The rules behind the control bar: status from the player's streams, controls shown and hidden
+// by the pointer with the hide timer, the key table, the track choosers and the channel and
+// programme information. The QML bar keeps the layout.
+class PlayerControlBarModel : public QObject, public QQmlParserStatus, public TrackChooserHost {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(lumora::Player* player READ player WRITE setPlayer NOTIFY playerChanged)
+    // "movie", "episod", "channel" or "program".
+    Q_PROPERTY(QString contentType READ contentType WRITE setContentType NOTIFY contentTypeChanged)
+    // What the watched list records: the content's id, or "seriesId-id" for an episode.
+    Q_PROPERTY(QString watchKey READ watchKey WRITE setWatchKey NOTIFY watchKeyChanged)
+    Q_PROPERTY(QObject* contentBloc READ contentBlocObject WRITE setContentBloc NOTIFY blocsChanged)
+    Q_PROPERTY(QObject* episodsBloc READ episodsBlocObject WRITE setEpisodsBloc NOTIFY blocsChanged)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY controlsShownChanged)
+    Q_PROPERTY(int hideDelay READ hideDelay WRITE setHideDelay NOTIFY hideDelayChanged)
+    Q_PROPERTY(QString channelTitle READ channelTitle NOTIFY channelInfoChanged)
+    Q_PROPERTY(QString channelIcon READ channelIcon NOTIFY channelInfoChanged)
+    Q_PROPERTY(QVariantMap currentProgramme READ currentProgramme NOTIFY channelInfoChanged)
+    Q_PROPERTY(QVariantMap nextProgramme READ nextProgramme NOTIFY channelInfoChanged)
+
+public:
+    enum Status { None, Playing, Buffering, Error };
+    Q_ENUM(Status)
+
+    explicit PlayerControlBarModel(QObject* parent = nullptr);
+    ~PlayerControlBarModel() override;
+
+    // Collaborators from the registry unless given (tests give their own).
+    void setServices(UtilRepository* util, PlayerRepository* repository);
+
+    Player* player() const { return player_; }
+    void setPlayer(Player* player);
+    QString contentType() const { return contentType_; }
+    void setContentType(const QString& type);
+    QString watchKey() const { return watchKey_; }
+    void setWatchKey(const QString& key);
+    QObject* contentBlocObject() const;
+    void setContentBloc(QObject* bloc);
+    QObject* episodsBlocObject() const;
+    void setEpisodsBloc(QObject* bloc);
+    Status status() const { return status_; }
+    bool controlsShown() const { return controlsShown_; }
+    int hideDelay() const { return hideDelay_; }
+    void setHideDelay(int ms);
+
+    // The channel whose information shows for "channel" and "program" (C++ screens).
+    void setChannel(const ChannelPtr& channel);
+    QString channelTitle() const { return channel_ ? channel_->title : QString(); }
+    QString channelIcon() const { return channel_ ? channel_->icon : QString(); }
+    QVariantMap currentProgramme() const { return current_ ? current_->toMap() : QVariantMap(); }
+    QVariantMap nextProgramme() const { return next_ ? next_->toMap() : QVariantMap(); }
+
+    // Pointer over the picture: moving shows hidden controls and starts a hide timer; leaving
+    // hides them at once.
+    Q_INVOKABLE void pointerMoved();
+    Q_INVOKABLE void pointerLeft();
+    // The key table; true when the key was handled.
+    Q_INVOKABLE bool keyPressed(int key);
+    Q_INVOKABLE void playOrPause();
+    Q_INVOKABLE void seekForward();
+    Q_INVOKABLE void seekBack();
+    Q_INVOKABLE void chooseSubtitle();
+    Q_INVOKABLE void chooseAudioTrack();
+    // The chooser on screen was confirmed on a row (-1: closed without a choice).
+    Q_INVOKABLE void confirmTrack(int row);
+
+    // TrackChooserHost
+    void showTrackChooser(const TrackChooser& chooser, std::function<void(int)> choose) override;
+
+    // QQmlParserStatus
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // A programme's line, or nothing when its start or stop is not a whole number. On air: it
+    // started today (local calendar date) and now lies strictly between start and stop.
+    static std::optional<ProgrammeLine>
+    programmeLine(const ProgramModel& program, const QDateTime& now, const QString& timePattern);
+
+signals:
+    void playerChanged();
+    void contentTypeChanged();
+    void watchKeyChanged();
+    void blocsChanged();
+    void statusChanged();
+    void controlsShownChanged();
+    void hideDelayChanged();
+    void channelInfoChanged();
+    void stopQuestionRequested();
+    void trackChooserRequested(const QString& title, const QStringList& labels, int selected,
+                               int width, int height, int firstVisibleRow);
+
+private:
+    void setStatus(Status status);
+    void setControlsShown(bool shown);
+    void markWatched();
+    void refreshChannelInfo();
+    UtilRepository& util();
+    PlayerRepository& repository();
+
+    QPointer<Player> player_;
+    QString contentType_;
+    QString watchKey_;
+    QPointer<ContentBloc> contentBloc_;
+    QPointer<EpisodsBloc> episodsBloc_;
+    UtilRepository* util_ = nullptr;
+    PlayerRepository* repository_ = nullptr;
+    Status status_ = None;
+    bool controlsShown_ = false;
+    int hideDelay_ = 7000;
+    bool complete_ = false;
+    bool watchedSent_ = false;
+    ChannelPtr channel_;
+    std::optional<ProgrammeLine> current_;
+    std::optional<ProgrammeLine> next_;
+    std::function<void(int)> pendingChoice_;
+};
+
+} // namespace lumora

@@ -1,0 +1,298 @@
+#include "views/contents/player_screen_model.h"
+
+#include "repositories/player_repository.h"
+#include "repositories/util_repository.h"
+#include "shared/config/app_globals.h"
+#include "shared/config/service_registry.h"
+#include "state/content_bloc.h"
+#include "state/episods_bloc.h"
+
+#include <cmath>
+
+namespace lumora {
+namespace {
+
+qint64 wholeSeconds(std::chrono::microseconds t) {
+    return std::chrono::duration_cast<std::chrono::seconds>(t).count();
+}
+
+} // namespace
+
+PlayerScreenModel::PlayerScreenModel(QObject* parent)
+    : PlayerScreenModel(nullptr, nullptr, nullptr, parent) {}
+
+PlayerScreenModel::PlayerScreenModel(Player* player, UtilRepository* util,
+                                     PlayerRepository* repository, QObject* parent)
+    : QObject(parent), player_(player ? player : new Player(this)), util_(util),
+      repository_(repository) {
+    connect(player_, &Player::positionChanged, this, &PlayerScreenModel::onPosition);
+}
+
+// The player goes with the screen (a child, or the test's own).
+PlayerScreenModel::~PlayerScreenModel() = default;
+
+UtilRepository& PlayerScreenModel::util() {
+    if (!util_)
+        util_ = &ServiceRegistry::instance().get<UtilRepository>();
+    return *util_;
+}
+
+PlayerRepository& PlayerScreenModel::repository() {
+    if (!repository_)
+        repository_ = &ServiceRegistry::instance().get<PlayerRepository>();
+    return *repository_;
+}
+
+QObject* PlayerScreenModel::contentBlocObject() const {
+    return contentBloc_.data();
+}
+QObject* PlayerScreenModel::episodsBlocObject() const {
+    return episodsBloc_.data();
+}
+
+void PlayerScreenModel::setContentBloc(QObject* bloc) {
+    contentBloc_ = qobject_cast<ContentBloc*>(bloc);
+    emit blocsChanged();
+}
+
+void PlayerScreenModel::setEpisodsBloc(QObject* bloc) {
+    auto* b = qobject_cast<EpisodsBloc*>(bloc);
+    if (b == episodsBloc_)
+        return;
+    if (episodsBloc_)
+        disconnect(episodsBloc_, nullptr, this, nullptr);
+    episodsBloc_ = b;
+    if (b)
+        connect(b, &BlocBase::stateChanged, this, &PlayerScreenModel::episodesChanged);
+    emit blocsChanged();
+    emit episodesChanged();
+}
+
+void PlayerScreenModel::setContentType(const QString& type) {
+    if (type == type_)
+        return;
+    type_ = type;
+    emit contentChanged();
+}
+
+QString PlayerScreenModel::contentId() const {
+    if (episod_)
+        return episod_->id;
+    if (movie_)
+        return movie_->id;
+    return pendingId_;
+}
+
+void PlayerScreenModel::setContentId(const QString& id) {
+    if (id == contentId())
+        return;
+    pendingId_ = id;
+    emit contentChanged();
+}
+
+void PlayerScreenModel::setMovie(const ContentPtr& movie) {
+    type_ = QStringLiteral("movie");
+    movie_ = movie;
+    episod_.reset();
+    emit contentChanged();
+}
+
+void PlayerScreenModel::setEpisod(const EpisodPtr& episod) {
+    type_ = QStringLiteral("episod");
+    episod_ = episod;
+    movie_.reset();
+    emit contentChanged();
+}
+
+QString PlayerScreenModel::title() const {
+    if (episod_)
+        return episod_->title;
+    return movie_ ? movie_->title : QString();
+}
+
+QString PlayerScreenModel::watchKey() const {
+    if (episod_)
+        return episod_->seriesId + QLatin1Char('-') + episod_->id;
+    return movie_ ? movie_->id : QString();
+}
+
+void PlayerScreenModel::resolvePendingContent() {
+    if (movie_ || episod_ || pendingId_.isEmpty())
+        return;
+    if (type_ == QLatin1String("episod")) {
+        if (!episodsBloc_)
+            return;
+        for (const EpisodPtr& e : episodsBloc_->state().episods)
+            if (e->id == pendingId_) {
+                episod_ = e;
+                return;
+            }
+    } else if (contentBloc_) {
+        for (const ContentPtr& m : contentBloc_->state().movies)
+            if (m->id == pendingId_) {
+                movie_ = m;
+                return;
+            }
+    }
+}
+
+QString PlayerScreenModel::urlOf(const ContentModel& movie) const {
+    if (AppGlobals::instance().isM3u)
+        return movie.m3uUrl;
+    return const_cast<PlayerScreenModel*>(this)->repository().getPlayUrl(QStringLiteral("movie"),
+                                                                         movie.id, movie.extension);
+}
+
+QString PlayerScreenModel::urlOf(const EpisodModel& episod) const {
+    if (AppGlobals::instance().isM3u)
+        return episod.m3uUrl;
+    return const_cast<PlayerScreenModel*>(this)->repository().getPlayUrl(
+        QStringLiteral("series"), episod.id, episod.extension);
+}
+
+void PlayerScreenModel::start() {
+    subtitleEnabled_ = util().getSubtitleEnabled();
+    subtitleSize_ = util().getSubtitleSize();
+    subtitleColor_ = util().getSubtitleColor(false);
+    subtitleBackground_ = util().getSubtitleColor(true);
+    emit subtitleStyleChanged();
+
+    resolvePendingContent();
+    if (!movie_ && !episod_)
+        return;
+    progress_ = episod_ ? episod_->progress : movie_->progress;
+    resumeOffered_ = false;
+    openCurrent();
+    player_->setSubtitleTrack(QStringLiteral("auto"));
+}
+
+void PlayerScreenModel::openCurrent() {
+    playUrl_ = episod_ ? urlOf(*episod_) : urlOf(*movie_);
+    emit contentChanged();
+    player_->openUrl(playUrl_);
+}
+
+void PlayerScreenModel::onPosition(qint64 microseconds) {
+    if (resumeOffered_ || progress_ <= 0 || (!movie_ && !episod_))
+        return;
+    if (microseconds / 1000000 <= 1)
+        return;
+    resumeOffered_ = true;
+    resumeTarget_ = resumeTarget(wholeSeconds(player_->state().duration), progress_);
+    emit contentChanged();
+    emit resumeQuestionRequested(resumeTarget_);
+}
+
+void PlayerScreenModel::acceptResume() {
+    player_->seek(std::chrono::seconds(resumeTarget_));
+}
+
+std::optional<double> PlayerScreenModel::savableFraction(qint64 positionSeconds,
+                                                         qint64 durationSeconds) {
+    if (durationSeconds <= 0)
+        return std::nullopt;
+    const double fraction = double(positionSeconds) / double(durationSeconds);
+    if (fraction > 0.05 && fraction < 0.99)
+        return fraction;
+    return std::nullopt;
+}
+
+qint64 PlayerScreenModel::resumeTarget(qint64 durationSeconds, double progress) {
+    return static_cast<qint64>(std::floor(double(durationSeconds) * progress));
+}
+
+void PlayerScreenModel::saveProgress() {
+    const PlayerSnapshot s = player_->state();
+    const auto fraction = savableFraction(wholeSeconds(s.position), wholeSeconds(s.duration));
+    if (!fraction)
+        return;
+    if (episod_) {
+        if (episodsBloc_)
+            episodsBloc_->addToContinueEpisods(episod_->seriesId + QLatin1Char(':') + episod_->id,
+                                               *fraction);
+    } else if (movie_ && contentBloc_) {
+        contentBloc_->addToContinueMovies(movie_->id, *fraction);
+    }
+}
+
+void PlayerScreenModel::back() {
+    saveProgress();
+    emit closeRequested();
+}
+
+ContentList PlayerScreenModel::movieCandidates() const {
+    ContentList out;
+    if (!contentBloc_ || !movie_)
+        return out;
+    for (const ContentPtr& m : contentBloc_->state().movies)
+        if (m->categoryId == movie_->categoryId)
+            out.append(m);
+    return out;
+}
+
+EpisodList PlayerScreenModel::episodCandidates() const {
+    EpisodList out;
+    if (!episodsBloc_)
+        return out;
+    const EpisodsState& s = episodsBloc_->state();
+    if (s.selectedSeasonIndex < 0 || s.selectedSeasonIndex >= s.seasons.size())
+        return out;
+    const QString season = s.seasons.at(s.selectedSeasonIndex)->seasonNumber;
+    for (const EpisodPtr& e : s.episods)
+        if (e->season == season)
+            out.append(e);
+    return out;
+}
+
+void PlayerScreenModel::skip(bool next, int episodIndex) {
+    saveProgress();
+    if (episod_) {
+        const EpisodList list = episodCandidates();
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const EpisodPtr& e) { return e->id == episod_->id; });
+        if (it == list.end())
+            return;
+        const int at = int(it - list.begin());
+        const int target = episodIndex >= 0 ? episodIndex : at + (next ? 1 : -1);
+        if (target < 0 || target >= list.size())
+            return;
+        episod_ = list.at(target);
+        progress_ = episod_->progress;
+        resumeOffered_ = false;
+        episodsBloc_->selectEpisod(false, target);
+        episodsBloc_->watched(episod_->seriesId + QLatin1Char('-') + episod_->id,
+                              contentBloc_.data());
+    } else if (movie_) {
+        const ContentList list = movieCandidates();
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const ContentPtr& m) { return m->id == movie_->id; });
+        if (it == list.end())
+            return;
+        const int at = int(it - list.begin());
+        const int target = at + (next ? 1 : -1);
+        if (target < 0 || target >= list.size())
+            return;
+        movie_ = list.at(target);
+        progress_ = movie_->progress;
+        resumeOffered_ = false;
+        contentBloc_->watched(ContentsType::movie, movie_->id);
+    } else {
+        return;
+    }
+    openCurrent();
+}
+
+QVariantList PlayerScreenModel::episodes() const {
+    QVariantList out;
+    for (const EpisodPtr& e : episodCandidates())
+        out.append(QVariantMap{{QStringLiteral("title"), e->title},
+                               {QStringLiteral("icon"), e->icon},
+                               {QStringLiteral("id"), e->id}});
+    return out;
+}
+
+int PlayerScreenModel::selectedEpisodIndex() const {
+    return episodsBloc_ ? episodsBloc_->selectedEpisodIndex() : -1;
+}
+
+} // namespace lumora

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "models/content_model.h"
+#include "models/episod_model.h"
+#include "player/player.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+namespace lumora {
+
+class ContentBloc;
+class EpisodsBloc;
+class PlayerRepository;
+class UtilRepository;
+
+// The movie and episode player screen without its pixels: which item plays, its address, the
+// resume question, saving how far the user got, stepping within the category or the selected
+// season, and the episode list of the overlay. It owns the screen's player.
+class PlayerScreenModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject* contentBloc READ contentBlocObject WRITE setContentBloc NOTIFY blocsChanged)
+    Q_PROPERTY(QObject* episodsBloc READ episodsBlocObject WRITE setEpisodsBloc NOTIFY blocsChanged)
+    // "movie" or "episod"; with contentId, names the item to play first.
+    Q_PROPERTY(QString contentType READ contentType WRITE setContentType NOTIFY contentChanged)
+    Q_PROPERTY(QString contentId READ contentId WRITE setContentId NOTIFY contentChanged)
+    Q_PROPERTY(lumora::Player* player READ player CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY contentChanged)
+    Q_PROPERTY(QString playUrl READ playUrl NOTIFY contentChanged)
+    Q_PROPERTY(QString watchKey READ watchKey NOTIFY contentChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY contentChanged)
+    Q_PROPERTY(bool resumeOffered READ resumeOffered NOTIFY contentChanged)
+    Q_PROPERTY(bool subtitleEnabled READ subtitleEnabled NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(double subtitleSize READ subtitleSize NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(QColor subtitleColor READ subtitleColor NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(QColor subtitleBackground READ subtitleBackground NOTIFY subtitleStyleChanged)
+    // Episodes of the selected season for the overlay: maps with "title" and "icon".
+    Q_PROPERTY(QVariantList episodes READ episodes NOTIFY episodesChanged)
+    Q_PROPERTY(int selectedEpisodIndex READ selectedEpisodIndex NOTIFY episodesChanged)
+
+public:
+    explicit PlayerScreenModel(QObject* parent = nullptr);
+    // Tests give their own player (headless) and services.
+    PlayerScreenModel(Player* player, UtilRepository* util, PlayerRepository* repository,
+                      QObject* parent = nullptr);
+    ~PlayerScreenModel() override;
+
+    QObject* contentBlocObject() const;
+    void setContentBloc(QObject* bloc);
+    QObject* episodsBlocObject() const;
+    void setEpisodsBloc(QObject* bloc);
+    QString contentType() const { return episod_ ? QStringLiteral("episod") : type_; }
+    void setContentType(const QString& type);
+    QString contentId() const;
+    void setContentId(const QString& id);
+    // The item to play first, as records (C++ callers).
+    void setMovie(const ContentPtr& movie);
+    void setEpisod(const EpisodPtr& episod);
+
+    Player* player() const { return player_; }
+    QString title() const;
+    QString playUrl() const { return playUrl_; }
+    QString watchKey() const;
+    double progress() const { return progress_; }
+    bool resumeOffered() const { return resumeOffered_; }
+    bool subtitleEnabled() const { return subtitleEnabled_; }
+    double subtitleSize() const { return subtitleSize_; }
+    QColor subtitleColor() const { return subtitleColor_; }
+    QColor subtitleBackground() const { return subtitleBackground_; }
+    QVariantList episodes() const;
+    int selectedEpisodIndex() const;
+
+    // Opens the first item: reads the subtitle style, finds the record, plays its address and
+    // lets the player choose the subtitle.
+    Q_INVOKABLE void start();
+    // Saves how far the user got, then asks the screen to close.
+    Q_INVOKABLE void back();
+    // Steps to the next or previous item; with an episode index, to that episode.
+    Q_INVOKABLE void skip(bool next, int episodIndex = -1);
+    // YES in the resume question: seek to the place fixed when it opened.
+    Q_INVOKABLE void acceptResume();
+
+    // Watched fraction worth saving: strictly between 0.05 and 0.99, from whole seconds.
+    static std::optional<double> savableFraction(qint64 positionSeconds, qint64 durationSeconds);
+    // The resume place: whole seconds of the duration times the saved fraction, fraction dropped.
+    static qint64 resumeTarget(qint64 durationSeconds, double progress);
+
+signals:
+    void blocsChanged();
+    void contentChanged();
+    void subtitleStyleChanged();
+    void episodesChanged();
+    // The screen asks "Resume playback from last position?"; YES calls acceptResume().
+    void resumeQuestionRequested(qint64 targetSeconds);
+    void closeRequested();
+
+private:
+    void onPosition(qint64 microseconds);
+    void saveProgress();
+    void openCurrent();
+    QString urlOf(const ContentModel& movie) const;
+    QString urlOf(const EpisodModel& episod) const;
+    ContentList movieCandidates() const;
+    EpisodList episodCandidates() const;
+    void resolvePendingContent();
+    UtilRepository& util();
+    PlayerRepository& repository();
+
+    Player* player_;
+    UtilRepository* util_ = nullptr;
+    PlayerRepository* repository_ = nullptr;
+    QPointer<ContentBloc> contentBloc_;
+    QPointer<EpisodsBloc> episodsBloc_;
+    QString type_ = QStringLiteral("movie");
+    QString pendingId_;
+    ContentPtr movie_;
+    EpisodPtr episod_;
+    QString playUrl_;
+    double progress_ = 0;
+    bool resumeOffered_ = false;
+    qint64 resumeTarget_ = 0;
+    bool subtitleEnabled_ = true;
+    double subtitleSize_ = 20;
+    QColor subtitleColor_ = Qt::white;
+    QColor subtitleBackground_ = QColor::fromRgbF(0, 0, 0, 0.38f);
+};
+
+} // namespace lumora

@@ -1,0 +1,109 @@
+#pragma once
+
+// Real services and state holders over a real store, a headless player, and the stand-in server
+// for the media: what the player screens run on.
+
+#include "player/player.h"
+#include "repositories/catalogue_cache.h"
+#include "repositories/content_repository.h"
+#include "repositories/player_repository.h"
+#include "repositories/storage_keys.h"
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+#include "shared/config/app_globals.h"
+#include "state/content_bloc.h"
+#include "state/episods_bloc.h"
+#include "support/devserver_process.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace lumora::test {
+
+class PlayerScreenFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new DevServerProcess;
+        if (DevServerProcess::mediaReady() && !server_->start())
+            startError_ = server_->error();
+    }
+    static void TearDownTestSuite() { delete server_; }
+
+    void SetUp() override {
+        ASSERT_TRUE(DevServerProcess::mediaReady()) << "demo media missing: run scripts/make-media "
+                                                    << DevServerProcess::mediaDir().toStdString();
+        ASSERT_TRUE(startError_.isEmpty()) << startError_.toStdString();
+        storage.openCoreStorageNow();
+        storage.openDataStorageNow(QStringLiteral("pl"));
+        AppGlobals& g = AppGlobals::instance();
+        g.xtreamHost = server_->baseUrl();
+        g.xtreamUser = QStringLiteral("demo");
+        g.xtreamPassword = QStringLiteral("demo");
+        g.liveExtension = QStringLiteral("ts");
+        g.isM3u = false;
+    }
+
+    // A fresh catalogue copy in the playlist box (so it loads without the network): movies of the
+    // stand-in server, three in category 11 and one in 12.
+    void loadCatalogue(const QString& continueWatchMovies = {}) {
+        namespace keys = storage_keys;
+        storage.saveStringData(keys::continueWatchMovies, continueWatchMovies);
+        storage.saveStringData(keys::savedContentUpdateDate,
+                               CatalogueCache::dateText(QDateTime::currentDateTime()));
+        storage.saveStringData(keys::savedMovieCategories,
+                               R"([{"category_id":"11","category_name":"Action"},
+                                   {"category_id":"12","category_name":"Drama"}])");
+        storage.saveStringData(keys::savedSeriesCategories, "[]");
+        storage.saveStringData(keys::savedChannelCategories, "[]");
+        storage.saveStringData(keys::savedMovies, R"([
+            {"stream_id":2001,"name":"The Signal","category_id":"11","container_extension":"mkv"},
+            {"stream_id":2002,"name":"Harbour of Glass","category_id":"12","container_extension":"mkv"},
+            {"stream_id":2003,"name":"Northern Lights Express","category_id":"11","container_extension":"mp4"},
+            {"stream_id":2010,"name":"The Last Orbit","category_id":"11","container_extension":"mkv"}])");
+        storage.saveStringData(keys::savedSeries, "[]");
+        storage.saveStringData(keys::savedChannels, "[]");
+        contentBloc.loadContents();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return contentBloc.state().status == ContentProcessStatus::LOADED; }, 5000));
+    }
+
+    // Series 301 of the stand-in server, with its two seasons of three episodes.
+    void loadSeries() {
+        const HttpReply reply = httpGet(server_->url(
+            "/player_api.php?username=demo&password=demo&action=get_series_info&series_id=301"));
+        ASSERT_EQ(reply.status, 200);
+        auto series = std::make_shared<ContentModel>(
+            QJsonObject{{"id", "301"}, {"category_id", "21"}, {"title", "Harbour Lights"}});
+        episodsBloc.loadEpisods(series, QJsonDocument::fromJson(reply.body).object());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return episodsBloc.state().status == EpisodsProcessStatus::LOADED; }, 5000));
+        ASSERT_EQ(episodsBloc.state().seasons.size(), 2);
+    }
+
+    ContentPtr movie(const QString& id) const {
+        for (const auto& m : contentBloc.state().movies)
+            if (m->id == id)
+                return m;
+        return nullptr;
+    }
+    QString stored(const QString& key) const { return storage.getStringData(key); }
+
+    static inline DevServerProcess* server_ = nullptr;
+    static inline QString startError_;
+    QTemporaryDir dir;
+    StorageRepository storage{dir.path()};
+    UtilRepository util{storage};
+    PlayerRepository repository{util, storage};
+    ContentRepository content{storage, util};
+    ContentBloc contentBloc{repository, storage, content};
+    EpisodsBloc episodsBloc{util, repository, storage};
+};
+
+} // namespace lumora::test
