@@ -92,20 +92,6 @@ bool isSeriesUrl(QStringView url) {
 
 namespace {
 
-enum class EntryKind : quint8 { Skipped, Failed, Movie, Series, Channel };
-
-struct Entry {
-    EntryKind kind = EntryKind::Skipped;
-    QString category; // movie: the whole group text; series and channel: up to the first ","
-    ContentPtr movie;
-    ChannelPtr channel;
-    EpisodPtr episode;
-    QString seriesKey;
-    QString seriesTitle;
-    int seasonNumber = 0;
-    QString error;
-};
-
 // Category texts of one range, so records of one group share one string.
 class TextPool {
 public:
@@ -122,235 +108,253 @@ private:
     QHash<QStringView, QString> pool_;
 };
 
-QString number(int n) {
-    return QString::number(n);
-}
-
-void readEntry(QStringView piece, int n, const HistoryMarks& marks, TextPool& pool, Entry& out) {
-    const qsizetype firstBreak = piece.indexOf(u'\n');
-    if (firstBreak < 0) {
-        out.kind = EntryKind::Failed;
-        out.error = QStringLiteral("no stream URL line after #EXTINF");
-        return;
-    }
-    // A CRLF file's "\r" is not part of the line.
-    QStringView line0 = piece.first(firstBreak);
-    if (line0.endsWith(u'\r'))
-        line0.chop(1);
-
-    // The URL is the first line that is neither blank nor a directive (#EXTVLCOPT, #EXTGRP,
-    // #KODIPROP lines often sit between the EXTINF line and it).
-    QStringView url;
-    qsizetype at = firstBreak + 1;
-    while (at < piece.size()) {
-        qsizetype end = piece.indexOf(u'\n', at);
-        if (end < 0)
-            end = piece.size();
-        const QStringView line = piece.sliced(at, end - at).trimmed();
-        at = end + 1;
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        url = line;
-        break;
-    }
-    if (url.isEmpty() || !url.contains(u"http"))
-        return; // skipped silently
-
-    QStringView name = m3u::quotedAttribute(line0, u"tvg-name=\"");
-    if (name.isEmpty())
-        name = m3u::displayName(line0);
-    const QStringView logo = m3u::quotedAttribute(line0, u"tvg-logo=\"");
-    QStringView group = m3u::quotedAttribute(line0, u"group-title=\"");
-    if (group.isEmpty())
-        group = u"Uncategorized";
-    const QString id = number(n);
-
-    if (m3u::isMovieUrl(url)) {
-        out.kind = EntryKind::Movie;
-        out.category = pool.intern(group);
-        json::FieldMap map;
-        map.set("id", json::Field::text(id))
-            .set("category_id", json::Field::text(out.category))
-            .set("title", json::Field::text(name.toString()))
-            .set("icon", json::Field::text(logo.toString()))
-            .set("m3u_url", json::Field::text(url.toString()))
-            .set("liked", json::Field::boolean(marks.favoriteMovies.contains(id)))
-            .set("watched", json::Field::boolean(marks.watchedMovies.contains(id)))
-            .set("progress", json::Field::real(HistoryMarks::resumeOf(marks.movieResume, id)));
-        out.movie = std::make_shared<ContentModel>(map);
-        return;
-    }
-
-    const qsizetype comma = group.indexOf(u',');
-    const QStringView shortGroup = comma < 0 ? group : group.first(comma);
-
-    if (m3u::isSeriesUrl(url)) {
-        const qsizetype season = m3u::seasonMarker(name);
-        if (season < 0) {
-            out.kind = EntryKind::Failed;
-            out.error = QStringLiteral("no season (S and two digits) in the name \"%1\"")
-                            .arg(name.toString());
-            return;
-        }
-        out.kind = EntryKind::Series;
-        out.category = pool.intern(shortGroup);
-        out.seriesTitle = name.first(season).toString();
-        out.seriesKey = out.seriesTitle;
-        out.seriesKey.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
-        out.seasonNumber =
-            (name[season + 1].unicode() - u'0') * 10 + (name[season + 2].unicode() - u'0');
-        const QString episodKey = out.seriesKey + QLatin1Char('-') + id;
-        json::FieldMap map;
-        map.set("id", json::Field::text(id))
-            .set("series_id", json::Field::text(out.seriesKey))
-            .set("title", json::Field::text(name.toString()))
-            .set("movie_image", json::Field::text(logo.toString()))
-            .set("season", json::Field::integer(out.seasonNumber))
-            .set("m3u_url", json::Field::text(url.toString()))
-            .set("liked", json::Field::boolean(marks.favoriteEpisods.contains(episodKey)))
-            .set("watched", json::Field::boolean(marks.watchedEpisods.contains(episodKey)))
-            .set("progress", json::Field::real(HistoryMarks::resumeOf(
-                                 marks.episodResume, out.seriesKey + QLatin1Char(':') + id)));
-        out.episode = std::make_shared<EpisodModel>(map);
-        return;
-    }
-
-    out.kind = EntryKind::Channel;
-    out.category = pool.intern(shortGroup);
-    json::FieldMap map;
-    map.set("stream_id", json::Field::text(id))
-        .set("name", json::Field::text(name.toString()))
-        .set("stream_icon", json::Field::text(logo.toString()))
-        .set("category_id", json::Field::text(out.category))
-        .set("m3u_url", json::Field::text(url.toString()))
-        .set("liked", json::Field::boolean(marks.favoriteChannels.contains(id)))
-        .set("watched", json::Field::boolean(marks.watchedChannels.contains(id)));
-    out.channel = std::make_shared<ChannelModel>(map);
-}
-
-void readRange(QStringView text, const QList<m3u::Piece>& pieces, qsizetype from, qsizetype to,
-               const HistoryMarks& marks, std::vector<Entry>& entries) {
-    TextPool pool;
-    for (qsizetype i = from; i < to; ++i) {
-        const m3u::Piece& piece = pieces[i];
-        try {
-            readEntry(text.sliced(piece.begin, piece.end - piece.begin), int(i), marks, pool,
-                      entries[size_t(i)]);
-        } catch (const std::exception& e) {
-            entries[size_t(i)] = Entry{};
-            entries[size_t(i)].kind = EntryKind::Failed;
-            entries[size_t(i)].error = QString::fromUtf8(e.what());
-        }
-    }
-}
-
 // Category lists in order of first appearance; a category text is both id and title.
 class CategoryIndex {
 public:
-    explicit CategoryIndex(CategoryList& list) : list_(list) {}
-    void add(const QString& text) {
+    void add(CategoryList& list, const QString& text) {
         if (seen_.contains(text))
             return;
         seen_.insert(text);
         json::FieldMap map;
         map.set("id", json::Field::text(text)).set("title", json::Field::text(text));
-        list_.append(std::make_shared<CategoryModel>(map));
+        list.append(std::make_shared<CategoryModel>(map));
+    }
+    void merge(CategoryList& list, const CategoryList& later) {
+        for (const CategoryPtr& c : later) {
+            if (!seen_.contains(c->id)) {
+                seen_.insert(c->id);
+                list.append(c);
+            }
+        }
     }
 
 private:
-    CategoryList& list_;
     QSet<QString> seen_;
 };
+
+// The catalogue of a run of consecutive entries. Ranges are parsed on their own and joined in
+// order; a series cut by a range edge is joined back there.
+struct Partial {
+    Catalogue catalogue;
+    CategoryIndex movieCategories;
+    CategoryIndex seriesCategories;
+    CategoryIndex channelCategories;
+    QList<int> failed;
+    QStringList errors;
+};
+
+class RangeParser {
+public:
+    RangeParser(const HistoryMarks& marks, Partial& out) : marks_(marks), out_(out) {}
+
+    void entry(QStringView piece, int n) {
+        try {
+            read(piece, n);
+        } catch (const std::exception& e) {
+            fail(n, QString::fromUtf8(e.what()));
+        }
+    }
+    // The last series takes the seasons and episodes still being collected.
+    void finish() {
+        if (!out_.catalogue.series.isEmpty()) {
+            out_.catalogue.series.last()->seasons = std::move(seasons_);
+            out_.catalogue.series.last()->episods = std::move(episods_);
+        }
+    }
+
+private:
+    void fail(int n, const QString& reason) {
+        out_.failed.append(n);
+        out_.errors.append(QStringLiteral("parsing m3u error %1, %2").arg(n).arg(reason));
+    }
+
+    void read(QStringView piece, int n) {
+        const qsizetype firstBreak = piece.indexOf(u'\n');
+        if (firstBreak < 0)
+            return fail(n, QStringLiteral("no stream URL line after #EXTINF"));
+        // A CRLF file's "\r" is not part of the line.
+        QStringView line0 = piece.first(firstBreak);
+        if (line0.endsWith(u'\r'))
+            line0.chop(1);
+
+        // The URL is the first line that is neither blank nor a directive (#EXTVLCOPT, #EXTGRP,
+        // #KODIPROP lines often sit between the EXTINF line and it).
+        QStringView url;
+        qsizetype at = firstBreak + 1;
+        while (at < piece.size()) {
+            qsizetype end = piece.indexOf(u'\n', at);
+            if (end < 0)
+                end = piece.size();
+            const QStringView line = piece.sliced(at, end - at).trimmed();
+            at = end + 1;
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            url = line;
+            break;
+        }
+        if (url.isEmpty() || !url.contains(u"http"))
+            return; // skipped silently
+
+        QStringView name = m3u::quotedAttribute(line0, u"tvg-name=\"");
+        if (name.isEmpty())
+            name = m3u::displayName(line0);
+        const QStringView logo = m3u::quotedAttribute(line0, u"tvg-logo=\"");
+        QStringView group = m3u::quotedAttribute(line0, u"group-title=\"");
+        if (group.isEmpty())
+            group = u"Uncategorized";
+        const QString id = QString::number(n);
+        Catalogue& c = out_.catalogue;
+
+        if (m3u::isMovieUrl(url)) {
+            const QString category = pool_.intern(group);
+            out_.movieCategories.add(c.movieCategories, category);
+            json::FieldMap map;
+            map.set("id", json::Field::text(id))
+                .set("category_id", json::Field::text(category))
+                .set("title", json::Field::text(name.toString()))
+                .set("icon", json::Field::text(logo.toString()))
+                .set("m3u_url", json::Field::text(url.toString()))
+                .set("liked", json::Field::boolean(marks_.favoriteMovies.contains(id)))
+                .set("watched", json::Field::boolean(marks_.watchedMovies.contains(id)))
+                .set("progress", json::Field::real(HistoryMarks::resumeOf(marks_.movieResume, id)));
+            c.movies.append(std::make_shared<ContentModel>(map));
+            return;
+        }
+
+        const qsizetype comma = group.indexOf(u',');
+        const QString category = pool_.intern(comma < 0 ? group : group.first(comma));
+
+        if (!m3u::isSeriesUrl(url)) {
+            out_.channelCategories.add(c.channelCategories, category);
+            json::FieldMap map;
+            map.set("stream_id", json::Field::text(id))
+                .set("name", json::Field::text(name.toString()))
+                .set("stream_icon", json::Field::text(logo.toString()))
+                .set("category_id", json::Field::text(category))
+                .set("m3u_url", json::Field::text(url.toString()))
+                .set("liked", json::Field::boolean(marks_.favoriteChannels.contains(id)))
+                .set("watched", json::Field::boolean(marks_.watchedChannels.contains(id)));
+            c.channels.append(std::make_shared<ChannelModel>(map));
+            return;
+        }
+
+        const qsizetype season = m3u::seasonMarker(name);
+        if (season < 0) {
+            return fail(n, QStringLiteral("no season (S and two digits) in the name \"%1\"")
+                               .arg(name.toString()));
+        }
+        out_.seriesCategories.add(c.seriesCategories, category);
+        const QString title = name.first(season).toString();
+        QString key = title;
+        key.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+        const int number =
+            (name[season + 1].unicode() - u'0') * 10 + (name[season + 2].unicode() - u'0');
+
+        // A series is a run of consecutive entries with the same key.
+        if (c.series.isEmpty() || c.series.last()->id != key) {
+            finish();
+            seasons_ = {};
+            episods_ = {};
+            json::FieldMap map;
+            map.set("id", json::Field::text(key))
+                .set("category_id", json::Field::text(category))
+                .set("title", json::Field::text(title))
+                .set("liked", json::Field::boolean(marks_.favoriteSeries.contains(key)))
+                .set("watched", json::Field::boolean(marks_.watchedSeries.contains(key)));
+            c.series.append(std::make_shared<ContentModel>(map));
+        }
+        const QString seasonNumber = QString::number(number);
+        if (seasons_.isEmpty() || seasons_.last()->seasonNumber != seasonNumber) {
+            json::FieldMap map;
+            map.set("name", json::Field::text(QStringLiteral("Season ") + seasonNumber))
+                .set("season_number", json::Field::integer(number));
+            seasons_.append(std::make_shared<SeasonModel>(map));
+        }
+        const QString episodKey = key + QLatin1Char('-') + id;
+        json::FieldMap map;
+        map.set("id", json::Field::text(id))
+            .set("series_id", json::Field::text(key))
+            .set("title", json::Field::text(name.toString()))
+            .set("movie_image", json::Field::text(logo.toString()))
+            .set("season", json::Field::integer(number))
+            .set("m3u_url", json::Field::text(url.toString()))
+            .set("liked", json::Field::boolean(marks_.favoriteEpisods.contains(episodKey)))
+            .set("watched", json::Field::boolean(marks_.watchedEpisods.contains(episodKey)))
+            .set("progress", json::Field::real(HistoryMarks::resumeOf(
+                                 marks_.episodResume, key + QLatin1Char(':') + id)));
+        episods_.append(std::make_shared<EpisodModel>(map));
+    }
+
+    const HistoryMarks& marks_;
+    Partial& out_;
+    TextPool pool_;
+    SeasonList seasons_;
+    EpisodList episods_;
+};
+
+void parseRange(QStringView text, const QList<m3u::Piece>& pieces, qsizetype from, qsizetype to,
+                const HistoryMarks& marks, Partial& out) {
+    RangeParser parser(marks, out);
+    for (qsizetype i = from; i < to; ++i)
+        parser.entry(text.sliced(pieces[i].begin, pieces[i].end - pieces[i].begin), int(i));
+    parser.finish();
+}
+
+// Appends a later range to an earlier one, as if parsed in one go.
+void join(Partial& into, Partial& later) {
+    Catalogue& a = into.catalogue;
+    Catalogue& b = later.catalogue;
+    into.movieCategories.merge(a.movieCategories, b.movieCategories);
+    into.seriesCategories.merge(a.seriesCategories, b.seriesCategories);
+    into.channelCategories.merge(a.channelCategories, b.channelCategories);
+    a.movies += b.movies;
+    a.channels += b.channels;
+    if (!a.series.isEmpty() && !b.series.isEmpty() && a.series.last()->id == b.series.first()->id) {
+        // The run goes on across the edge: the later record is the one the grouping drops.
+        ContentModel& run = *a.series.last();
+        const ContentModel& rest = *b.series.first();
+        for (const SeasonPtr& s : *rest.seasons) {
+            if (run.seasons->isEmpty() || run.seasons->last()->seasonNumber != s->seasonNumber)
+                run.seasons->append(s);
+        }
+        *run.episods += *rest.episods;
+        b.series.removeFirst();
+    }
+    a.series += b.series;
+    into.failed += later.failed;
+    into.errors += later.errors;
+    later = Partial{};
+}
 
 } // namespace
 
 M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads) {
     if (text.startsWith(QChar(0xFEFF)))
         text = text.sliced(1);
-
-    M3uParse result;
     const QList<m3u::Piece> pieces = m3u::splitEntries(text);
-    result.entryCount = int(pieces.size());
-    std::vector<Entry> entries(size_t(pieces.size()));
 
-    // Records of disjoint ranges are independent; grouping below needs them in order.
+    // Ranges of whole entries are independent until they are joined in order.
     threads = std::max(1, std::min(threads, int(pieces.size() / 20000) + 1));
+    std::vector<Partial> parts(static_cast<size_t>(threads));
     std::vector<std::thread> helpers;
     const qsizetype step = (pieces.size() + threads - 1) / threads;
     for (int t = 1; t < threads; ++t) {
         const qsizetype from = std::min(pieces.size(), t * step);
         const qsizetype to = std::min(pieces.size(), from + step);
-        helpers.emplace_back(readRange, text, std::cref(pieces), from, to, std::cref(marks),
-                             std::ref(entries));
+        helpers.emplace_back(parseRange, text, std::cref(pieces), from, to, std::cref(marks),
+                             std::ref(parts[size_t(t)]));
     }
-    readRange(text, pieces, 0, std::min(pieces.size(), step), marks, entries);
+    parseRange(text, pieces, 0, std::min(pieces.size(), step), marks, parts[0]);
     for (auto& helper : helpers)
         helper.join();
+    for (size_t t = 1; t < parts.size(); ++t)
+        join(parts[0], parts[t]);
 
-    Catalogue& c = result.catalogue;
-    CategoryIndex movieCategories(c.movieCategories);
-    CategoryIndex seriesCategories(c.seriesCategories);
-    CategoryIndex channelCategories(c.channelCategories);
-    c.movies.reserve(qsizetype(entries.size()));
-    c.channels.reserve(qsizetype(entries.size()));
-
-    // A series is a run of consecutive series entries with the same key.
-    SeasonList currentSeasons;
-    EpisodList currentEpisods;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        Entry& e = entries[i];
-        switch (e.kind) {
-        case EntryKind::Skipped:
-            break;
-        case EntryKind::Failed:
-            result.failedEntries.append(int(i));
-            result.errorLines.append(
-                QStringLiteral("parsing m3u error %1, %2").arg(i).arg(e.error));
-            break;
-        case EntryKind::Movie:
-            movieCategories.add(e.category);
-            c.movies.append(std::move(e.movie));
-            break;
-        case EntryKind::Channel:
-            channelCategories.add(e.category);
-            c.channels.append(std::move(e.channel));
-            break;
-        case EntryKind::Series: {
-            seriesCategories.add(e.category);
-            if (c.series.isEmpty() || c.series.last()->id != e.seriesKey) {
-                if (!c.series.isEmpty()) {
-                    c.series.last()->seasons = std::move(currentSeasons);
-                    c.series.last()->episods = std::move(currentEpisods);
-                    currentSeasons = {};
-                    currentEpisods = {};
-                }
-                json::FieldMap map;
-                map.set("id", json::Field::text(e.seriesKey))
-                    .set("category_id", json::Field::text(e.category))
-                    .set("title", json::Field::text(e.seriesTitle))
-                    .set("liked", json::Field::boolean(marks.favoriteSeries.contains(e.seriesKey)))
-                    .set("watched",
-                         json::Field::boolean(marks.watchedSeries.contains(e.seriesKey)));
-                c.series.append(std::make_shared<ContentModel>(map));
-            }
-            const QString seasonNumber = QString::number(e.seasonNumber);
-            if (currentSeasons.isEmpty() || currentSeasons.last()->seasonNumber != seasonNumber) {
-                json::FieldMap map;
-                map.set("name", json::Field::text(QStringLiteral("Season ") + seasonNumber))
-                    .set("season_number", json::Field::integer(e.seasonNumber));
-                currentSeasons.append(std::make_shared<SeasonModel>(map));
-            }
-            currentEpisods.append(std::move(e.episode));
-            break;
-        }
-        }
-    }
-    if (!c.series.isEmpty()) {
-        c.series.last()->seasons = std::move(currentSeasons);
-        c.series.last()->episods = std::move(currentEpisods);
-    }
-    c.movies.squeeze();
-    c.channels.squeeze();
+    M3uParse result;
+    result.entryCount = int(pieces.size());
+    result.catalogue = std::move(parts[0].catalogue);
+    result.failedEntries = std::move(parts[0].failed);
+    result.errorLines = std::move(parts[0].errors);
     return result;
 }
 

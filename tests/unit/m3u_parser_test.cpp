@@ -240,8 +240,16 @@ TEST(M3uParser, ParallelBuildGivesTheSameCatalogue) {
     EXPECT_EQ(ids(one.series), ids(two.series));
     EXPECT_EQ(ids(one.channelCategories), ids(two.channelCategories));
     ASSERT_EQ(one.series.size(), two.series.size());
-    for (qsizetype i = 0; i < one.series.size(); ++i)
+    auto seasons = [](const ContentPtr& s) {
+        QStringList out;
+        for (const auto& season : *s->seasons)
+            out.append(season->seasonNumber);
+        return out;
+    };
+    for (qsizetype i = 0; i < one.series.size(); ++i) {
         EXPECT_EQ(ids(*one.series[i]->episods), ids(*two.series[i]->episods));
+        EXPECT_EQ(seasons(one.series[i]), seasons(two.series[i]));
+    }
 }
 
 // The hand scanners must give exactly what the patterns give, on inputs built to hit their
