@@ -119,7 +119,7 @@ public:
     bool isLoadHeld() const { return pending_.has_value(); }
     // The video view draws the subtitle text itself, in the program's style; mpv's own drawing
     // of it is then switched off.
-    void setBuiltInSubtitlesVisible(bool visible);
+    Q_INVOKABLE void setBuiltInSubtitlesVisible(bool visible);
     // Text of the subtitle on screen now (formatting stripped), whatever mpv draws itself.
     const QString& subtitleText() const { return subtitleText_; }
 

@@ -1,0 +1,307 @@
+import QtQuick
+import QtQuick.Window
+import Lumora
+
+// The controls layer over every picture: status overlays, top bar with title and clock, bottom
+// panel with seek bar, times, transport, track choosers and full screen, and for live channels
+// and catch-up the channel and programme lines. Keys act on the player; the pointer shows the
+// controls for 7 seconds.
+FocusScope {
+    id: root
+    property var player: null
+    property string contentType: "movie" // movie, episod, channel, program
+    property string title: ""
+    property string watchKey: ""
+    property var back: null         // after "Stop Playback?" was confirmed
+    property var skip: null         // skip(next)
+    property var showEpisodes: null // episodes only
+    property Item video: null       // the PlayerVideo holding this layer
+    property QtObject contentBloc: typeof MyApp !== "undefined" ? MyApp.contentBloc : null
+    property QtObject episodsBloc: typeof MyApp !== "undefined" ? MyApp.episodsBloc : null
+    readonly property alias controlModel: barModel
+    readonly property bool inFullScreen: video ? video.isFullScreenPage : false
+    readonly property bool narrow: Window.window ? width < Window.window.width / 2 : false
+    readonly property bool previewForm: contentType === "channel" && !inFullScreen
+    readonly property bool controlsVisible: barModel.controlsShown && !previewForm
+
+    function askStop() {
+        Dialogs.confirm("Stop Playback?", "Click YES to exit the play. Click NO to cancel",
+                        function() { if (root.back) root.back() })
+    }
+    function toggleFullScreen() { if (video) video.toggleFullScreen() }
+
+    PlayerControlBarModel {
+        id: barModel
+        player: root.player
+        contentType: root.contentType
+        watchKey: root.watchKey
+        contentBloc: root.contentBloc
+        episodsBloc: root.episodsBloc
+        onStopQuestionRequested: root.askStop()
+        onTrackChooserRequested: (title, labels, selected, width, height, firstVisibleRow) => {
+            var d = Dialogs.alert(chooserBody, title, width, height, {
+                bodyProperties: { labels: labels, selected: selected, firstVisibleRow: firstVisibleRow,
+                                  chosen: function(row) { barModel.confirmTrack(row) } } })
+            if (d) d.closed.connect(function() { Qt.callLater(barModel.confirmTrack, -1) })
+        }
+    }
+    Component { id: chooserBody; SetSubtitleWidget {} }
+
+    focus: true
+    Keys.onPressed: (event) => { if (barModel.keyPressed(event.key)) event.accepted = true }
+    Component.onCompleted: forceActiveFocus()
+
+    HoverHandler {
+        id: hover
+        onPointChanged: if (hovered) barModel.pointerMoved()
+        onHoveredChanged: if (!hovered) barModel.pointerLeft()
+    }
+
+    // Status: loader while buffering, the no-signal picture on error.
+    LoadingWidget {
+        objectName: "bufferingIndicator"
+        anchors.centerIn: parent
+        visible: barModel.status === PlayerControlBarModel.Buffering
+    }
+    NosignalWidget {
+        objectName: "noSignal"
+        anchors.fill: parent
+        visible: barModel.status === PlayerControlBarModel.Error
+    }
+
+    // Preview form: the whole picture is one invisible button to full screen.
+    MouseArea {
+        objectName: "previewButton"
+        anchors.fill: parent
+        visible: root.previewForm
+        onClicked: root.toggleFullScreen()
+    }
+
+    component ControlButton: Item {
+        id: button
+        property string icon
+        property real size: 40
+        signal pressed()
+        width: size + 10
+        height: size + 10
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: buttonMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.15) : "transparent"
+        }
+        Image {
+            anchors.centerIn: parent
+            width: button.size
+            height: button.size
+            source: AppColors.images + button.icon
+            fillMode: Image.PreserveAspectFit
+            mipmap: true
+        }
+        MouseArea {
+            id: buttonMouse
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: button.pressed()
+        }
+    }
+
+    // Top bar.
+    Rectangle {
+        id: topBar
+        objectName: "topBar"
+        visible: root.controlsVisible && !root.narrow
+        anchors.top: parent.top
+        width: parent.width
+        height: 60
+        color: Qt.rgba(0, 0, 0, 0.54)
+        Item {
+            anchors.left: parent.left
+            anchors.leftMargin: 15
+            anchors.verticalCenter: parent.verticalCenter
+            width: 35
+            height: 35
+            BackBtn {
+                anchors.fill: parent
+                visible: !root.inFullScreen
+                onPressed: root.askStop()
+            }
+            ControlButton {
+                objectName: "leaveFullScreen"
+                anchors.centerIn: parent
+                visible: root.inFullScreen
+                icon: "back_icon.png"
+                size: 25
+                onPressed: root.toggleFullScreen()
+            }
+        }
+        Text {
+            objectName: "titleText"
+            anchors.centerIn: parent
+            width: parent.width - 400
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: root.contentType === "movie" || root.contentType === "episod" ? root.title : ""
+            color: "white"
+            font: AppFonts.headlineSmall
+        }
+        TimeCounter {
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
+    // Bottom panel.
+    Rectangle {
+        id: bottomPanel
+        objectName: "bottomPanel"
+        visible: root.controlsVisible
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: root.narrow ? 60 : panel.implicitHeight + 20
+        color: Qt.rgba(0, 0, 0, 0.54)
+
+        ControlButton {
+            visible: root.narrow
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 5
+            icon: root.inFullScreen ? "fullscreen_exit.png" : "fullscreen.png"
+            onPressed: root.toggleFullScreen()
+        }
+
+        Column {
+            id: panel
+            visible: !root.narrow
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.topMargin: 10
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            spacing: 4
+
+            // Channel and programme lines (live and catch-up).
+            Column {
+                visible: root.contentType === "channel" || root.contentType === "program"
+                width: parent.width
+                spacing: 6
+                Row {
+                    spacing: 12
+                    Item {
+                        width: 80
+                        height: logo.status === Image.Ready ? logo.paintedHeight : 45
+                        Image {
+                            id: logo
+                            width: 80
+                            source: barModel.channelIcon
+                            fillMode: Image.PreserveAspectFit
+                            layer.enabled: true
+                        }
+                        ContentDefaultImage {
+                            anchors.fill: parent
+                            radius: 4
+                            visible: logo.status !== Image.Ready
+                        }
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: barModel.channelTitle
+                        color: "white"
+                        font: AppFonts.headlineMedium
+                    }
+                }
+                Item {
+                    width: parent.width
+                    height: 26
+                    ProgrammeLine {
+                        anchors.left: parent.left
+                        line: barModel.currentProgramme
+                    }
+                    ProgrammeLine {
+                        anchors.right: parent.right
+                        line: barModel.nextProgramme
+                    }
+                }
+            }
+
+            PlayerSeekBar {
+                objectName: "seekBar"
+                width: parent.width
+                height: 20
+                player: root.player
+            }
+            PlayerIndicator {
+                width: parent.width
+                player: root.player
+            }
+            Row {
+                objectName: "transportRow"
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 40
+                ControlButton { icon: "skip_previous.png"; onPressed: if (root.skip) root.skip(false) }
+                ControlButton { icon: "rewind.png"; onPressed: barModel.seekBack() }
+                ControlButton {
+                    objectName: "playPauseButton"
+                    icon: root.player && root.player.playing ? "pause.png" : "play.png"
+                    onPressed: barModel.playOrPause()
+                }
+                ControlButton { icon: "fast_forward.png"; onPressed: barModel.seekForward() }
+                ControlButton { icon: "skip_next.png"; onPressed: if (root.skip) root.skip(true) }
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 150
+                ControlButton { objectName: "audioButton"; icon: "audio_track.png"; onPressed: barModel.chooseAudioTrack() }
+                ControlButton { objectName: "subtitleButton"; icon: "subtitle.png"; onPressed: barModel.chooseSubtitle() }
+                ControlButton {
+                    objectName: "fullScreenButton"
+                    icon: root.inFullScreen ? "fullscreen_exit.png" : "fullscreen.png"
+                    onPressed: root.toggleFullScreen()
+                }
+            }
+            ControlButton {
+                objectName: "episodesButton"
+                visible: root.contentType === "episod" && root.showEpisodes !== null
+                anchors.horizontalCenter: parent.horizontalCenter
+                icon: "arrow_down.png"
+                onPressed: if (root.showEpisodes) root.showEpisodes()
+            }
+        }
+    }
+
+    component ProgrammeLine: Row {
+        property var line: ({})
+        visible: line.title !== undefined
+        spacing: 8
+        Rectangle {
+            visible: line.live === true
+            width: 40
+            height: 17
+            radius: 3
+            color: AppColors.error
+            anchors.verticalCenter: parent.verticalCenter
+            Text {
+                anchors.centerIn: parent
+                text: "Live"
+                color: "white"
+                font.pixelSize: 11
+                font.bold: true
+            }
+        }
+        Text {
+            width: 80
+            text: line.start !== undefined ? line.start : ""
+            color: "white"
+            font.pixelSize: 15
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            text: line.title !== undefined ? line.title : ""
+            color: "white"
+            font.pixelSize: 17
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

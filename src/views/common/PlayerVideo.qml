@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Window
+import Lumora
+
+// The picture of a player on black, the subtitle text in the program's style, and a controls
+// layer made from `controls` (given this view as `video`). Its full-screen toggle puts the
+// window into full screen and shows the same picture on a page over the whole window with a
+// controls layer of its own; the stream goes on untouched.
+Item {
+    id: root
+    property var player: null
+    property Component controls: null
+    property bool subtitleEnabled: true
+    property real subtitleSize: 20
+    property color subtitleColor: "white"
+    property color subtitleBackground: Qt.rgba(0, 0, 0, 0.38)
+    // Set on the page that full screen shows; `owner` is the view that opened it.
+    property bool isFullScreenPage: false
+    property Item owner: null
+    property Item fullScreenPage: null
+    property bool restoreMaximized: false
+    readonly property Item controlsItem: controlsLoader.item
+    readonly property alias videoItem: video
+
+    function toggleFullScreen() {
+        if (isFullScreenPage) {
+            if (owner) owner.leaveFullScreen()
+            return
+        }
+        if (fullScreenPage) { leaveFullScreen(); return }
+        var w = root.Window.window
+        if (!w) return
+        restoreMaximized = w.visibility === Window.Maximized
+        // This file's own type, made at run time (a type may not contain itself).
+        var page = Qt.createComponent(Qt.resolvedUrl("PlayerVideo.qml"))
+        fullScreenPage = page.createObject(w.contentItem, {
+            objectName: "fullScreenPage", isFullScreenPage: true, owner: root, z: 10000,
+            player: root.player, controls: root.controls,
+            subtitleEnabled: root.subtitleEnabled, subtitleSize: root.subtitleSize,
+            subtitleColor: root.subtitleColor, subtitleBackground: root.subtitleBackground })
+        fullScreenPage.anchors.fill = w.contentItem
+        fullScreenPage.forceActiveFocus()
+        w.showFullScreen()
+    }
+    function leaveFullScreen() {
+        if (!fullScreenPage) return
+        var page = fullScreenPage
+        fullScreenPage = null
+        page.destroy()
+        var w = root.Window.window
+        if (w && restoreMaximized) w.showMaximized()
+        else if (w) w.showNormal()
+        if (controlsItem) controlsItem.forceActiveFocus()
+    }
+
+    Component.onDestruction: leaveFullScreen()
+    onPlayerChanged: if (player) player.setBuiltInSubtitlesVisible(false)
+    Component.onCompleted: if (player) player.setBuiltInSubtitlesVisible(false)
+
+    Rectangle { anchors.fill: parent; color: "black" }
+    VideoView {
+        id: video
+        anchors.fill: parent
+        player: root.player
+    }
+
+    // Subtitles: centred lines, 20 from each edge.
+    Rectangle {
+        id: subtitleBox
+        visible: root.subtitleEnabled && subtitleText.text !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20
+        width: subtitleText.width + 16
+        height: subtitleText.height + 8
+        color: root.subtitleBackground
+        radius: 2
+        Text {
+            id: subtitleText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, root.width - 56)
+            text: root.player ? root.player.subtitleText : ""
+            color: root.subtitleColor
+            font: AppFonts.sized(AppFonts.titleMedium, root.subtitleSize)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    Loader {
+        id: controlsLoader
+        anchors.fill: parent
+        sourceComponent: root.controls
+        focus: true
+        onLoaded: if (item.hasOwnProperty("video")) item.video = root
+    }
+}

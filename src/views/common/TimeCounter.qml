@@ -1,0 +1,13 @@
+import QtQuick
+import Lumora
+
+// The wall clock in the chosen time format, redrawn every second.
+Text {
+    id: root
+    color: "white"
+    font: AppFonts.sized(AppFonts.bodyLarge, 18)
+    function refresh() {
+        text = Util.getDateFromStamp(String(Math.floor(Date.now() / 1000)), Util.getTimeFormat())
+    }
+    Timer { interval: 1000; repeat: true; running: true; triggeredOnStart: true; onTriggered: root.refresh() }
+}

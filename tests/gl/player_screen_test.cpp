@@ -1,0 +1,245 @@
+// The player screen in a real window under X: real video frames from the stand-in server, the
+// controls on pointer movement and their 7-second hide, full screen and back without a restart,
+// and the stop question. Screenshots land in the build directory.
+
+#include "player/player.h"
+#include "player/view/video_view.h"
+#include "repositories/catalogue_cache.h"
+#include "repositories/content_repository.h"
+#include "repositories/player_repository.h"
+#include "repositories/storage_keys.h"
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+#include "shared/config/app_globals.h"
+#include "shared/config/service_registry.h"
+#include "state/content_bloc.h"
+#include "state/episods_bloc.h"
+#include "support/devserver_process.h"
+#include "unit/player_test_media.h"
+#include "views/contents/player_screen_model.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace lumora;
+using namespace std::chrono_literals;
+using lumora::test::DevServerProcess;
+using lumora::test::waitFor;
+namespace keys = lumora::storage_keys;
+
+namespace {
+
+int colourCount(const QImage& image, const QRect& area) {
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); y += 3)
+        for (int x = area.left(); x <= area.right(); x += 3)
+            colours.insert(image.pixel(x, y) & 0xFFFFFF);
+    return colours.size();
+}
+
+const char* rootQml = R"(
+import QtQuick
+import QtQuick.Controls
+import Lumora
+ApplicationWindow {
+    width: 1280; height: 720; visible: true; color: "black"
+    function open(props) { return stack.push("qrc:/Lumora/views/contents/PlayerScreen.qml", props) }
+    property alias stack: stack
+    StackView { id: stack; anchors.fill: parent; focus: true; initialItem: Item {} }
+    DialogHost { z: 100 }
+}
+)";
+
+template <class T> std::shared_ptr<T> unowned(T& object) {
+    return std::shared_ptr<T>(&object, [](T*) {});
+}
+
+class PlayerScreenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new DevServerProcess;
+        if (DevServerProcess::mediaReady() && !server_->start())
+            startError_ = server_->error();
+    }
+    static void TearDownTestSuite() { delete server_; }
+
+    void SetUp() override {
+        ASSERT_TRUE(DevServerProcess::mediaReady()) << "run scripts/make-media";
+        ASSERT_TRUE(startError_.isEmpty()) << startError_.toStdString();
+        storage.openCoreStorageNow();
+        storage.openDataStorageNow("pl");
+        AppGlobals& g = AppGlobals::instance();
+        g.xtreamHost = server_->baseUrl();
+        g.xtreamUser = "demo";
+        g.xtreamPassword = "demo";
+        g.isM3u = false;
+        auto& registry = ServiceRegistry::instance();
+        registry.reset();
+        registry.registerSingleton<UtilRepository>(unowned(util));
+        registry.registerSingleton<PlayerRepository>(unowned(repository));
+
+        storage.saveStringData(keys::savedContentUpdateDate,
+                               CatalogueCache::dateText(QDateTime::currentDateTime()));
+        storage.saveStringData(keys::savedMovieCategories,
+                               R"([{"category_id":"11","category_name":"Action"}])");
+        for (const QString& k : {keys::savedSeriesCategories, keys::savedChannelCategories,
+                                 keys::savedSeries, keys::savedChannels})
+            storage.saveStringData(k, "[]");
+        storage.saveStringData(keys::savedMovies, R"([
+            {"stream_id":2001,"name":"The Signal","category_id":"11","container_extension":"mkv"},
+            {"stream_id":2003,"name":"Northern Lights Express","category_id":"11","container_extension":"mp4"}])");
+        contentBloc.loadContents();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return contentBloc.state().status == ContentProcessStatus::LOADED; }, 5000));
+
+        engine.rootContext()->setContextProperty("Util", &util);
+        engine.addImportPath("qrc:/");
+        QQmlComponent component(&engine);
+        component.setData(rootQml, QUrl());
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        ServiceRegistry::instance().reset();
+    }
+
+    QQuickItem* openScreen(const QString& type, const QString& id) {
+        QVariant result;
+        const QVariantMap props{{"contentType", type},
+                                {"contentId", id},
+                                {"contentBloc", QVariant::fromValue<QObject*>(&contentBloc)},
+                                {"episodsBloc", QVariant::fromValue<QObject*>(&episodsBloc)}};
+        QMetaObject::invokeMethod(window.get(), "open", Q_RETURN_ARG(QVariant, result),
+                                  Q_ARG(QVariant, props));
+        return result.value<QQuickItem*>();
+    }
+    QQuickItem* find(QObject* under, const char* name) {
+        return under->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+    // Clicks an item in the middle.
+    void click(QQuickItem* item) {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseMove(window.get(), centre.toPoint());
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    QString shot(const char* name) {
+        const QString path = QStringLiteral(LUMORA_BINARY_DIR "/player_screen_%1.png").arg(name);
+        window->grabWindow().save(path);
+        return path;
+    }
+
+    static inline DevServerProcess* server_ = nullptr;
+    static inline QString startError_;
+    QTemporaryDir dir;
+    StorageRepository storage{dir.path()};
+    UtilRepository util{storage};
+    PlayerRepository repository{util, storage};
+    ContentRepository content{storage, util};
+    ContentBloc contentBloc{repository, storage, content};
+    EpisodsBloc episodsBloc{util, repository, storage};
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+TEST_F(PlayerScreenTest, PlaysControlsFullScreenAndStop) {
+    QQuickItem* screen = openScreen("movie", "2001");
+    ASSERT_TRUE(screen);
+    auto* model = screen->property("screenModel").value<PlayerScreenModel*>();
+    ASSERT_TRUE(model);
+    Player* player = model->player();
+    QSignalSpy ends(player, &Player::endOfFile);
+    ASSERT_TRUE(waitFor([&] { return player->state().position >= 2s; }, 20000))
+        << player->errorText().toStdString();
+    auto* view = screen->findChild<VideoView*>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return view->framesDrawn() > 20; }));
+
+    // Real frames: the 16:9 picture fills the 1280 x 720 window and is not uniform.
+    const QImage frame = window->grabWindow();
+    EXPECT_GT(colourCount(frame, QRect(100, 100, 1080, 520)), 50);
+    shot("playing");
+
+    auto* video = screen->property("video").value<QQuickItem*>();
+    ASSERT_TRUE(video);
+    QQuickItem* bar = video->property("controlsItem").value<QQuickItem*>();
+    ASSERT_TRUE(bar);
+    QQuickItem* topBar = find(bar, "topBar");
+    QQuickItem* bottomPanel = find(bar, "bottomPanel");
+    ASSERT_TRUE(topBar && bottomPanel);
+    // The pointer may have been over the window from the start: let the controls go first.
+    QTest::mouseMove(window.get(), QPoint(640, 360));
+    ASSERT_TRUE(waitFor([&] { return !topBar->isVisible(); }, 9000));
+
+    // Pointer movement shows the controls; 7 seconds later they are gone.
+    QTest::mouseMove(window.get(), QPoint(600, 300));
+    QTest::mouseMove(window.get(), QPoint(640, 360));
+    ASSERT_TRUE(waitFor([&] { return topBar->isVisible() && bottomPanel->isVisible(); }, 2000));
+    QElapsedTimer shown;
+    shown.start();
+    QTest::qWait(300);
+    shot("controls");
+    ASSERT_TRUE(waitFor([&] { return !topBar->isVisible(); }, 9000));
+    EXPECT_GE(shown.elapsed(), 6500);
+    EXPECT_FALSE(bottomPanel->isVisible());
+
+    // Full screen: a page over the window with its own bar; the stream goes on.
+    const auto before = player->state().position;
+    QTest::mouseMove(window.get(), QPoint(500, 300));
+    ASSERT_TRUE(waitFor([&] { return bottomPanel->isVisible(); }, 2000));
+    click(find(bar, "fullScreenButton"));
+    QQuickItem* page = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        page = window->contentItem()->findChild<QQuickItem*>("fullScreenPage");
+        return page != nullptr;
+    }));
+    auto* pageView = page->findChild<VideoView*>();
+    ASSERT_TRUE(pageView);
+    ASSERT_TRUE(waitFor([&] { return pageView->isActive() && pageView->framesDrawn() > 10; }));
+    EXPECT_FALSE(view->isActive());
+    EXPECT_GT(colourCount(window->grabWindow(), QRect(100, 100, 1080, 520)), 50);
+    QQuickItem* pageBar = page->property("controlsItem").value<QQuickItem*>();
+    ASSERT_TRUE(pageBar && pageBar != bar);
+    QTest::mouseMove(window.get(), QPoint(640, 300));
+    QTest::mouseMove(window.get(), QPoint(660, 320));
+    ASSERT_TRUE(waitFor([&] { return find(pageBar, "topBar")->isVisible(); }, 2000));
+    shot("fullscreen");
+    click(find(pageBar, "leaveFullScreen"));
+    ASSERT_TRUE(waitFor([&] { return view->isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return player->state().position >= before + 1s; }));
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(ends.count(), 0);
+
+    // Escape asks "Stop Playback?"; YES leaves and saves how far we got.
+    bar->forceActiveFocus();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QQuickItem* yes = nullptr;
+    QTest::qWait(500);
+    shot("after_escape");
+    ASSERT_TRUE(waitFor([&] {
+        yes = window->findChild<QQuickItem*>("yesButton");
+        return yes && yes->isVisible();
+    }));
+    QTest::qWait(300);
+    shot("stop_question");
+    QPointer<Player> alive(player);
+    click(yes);
+    auto* stack = window->property("stack").value<QQuickItem*>();
+    ASSERT_TRUE(waitFor([&] { return stack->property("depth").toInt() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        return storage.getStringData(keys::continueWatchMovies).startsWith("2001-0.");
+    })) << storage.getStringData(keys::continueWatchMovies).toStdString();
+    // Closing the screen disposed its player.
+    EXPECT_TRUE(waitFor([&] { return alive.isNull(); }));
+}
+
+} // namespace
