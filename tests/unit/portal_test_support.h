@@ -93,6 +93,8 @@ struct PortalFixture {
         AppGlobals::instance() = AppGlobals{};
         LanguageStrings::replace({});
     }
+    // Lets the state holders' short pauses (50 ms) run out before their owners go away.
+    ~PortalFixture() { pumpEvents(120); }
     QTemporaryDir dir;
     StorageRepository storage{dir.path()};
     UtilRepository util{storage};
