@@ -18,6 +18,7 @@
 #include "unit/player_test_media.h"
 #include "views/contents/player_screen_model.h"
 
+#include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -121,6 +122,9 @@ protected:
                                 {"episodsBloc", QVariant::fromValue<QObject*>(&episodsBloc)}};
         QMetaObject::invokeMethod(window.get(), "open", Q_RETURN_ARG(QVariant, result),
                                   Q_ARG(QVariant, props));
+        // The stack takes no input while its push transition runs.
+        auto* stack = window->property("stack").value<QQuickItem*>();
+        EXPECT_TRUE(waitFor([&] { return !stack->property("busy").toBool(); }));
         return result.value<QQuickItem*>();
     }
     QQuickItem* find(QObject* under, const char* name) {
@@ -240,6 +244,76 @@ TEST_F(PlayerScreenTest, PlaysControlsFullScreenAndStop) {
     })) << storage.getStringData(keys::continueWatchMovies).toStdString();
     // Closing the screen disposed its player.
     EXPECT_TRUE(waitFor([&] { return alive.isNull(); }));
+}
+
+TEST_F(PlayerScreenTest, EpisodeListAndSubtitleChooser) {
+    const auto reply = lumora::test::httpGet(server_->url(
+        "/player_api.php?username=demo&password=demo&action=get_series_info&series_id=301"));
+    ASSERT_EQ(reply.status, 200);
+    episodsBloc.loadEpisods(std::make_shared<ContentModel>(QJsonObject{
+                                {"id", "301"}, {"category_id", "21"}, {"title", "Harbour Lights"}}),
+                            QJsonDocument::fromJson(reply.body).object());
+    ASSERT_TRUE(
+        waitFor([&] { return episodsBloc.state().status == EpisodsProcessStatus::LOADED; }));
+    episodsBloc.selectEpisod(false, 2);
+    ASSERT_TRUE(waitFor([&] { return episodsBloc.selectedEpisodIndex() == 2; }));
+
+    QQuickItem* screen = openScreen("episod", "301103");
+    ASSERT_TRUE(screen);
+    auto* model = screen->property("screenModel").value<PlayerScreenModel*>();
+    ASSERT_TRUE(waitFor([&] { return model->player()->isPlaying(); }, 20000));
+    auto* video = screen->property("video").value<QQuickItem*>();
+    QQuickItem* bar = video->property("controlsItem").value<QQuickItem*>();
+
+    // The episodes button opens the list with the playing episode highlighted.
+    QTest::mouseMove(window.get(), QPoint(600, 300));
+    QTest::mouseMove(window.get(), QPoint(620, 320));
+    QQuickItem* episodesButton = find(bar, "episodesButton");
+    ASSERT_TRUE(waitFor([&] { return episodesButton->isVisible(); }, 2000));
+    click(episodesButton);
+    QQuickItem* list = find(screen, "episodList");
+    ASSERT_TRUE(waitFor([&] { return list->isVisible() && list->hasActiveFocus(); }));
+    EXPECT_EQ(list->property("highlighted").toInt(), 2);
+    QTest::qWait(500);
+    shot("episodes");
+
+    // Escape closes without a change; Left then Enter plays the episode before.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !list->isVisible(); }));
+    EXPECT_EQ(model->contentId(), "301103");
+    QTest::mouseMove(window.get(), QPoint(600, 300));
+    QTest::mouseMove(window.get(), QPoint(640, 340));
+    ASSERT_TRUE(waitFor([&] { return episodesButton->isVisible(); }, 2000));
+    click(episodesButton);
+    ASSERT_TRUE(waitFor([&] { return list->isVisible() && list->hasActiveFocus(); }));
+    QTest::keyClick(window.get(), Qt::Key_Left);
+    EXPECT_EQ(list->property("highlighted").toInt(), 1);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !list->isVisible(); }));
+    EXPECT_EQ(model->contentId(), "301102");
+    EXPECT_TRUE(model->playUrl().endsWith("/series/demo/demo/301102.mkv"));
+    ASSERT_TRUE(waitFor([&] { return model->player()->isPlaying(); }, 20000));
+
+    // The subtitle button opens the chooser: AUTO, OFF, ENG, with AUTO ticked.
+    ASSERT_TRUE(waitFor([&] { return model->player()->state().subtitleTracks.size() == 3; }));
+    QTest::mouseMove(window.get(), QPoint(600, 300));
+    QTest::mouseMove(window.get(), QPoint(640, 340));
+    QQuickItem* subtitleButton = find(bar, "subtitleButton");
+    ASSERT_TRUE(waitFor([&] { return subtitleButton->isVisible(); }, 2000));
+    click(subtitleButton);
+    QQuickItem* ok = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        ok = window->findChild<QQuickItem*>("okButton");
+        return ok && ok->isVisible();
+    }));
+    QTest::qWait(400);
+    shot("subtitle_chooser");
+    QQuickItem* rows = window->findChild<QQuickItem*>("choiceList");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->property("count").toInt(), 3);
+    click(ok);
+    EXPECT_TRUE(waitFor([&] { return !ok->isVisible(); }));
+    EXPECT_EQ(model->player()->state().subtitleTrack.id, "auto");
 }
 
 } // namespace
