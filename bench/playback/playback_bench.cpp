@@ -1,0 +1,283 @@
+// playback-bench [--rounds N] [--mpv PATH]
+//
+// Starts lumora-devserver on a free loopback port and, for each stream (live TS, live HLS, an
+// MKV movie), alternates Lumora's headless player and the mpv command line (--vo=null
+// --ao=null, no config) on the same URL. Two moments are timed from the start of the player
+// (creation of Lumora's player object / launch of the mpv process):
+//   first frame  - the first decoded video frame reached the video output
+//                  (mpv: "VO: [null] ..." line; Lumora: MPV_EVENT_VIDEO_RECONFIG)
+//   playing      - playback started after the first frame
+//                  (mpv: "playback restart complete"; Lumora: the player's playing event)
+// Each is also timed from the open of the stream, which leaves out process start-up and player
+// creation (mpv: its own clock, --msg-time, from "Done loading scripts.", where it starts on the
+// file; Lumora: from the openUrl call). Printed as median and 90th percentile per stream, with
+// the ratios Lumora / mpv.
+
+#include "player/player.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <clocale>
+#include <cstdio>
+#include <mpv/client.h>
+#include <optional>
+#include <thread>
+#include <vector>
+
+using namespace lumora;
+
+namespace {
+
+struct Sample {
+    double firstFrameMs = -1; // from player start
+    double playingMs = -1;
+    double openFrameMs = -1; // from the open of the stream
+    double openPlayingMs = -1;
+};
+
+struct Stats {
+    std::vector<double> firstFrame, playing, openFrame, openPlaying;
+    int failures = 0;
+    void add(const std::optional<Sample>& s) {
+        if (!s || s->firstFrameMs < 0 || s->playingMs < 0 || s->openFrameMs < 0 ||
+            s->openPlayingMs < 0) {
+            ++failures;
+            return;
+        }
+        firstFrame.push_back(s->firstFrameMs);
+        playing.push_back(s->playingMs);
+        openFrame.push_back(s->openFrameMs);
+        openPlaying.push_back(s->openPlayingMs);
+    }
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * (v.size() - 1) + 0.5));
+    return v[i];
+}
+
+// Lumora: a fresh headless player per round, like a screen opening.
+std::optional<Sample> runLumora(const QString& url) {
+    QElapsedTimer clock;
+    clock.start();
+    Player player(Player::Options{.headless = true});
+    if (player.isDisposed())
+        return std::nullopt;
+    // A second client on the same core sees the video output's reconfiguration without touching
+    // the player's own event queue.
+    mpv_handle* watcher = mpv_create_client(player.core()->handle(), "bench");
+    std::atomic<qint64> firstFrameNs{-1};
+    std::atomic<bool> stop{false};
+    std::thread watch([&] {
+        while (!stop) {
+            mpv_event* e = mpv_wait_event(watcher, 0.05);
+            if (e->event_id == MPV_EVENT_VIDEO_RECONFIG && firstFrameNs < 0)
+                firstFrameNs = clock.nsecsElapsed();
+            if (e->event_id == MPV_EVENT_SHUTDOWN)
+                break;
+        }
+    });
+    Sample s;
+    QEventLoop loop;
+    QObject::connect(&player, &Player::playingChanged, &loop, [&](bool playing) {
+        if (playing && s.playingMs < 0) {
+            s.playingMs = clock.nsecsElapsed() / 1e6;
+            loop.quit();
+        }
+    });
+    QObject::connect(&player, &Player::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    const double openMs = clock.nsecsElapsed() / 1e6;
+    player.openUrl(url);
+    loop.exec();
+    stop = true;
+    watch.join();
+    mpv_destroy(watcher);
+    if (firstFrameNs >= 0) {
+        s.firstFrameMs = firstFrameNs / 1e6;
+        s.openFrameMs = s.firstFrameMs - openMs;
+    }
+    if (s.playingMs >= 0)
+        s.openPlayingMs = s.playingMs - openMs;
+    return s;
+}
+
+// The mpv command line, timed from its launch by the lines it prints.
+std::optional<Sample> runMpv(const QString& mpv, const QString& url) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    Sample s;
+    QElapsedTimer clock;
+    QEventLoop loop;
+    QByteArray pending;
+    double openAt = -1; // mpv's own clock, ms
+    // "[  0.148520] ..." with --msg-time; -1 without a stamp.
+    auto stamp = [](const QByteArray& line) {
+        const int close = line.indexOf(']');
+        if (!line.startsWith('[') || close < 0)
+            return -1.0;
+        bool ok = false;
+        const double seconds = line.mid(1, close - 1).trimmed().toDouble(&ok);
+        return ok ? seconds * 1000 : -1.0;
+    };
+    QObject::connect(&p, &QProcess::readyRead, &loop, [&] {
+        const double now = clock.nsecsElapsed() / 1e6;
+        pending += p.readAll();
+        int nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(nl);
+            pending.remove(0, nl + 1);
+            if (openAt < 0 && line.contains("Done loading scripts."))
+                openAt = stamp(line);
+            if (s.firstFrameMs < 0 && line.contains("VO: [null]")) {
+                s.firstFrameMs = now;
+                if (openAt >= 0 && stamp(line) >= 0)
+                    s.openFrameMs = stamp(line) - openAt;
+            }
+            if (s.playingMs < 0 && line.contains("playback restart complete")) {
+                s.playingMs = now;
+                if (openAt >= 0 && stamp(line) >= 0)
+                    s.openPlayingMs = stamp(line) - openAt;
+                loop.quit();
+            }
+        }
+    });
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    clock.start();
+    p.start(mpv, {"--no-config", "--vo=null", "--ao=null", "--msg-level=all=error,cplayer=v",
+                  "--msg-time", "--term-status-msg=", url});
+    loop.exec();
+    p.kill();
+    p.waitForFinished(5000);
+    return s;
+}
+
+struct Server {
+    QProcess process;
+    QTemporaryDir data;
+    QString base;
+    bool start(const QString& binary, const QString& media) {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(binary, {"--port", "0", "--data", data.path(), "--media", media});
+        QElapsedTimer t;
+        t.start();
+        QByteArray out;
+        while (t.elapsed() < 15000 && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(200);
+            out += process.readAllStandardOutput();
+            const auto m =
+                QRegularExpression("listening on (http://\\S+)").match(QString::fromUtf8(out));
+            if (m.hasMatch()) {
+                base = m.captured(1);
+                return true;
+            }
+        }
+        return false;
+    }
+    ~Server() {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    int rounds = 10;
+    QString mpv = QStringLiteral("mpv");
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--rounds")
+            rounds = std::max(1, args[i + 1].toInt());
+        if (args[i] == "--mpv")
+            mpv = args[i + 1];
+    }
+#ifdef BENCH_DEVSERVER
+    const QString media = QStringLiteral(BENCH_MEDIA_DIR);
+    if (!QFile::exists(QDir(media).filePath(".stamp"))) {
+        std::fprintf(stderr, "playback-bench: run scripts/make-media %s first\n",
+                     qPrintable(media));
+        return 1;
+    }
+    Server server;
+    if (!server.start(QStringLiteral(BENCH_DEVSERVER), media)) {
+        std::fprintf(stderr, "playback-bench: lumora-devserver did not start\n");
+        return 1;
+    }
+#else
+    std::fprintf(stderr, "playback-bench: built without lumora-devserver\n");
+    return 1;
+#endif
+    QProcess version;
+    version.start(mpv, {"--version"});
+    version.waitForFinished(5000);
+    const QString mpvVersion =
+        QString::fromUtf8(version.readAllStandardOutput()).section('\n', 0, 0);
+
+    std::printf("playback-bench: %d rounds per stream, alternating; times in ms\n", rounds);
+    std::printf("  mpv command line: %s (--no-config --vo=null --ao=null)\n",
+                qPrintable(mpvVersion));
+    std::printf("  Lumora: headless player (null video and audio outputs), libmpv %lu.%lu\n\n",
+                mpv_client_api_version() >> 16, mpv_client_api_version() & 0xffff);
+    std::printf("%-10s %-7s | from player start:   %-25s| from open of the stream:\n", "", "", "");
+    std::printf("%-10s %-7s | %9s %9s %9s %9s | %9s %9s %9s %9s | %5s\n", "stream", "who", "frame",
+                "frame90", "play", "play90", "frame", "frame90", "play", "play90", "fails");
+
+    const struct {
+        const char* name;
+        const char* path;
+    } streams[] = {{"live TS", "/live/demo/demo/101.ts"},
+                   {"live HLS", "/live/demo/demo/102.m3u8"},
+                   {"movie MKV", "/movie/demo/demo/2001.mkv"}};
+    int worse = 0;
+    for (const auto& stream : streams) {
+        const QString url = server.base + QString::fromLatin1(stream.path);
+        Stats lumora, cli;
+        runLumora(url); // warm both paths once (disk cache, DNS-free loopback, codec init)
+        runMpv(mpv, url);
+        for (int r = 0; r < rounds; ++r) {
+            if (r % 2 == 0) {
+                lumora.add(runLumora(url));
+                cli.add(runMpv(mpv, url));
+            } else {
+                cli.add(runMpv(mpv, url));
+                lumora.add(runLumora(url));
+            }
+        }
+        auto row = [&](const char* who, const Stats& s) {
+            std::printf("%-10s %-7s | %9.1f %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1f %9.1f | %5d\n",
+                        stream.name, who, percentile(s.firstFrame, 0.5),
+                        percentile(s.firstFrame, 0.9), percentile(s.playing, 0.5),
+                        percentile(s.playing, 0.9), percentile(s.openFrame, 0.5),
+                        percentile(s.openFrame, 0.9), percentile(s.openPlaying, 0.5),
+                        percentile(s.openPlaying, 0.9), s.failures);
+        };
+        row("lumora", lumora);
+        row("mpv", cli);
+        const double startRatio =
+            percentile(lumora.firstFrame, 0.5) / percentile(cli.firstFrame, 0.5);
+        const double openRatio = percentile(lumora.openFrame, 0.5) / percentile(cli.openFrame, 0.5);
+        std::printf("%-10s %-7s | first frame, median: %.2f from player start, %.2f from open "
+                    "(target <= 1.20)\n\n",
+                    stream.name, "ratio", startRatio, openRatio);
+        if (openRatio > 1.2 || startRatio > 1.2)
+            ++worse;
+    }
+    std::printf("streams over the 1.2 target: %d\n", worse);
+    return 0;
+}
