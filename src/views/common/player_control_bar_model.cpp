@@ -171,7 +171,8 @@ void PlayerControlBarModel::pointerMoved() {
         return;
     setControlsShown(true);
     // Each showing starts its own timer; an older one may hide controls shown again since.
-    QTimer::singleShot(hideDelay_, this, [this] { setControlsShown(false); });
+    // Precise: a coarse timer may end up to 5 % early.
+    QTimer::singleShot(hideDelay_, Qt::PreciseTimer, this, [this] { setControlsShown(false); });
 }
 
 void PlayerControlBarModel::pointerLeft() {
