@@ -1,0 +1,114 @@
+// The QML side of start-up: the real Main.qml with MyApp, the registry and a store in a
+// throw-away directory, talking to the stand-in server.
+
+#include "repositories/storage_repository.h"
+#include "shared/config/app_globals.h"
+#include "shared/config/service_registry.h"
+#include "shared/config/service_setup.h"
+#include "support/devserver_process.h"
+#include "views/my_app.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+using namespace lumora;
+
+// Lets the QML tests switch the stand-in server off and on, arm faults and empty the device's
+// playlist list.
+class TestServer : public QObject {
+    Q_OBJECT
+public:
+    explicit TestServer(test::DevServerProcess& server) : server_(server) {}
+
+    Q_INVOKABLE void stop() { server_.stop(); }
+    Q_INVOKABLE bool start() { return server_.restart(); }
+    Q_INVOKABLE bool armFault(const QString& fault, const QString& path) {
+        return server_.armFault(fault, path);
+    }
+    Q_INVOKABLE bool clearFaults() { return server_.clearFaults(); }
+
+    // Deletes every playlist of this device through the portal's web page API; the number left.
+    Q_INVOKABLE int deletePlaylists() {
+        const QJsonObject login = credentials();
+        const auto listing =
+            test::httpPostJson(server_.url("/web/api/login"), QJsonDocument(login).toJson());
+        const QJsonArray playlists =
+            QJsonDocument::fromJson(listing.body).object().value("playlists").toArray();
+        int left = int(playlists.size());
+        for (const QJsonValue& p : playlists) {
+            QJsonObject request = login;
+            request.insert("playlist_id", p.toObject().value("id"));
+            if (test::httpPostJson(server_.url("/web/api/playlists/delete"),
+                                   QJsonDocument(request).toJson())
+                    .status == 200)
+                --left;
+        }
+        return left;
+    }
+    // Adds the demo M3U playlist back; true when the portal took it.
+    Q_INVOKABLE bool addM3uPlaylist() {
+        QJsonObject request = credentials();
+        request.insert("name", "Demo M3U");
+        request.insert("kind", "m3u");
+        request.insert("url", server_.baseUrl() + "/m3u/demo.m3u");
+        return test::httpPostJson(server_.url("/web/api/playlists"),
+                                  QJsonDocument(request).toJson())
+                   .status == 200;
+    }
+
+private:
+    static QJsonObject credentials() {
+        return QJsonObject{{"mac_address", AppGlobals::instance().macAddress},
+                           {"device_key", AppGlobals::instance().deviceKey}};
+    }
+    test::DevServerProcess& server_;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    // The setup object exists before the application; everything else waits for it.
+    void applicationAvailable() {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        dir_ = std::make_unique<QTemporaryDir>();
+        setStoreDirectory(dir_->path());
+        auto& registry = ServiceRegistry::instance();
+        registerServices(registry);
+        registry.get<StorageRepository>().openCoreStorageNow();
+        server_ = std::make_unique<test::DevServerProcess>();
+        if (!server_->start())
+            qFatal("stand-in server: %s", qPrintable(server_->error()));
+        AppGlobals::instance().baseUrl = server_->baseUrl();
+        testServer_ = std::make_unique<TestServer>(*server_);
+        app_ = std::make_unique<MyApp>();
+    }
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->rootContext()->setContextProperty(QStringLiteral("MyApp"), app_.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("Util"), app_->util());
+        engine->rootContext()->setContextProperty(QStringLiteral("TestServer"), testServer_.get());
+    }
+    void cleanupTestCase() {
+        ServiceRegistry::instance().get<StorageRepository>().flush();
+        server_.reset();
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<test::DevServerProcess> server_;
+    std::unique_ptr<TestServer> testServer_;
+    std::unique_ptr<MyApp> app_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(screens, Setup)
+
+#include "screens_test_main.moc"
