@@ -7,11 +7,15 @@
 
 namespace lumora {
 
-bool HttpResponse::isJson() const { return contentType.contains(QLatin1String("json"), Qt::CaseInsensitive); }
+bool HttpResponse::isJson() const {
+    return contentType.contains(QLatin1String("json"), Qt::CaseInsensitive);
+}
 
 HttpClient::HttpClient() = default;
 
-QByteArray HttpClient::userAgent() { return QByteArrayLiteral("Lumora/" LUMORA_VERSION); }
+QByteArray HttpClient::userAgent() {
+    return QByteArrayLiteral("Lumora/" LUMORA_VERSION);
+}
 
 QNetworkRequest HttpClient::request(const QUrl& url) const {
     QNetworkRequest req(url);
@@ -34,24 +38,29 @@ QCoro::Task<HttpResponse> HttpClient::postJson(QUrl url, QJsonObject body) {
 QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply) {
     co_await reply;
     HttpResponse response;
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    response.body = reply->readAll();
     const auto error = reply->error();
-    // An HTTP error status is still an answer; only transport failures count as errors here.
-    if (error != QNetworkReply::NoError && response.status == 0) {
+    // Status errors (4xx/5xx) are still answers. Transport failures are not, even after the
+    // headers arrived: a transfer that stalls mid-body ends cancelled with status 200 set.
+    const bool transportFailure =
+        error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied ||
+                                            (error >= QNetworkReply::ProtocolUnknownError &&
+                                             error < QNetworkReply::InternalServerError));
+    if (transportFailure) {
         response.timedOut = error == QNetworkReply::OperationCanceledError;
-        response.error = response.timedOut ? QStringLiteral("no answer within %1 seconds")
-                                                 .arg(timeoutMs_ / 1000)
-                                           : reply->errorString();
+        response.error = response.timedOut
+                             ? QStringLiteral("no answer within %1 seconds").arg(timeoutMs_ / 1000)
+                             : reply->errorString();
+    } else {
+        response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        response.body = reply->readAll();
     }
     reply->deleteLater();
     co_return response;
 }
 
 QString redactedUrl(const QUrl& url) {
-    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
-        .toString();
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
 } // namespace lumora
