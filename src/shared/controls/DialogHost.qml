@@ -13,6 +13,7 @@ Item {
     function track(dialog) {
         openDialogs.push(dialog)
         dialog.closed.connect(function() {
+            if (!root) return // the window is going away
             var i = root.openDialogs.indexOf(dialog)
             if (i >= 0) root.openDialogs.splice(i, 1)
             dialog.destroy()
