@@ -16,9 +16,11 @@
 #include "state/episods_bloc.h"
 #include "support/devserver_process.h"
 #include "unit/player_test_media.h"
+#include "views/common/player_control_bar_model.h"
 #include "views/contents/player_screen_model.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -53,6 +55,25 @@ import Lumora
 ApplicationWindow {
     width: 1280; height: 720; visible: true; color: "black"
     function open(props) { return stack.push("qrc:/Lumora/views/contents/PlayerScreen.qml", props) }
+    function openLive(url) { return stack.push(live, { url: url }) }
+    // A live preview as the channels screen shows one: a small picture with the channel bar.
+    Component {
+        id: live
+        Item {
+            property string url
+            property alias player: mp
+            MediaPlayer { id: mp }
+            PlayerVideo {
+                objectName: "preview"
+                x: 40; y: 40; width: 480; height: 270
+                player: mp
+                controls: Component {
+                    PlayerControlBar { player: mp; contentType: "channel"; watchKey: "101"; contentBloc: testContentBloc }
+                }
+            }
+            Component.onCompleted: mp.openUrl(url)
+        }
+    }
     property alias stack: stack
     StackView { id: stack; anchors.fill: parent; focus: true; initialItem: Item {} }
     DialogHost { z: 100 }
@@ -102,6 +123,7 @@ protected:
             [this] { return contentBloc.state().status == ContentProcessStatus::LOADED; }, 5000));
 
         engine.rootContext()->setContextProperty("Util", &util);
+        engine.rootContext()->setContextProperty("testContentBloc", &contentBloc);
         engine.addImportPath("qrc:/");
         QQmlComponent component(&engine);
         component.setData(rootQml, QUrl());
@@ -301,7 +323,8 @@ TEST_F(PlayerScreenTest, EpisodeListAndSubtitleChooser) {
     QQuickItem* subtitleButton = find(bar, "subtitleButton");
     ASSERT_TRUE(waitFor([&] { return subtitleButton->isVisible(); }, 2000));
     click(subtitleButton);
-    QQuickItem* ok = nullptr;
+    // The host destroys a dialog once it closed.
+    QPointer<QQuickItem> ok;
     ASSERT_TRUE(waitFor([&] {
         ok = window->findChild<QQuickItem*>("okButton");
         return ok && ok->isVisible();
@@ -312,8 +335,76 @@ TEST_F(PlayerScreenTest, EpisodeListAndSubtitleChooser) {
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->property("count").toInt(), 3);
     click(ok);
-    EXPECT_TRUE(waitFor([&] { return !ok->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !ok || !ok->isVisible(); }));
     EXPECT_EQ(model->player()->state().subtitleTrack.id, "auto");
+}
+
+TEST_F(PlayerScreenTest, LivePreviewOpensFullScreenWithChannelInformation) {
+    QVariant result;
+    QMetaObject::invokeMethod(window.get(), "openLive", Q_RETURN_ARG(QVariant, result),
+                              Q_ARG(QVariant, server_->url("/live/demo/demo/101.ts").toString()));
+    auto* screen = result.value<QQuickItem*>();
+    ASSERT_TRUE(screen);
+    auto* stack = window->property("stack").value<QQuickItem*>();
+    ASSERT_TRUE(waitFor([&] { return !stack->property("busy").toBool(); }));
+    auto* player = screen->property("player").value<Player*>();
+    ASSERT_TRUE(waitFor([&] { return player->isPlaying(); }, 20000));
+
+    // The guide of the channel: one programme on air now, one after it.
+    const QDateTime now = QDateTime::currentDateTime();
+    auto programme = [](const QDateTime& start, int minutes, const char* title) {
+        return std::make_shared<ProgramModel>(QJsonObject{
+            {"id", "1"},
+            {"title", QString::fromLatin1(QByteArray(title).toBase64())},
+            {"start_timestamp", QString::number(start.toSecsSinceEpoch())},
+            {"stop_timestamp", QString::number(start.addSecs(minutes * 60).toSecsSinceEpoch())},
+            {"description", ""}});
+    };
+    auto channel = std::make_shared<ChannelModel>(
+        QJsonObject{{"stream_id", 101},
+                    {"name", "Lumora News"},
+                    {"stream_icon", server_->url("/images/logo1.png").toString()}});
+    channel->programs = ProgramList{programme(now.addSecs(-900), 30, "Morning News"),
+                                    programme(now.addSecs(900), 60, "Weather Hour")};
+    QQuickItem* preview = screen->findChild<QQuickItem*>("preview");
+    ASSERT_TRUE(preview);
+    QQuickItem* bar = preview->property("controlsItem").value<QQuickItem*>();
+    bar->property("controlModel").value<PlayerControlBarModel*>()->setChannel(channel);
+
+    // In the preview no controls are drawn, whatever the pointer does.
+    QTest::mouseMove(window.get(), QPoint(200, 150));
+    QTest::mouseMove(window.get(), QPoint(220, 160));
+    QTest::qWait(300);
+    EXPECT_FALSE(find(bar, "bottomPanel")->isVisible());
+    EXPECT_FALSE(find(bar, "topBar")->isVisible());
+    shot("live_preview");
+    // Escape belongs to the channels screen: no stop question.
+    bar->forceActiveFocus();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QTest::qWait(300);
+    auto* yes = window->findChild<QQuickItem*>("yesButton");
+    EXPECT_TRUE(!yes || !yes->isVisible());
+
+    // A click anywhere on the preview opens full screen, with the full bar.
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(300, 200));
+    QQuickItem* page = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        page = window->contentItem()->findChild<QQuickItem*>("fullScreenPage");
+        return page != nullptr;
+    }));
+    QQuickItem* pageBar = page->property("controlsItem").value<QQuickItem*>();
+    pageBar->property("controlModel").value<PlayerControlBarModel*>()->setChannel(channel);
+    QTest::mouseMove(window.get(), QPoint(640, 300));
+    QTest::mouseMove(window.get(), QPoint(660, 320));
+    ASSERT_TRUE(waitFor([&] { return find(pageBar, "bottomPanel")->isVisible(); }, 2000));
+    QTest::qWait(500);
+    shot("live_fullscreen");
+    click(find(pageBar, "leaveFullScreen"));
+    ASSERT_TRUE(
+        waitFor([&] { return !window->contentItem()->findChild<QQuickItem*>("fullScreenPage"); }));
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_TRUE(
+        waitFor([&] { return storage.getStringData(keys::watchedChannels).startsWith("101,"); }));
 }
 
 } // namespace

@@ -51,10 +51,19 @@ FocusScope {
     Keys.onPressed: (event) => { if (barModel.keyPressed(event.key)) event.accepted = true }
     Component.onCompleted: forceActiveFocus()
 
+    // Qt Quick repeats hover events for a pointer at rest whenever the scene changes under it;
+    // only a real move counts.
     HoverHandler {
         id: hover
-        onPointChanged: if (hovered) barModel.pointerMoved()
-        onHoveredChanged: if (!hovered) barModel.pointerLeft()
+        property point last: Qt.point(-1, -1)
+        onPointChanged: {
+            if (!hovered) return
+            var p = point.position
+            if (p.x === last.x && p.y === last.y) return
+            last = p
+            barModel.pointerMoved()
+        }
+        onHoveredChanged: if (!hovered) { last = Qt.point(-1, -1); barModel.pointerLeft() }
     }
 
     // Status: loader while buffering, the no-signal picture on error.
