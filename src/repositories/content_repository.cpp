@@ -20,6 +20,35 @@ struct FetchedBuild {
     QString text; // the answer as stored, only when the build succeeded
 };
 
+// Work handed to the thread pool. Coroutines pass plain functions and arguments and keep no
+// capturing lambda or temporary across the await: g++ 12 destroys such objects twice.
+XtreamBuild buildStoredList(XtreamList which, QString stored, HistoryMarks marks,
+                            JsonEngine engine) {
+    return buildXtreamList(which, stored.toUtf8(), marks, engine);
+}
+
+FetchedBuild buildFetchedList(XtreamList which, QByteArray body, HistoryMarks marks,
+                              JsonEngine engine) {
+    FetchedBuild out;
+    out.build = buildXtreamList(which, body, marks, engine);
+    if (out.build.ok && out.build.elements > 0)
+        out.text = QString::fromUtf8(body);
+    return out;
+}
+
+std::optional<QString> decodeStoredText(QString stored) {
+    return json_text::decodeString(stored);
+}
+QString textOfBody(QByteArray body) {
+    return QString::fromUtf8(body);
+}
+QString encodeText(QString text) {
+    return json_text::encodeString(text);
+}
+M3uParse parseText(QString text, HistoryMarks marks, int threads) {
+    return parseM3uText(text, marks, threads);
+}
+
 } // namespace
 
 ContentRepository::ContentRepository(StorageRepository& storage, UtilRepository& util)
@@ -106,15 +135,13 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
                                                      bool categories, QString action,
                                                      CatalogueLoadPtr load) {
     const SavedData saved = getSavedData(kind, categories, load.get());
-    const HistoryMarks marks = categories ? HistoryMarks{} : HistoryMarks::read(storage_);
+    HistoryMarks marks = categories ? HistoryMarks{} : HistoryMarks::read(storage_);
     const JsonEngine engine = engine_;
 
-    auto buildStored = [which, marks, engine](QString stored) {
-        return buildXtreamList(which, stored.toUtf8(), marks, engine);
-    };
-
     if (saved.useStored) {
-        XtreamBuild built = co_await QtConcurrent::run(buildStored, saved.stored);
+        QFuture<XtreamBuild> work =
+            QtConcurrent::run(&buildStoredList, which, saved.stored, marks, engine);
+        XtreamBuild built = co_await work;
         if (built.ok)
             co_return built;
         // A copy that no longer builds is as good as none: fetch a new one.
@@ -130,15 +157,9 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
     else if (!response.isJson())
         failure = QStringLiteral("answer is not JSON (%1)").arg(response.contentType);
     if (failure.isEmpty()) {
-        FetchedBuild fetched = co_await QtConcurrent::run(
-            [which, marks, engine](QByteArray body) {
-                FetchedBuild out;
-                out.build = buildXtreamList(which, body, marks, engine);
-                if (out.build.ok && out.build.elements > 0)
-                    out.text = QString::fromUtf8(body);
-                return out;
-            },
-            response.body);
+        QFuture<FetchedBuild> work =
+            QtConcurrent::run(&buildFetchedList, which, response.body, marks, engine);
+        FetchedBuild fetched = co_await work;
         if (fetched.build.ok) {
             // Stored only now that its records were built, so a copy always loads again.
             // Without a playlist box (a tool reading an account) there is nowhere to keep it.
@@ -157,7 +178,9 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
         load->fetchFailed = true;
     // The refresh could not fetch: keep showing the copy, and leave the date for the next load.
     if (!saved.useStored && !saved.stored.isEmpty()) {
-        XtreamBuild built = co_await QtConcurrent::run(buildStored, saved.stored);
+        QFuture<XtreamBuild> work =
+            QtConcurrent::run(&buildStoredList, which, saved.stored, marks, engine);
+        XtreamBuild built = co_await work;
         if (built.ok)
             co_return built;
     }
@@ -279,13 +302,13 @@ QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString channelId) {
 QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     const CatalogueLoadPtr load = beginLoad();
     const SavedData saved = getSavedData(ContentsType::m3u, false, load.get());
-    const HistoryMarks marks = HistoryMarks::read(storage_);
-
-    auto decodeStored = [](QString stored) { return json_text::decodeString(stored); };
+    HistoryMarks marks = HistoryMarks::read(storage_);
 
     std::optional<QString> text;
     if (saved.useStored) {
-        text = co_await QtConcurrent::run(decodeStored, saved.stored);
+        QFuture<std::optional<QString>> decoding =
+            QtConcurrent::run(&decodeStoredText, saved.stored);
+        text = co_await decoding;
         if (!text)
             logger_.warning(QStringLiteral("stored playlist could not be read; downloading"));
     }
@@ -294,8 +317,8 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
         const HttpResponse response = co_await http_.get(QUrl(url));
         // An empty 200 answer is a server fault, not an empty playlist (that has "#EXTM3U").
         if (response.ok() && !response.isJson() && !response.body.isEmpty()) {
-            text = co_await QtConcurrent::run(
-                [](QByteArray body) { return QString::fromUtf8(body); }, response.body);
+            QFuture<QString> decoding = QtConcurrent::run(&textOfBody, response.body);
+            text = co_await decoding;
             fetched = true;
         } else {
             logger_.warning(QStringLiteral("playlist download from %1 failed: %2")
@@ -305,24 +328,26 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
                                                                        .arg(response.contentType)
                                                                  : response.error));
             load->fetchFailed = true;
-            if (!saved.useStored && !saved.stored.isEmpty())
-                text = co_await QtConcurrent::run(decodeStored, saved.stored);
+            if (!saved.useStored && !saved.stored.isEmpty()) {
+                QFuture<std::optional<QString>> decoding =
+                    QtConcurrent::run(&decodeStoredText, saved.stored);
+                text = co_await decoding;
+            }
         }
     }
     if (!text)
         co_return M3uResult{};
 
     const int threads = m3uThreads_;
-    M3uParse parse = co_await QtConcurrent::run(
-        [marks, threads](QString playlist) { return parseM3uText(playlist, marks, threads); },
-        *text);
+    QFuture<M3uParse> parsing = QtConcurrent::run(&parseText, *text, marks, threads);
+    M3uParse parse = co_await parsing;
     for (const QString& line : std::as_const(parse.errorLines))
         qWarning().noquote() << line;
 
     if (fetched && !text->isEmpty() && storage_.hasDataStorage()) {
         // Kept only now that its records were built.
-        QString encodedText = co_await QtConcurrent::run(
-            [](QString playlist) { return json_text::encodeString(playlist); }, *text);
+        QFuture<QString> encoding = QtConcurrent::run(&encodeText, *text);
+        QString encodedText = co_await encoding;
         storage_.saveStringData(saved.key, encodedText);
     }
     finishLoad(load);

@@ -30,6 +30,13 @@ struct TitleIndexes {
     std::shared_ptr<const TitleIndex> channels;
 };
 
+// Run on the thread pool: passed as a plain function, since g++ 12 destroys lambdas and
+// temporaries kept across a coroutine's await twice.
+TitleIndexes indexTitles(ContentList movies, ContentList series, ChannelList channels) {
+    return TitleIndexes{std::make_shared<TitleIndex>(movies), std::make_shared<TitleIndex>(series),
+                        std::make_shared<TitleIndex>(channels)};
+}
+
 void clearLists(ContentState& s) {
     s.movieCategories = {};
     s.seriesCategories = {};
@@ -143,14 +150,9 @@ QCoro::Task<> ContentBloc::onLoadContents(LoadContents event) {
             content_.finishLoad(load);
         }
         // Lower-casing 170k titles once, here and off the UI thread, keeps keystrokes cheap.
-        const TitleIndexes titles = co_await QtConcurrent::run(
-            [](ContentList movies, ContentList series, ChannelList channels) {
-                return TitleIndexes{std::make_shared<TitleIndex>(movies),
-                                    std::make_shared<TitleIndex>(series),
-                                    std::make_shared<TitleIndex>(channels)};
-            },
-            catalogue.movies, catalogue.series, catalogue.channels);
-        indexes = titles;
+        QFuture<TitleIndexes> indexing =
+            QtConcurrent::run(&indexTitles, catalogue.movies, catalogue.series, catalogue.channels);
+        indexes = co_await indexing;
     } catch (const std::exception&) {
         failed = true;
     }

@@ -1,0 +1,371 @@
+// The catalogue client against the real stand-in server on loopback: request URLs, the JSON
+// content-type and status rules, the fault switches, the copy with its refresh, the guide's
+// current programme, M3U downloads, and both state holders end to end.
+#include "repositories/content_repository.h"
+#include "repositories/json_text.h"
+#include "repositories/player_repository.h"
+#include "repositories/storage_keys.h"
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+#include "shared/config/app_globals.h"
+#include "state/content_bloc.h"
+#include "state/episods_bloc.h"
+#include "support/devserver_process.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+using namespace lumora;
+using lumora::test::DevServerProcess;
+using lumora::test::httpGet;
+namespace keys = lumora::storage_keys;
+
+namespace {
+
+DevServerProcess* server = nullptr;
+
+class ContentRepositoryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new DevServerProcess;
+        ASSERT_TRUE(server->start()) << server->error().toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(server && server->running());
+        server->clearFaults();
+        storage.openCoreStorageNow();
+        storage.openDataStorageNow(QStringLiteral("pl"));
+        useAccount();
+        AppGlobals::instance().isM3u = false;
+        repository.cache().setClock([this] { return now; });
+    }
+
+    static void useAccount(const QString& extra = {}) {
+        AppGlobals::instance().xtreamApiUrl =
+            server->baseUrl() + QStringLiteral("/player_api.php?username=demo&password=demo") +
+            extra;
+    }
+    // The server's own answer, read past the client.
+    static QJsonArray rawList(const QString& action) {
+        return QJsonDocument::fromJson(
+                   httpGet(QUrl(AppGlobals::instance().xtreamApiUrl + "&action=" + action)).body)
+            .array();
+    }
+    template <class List> static QStringList ids(const List& list) {
+        QStringList out;
+        for (const auto& r : list)
+            out.append(r->id);
+        return out;
+    }
+
+    // One whole load of the six lists, as the catalogue state holder makes it.
+    Catalogue load() {
+        const CatalogueLoadPtr l = repository.beginLoad();
+        Catalogue c;
+        c.movieCategories = QCoro::waitFor(repository.getCategories(ContentsType::movie, l));
+        c.seriesCategories = QCoro::waitFor(repository.getCategories(ContentsType::series, l));
+        c.channelCategories = QCoro::waitFor(repository.getCategories(ContentsType::channel, l));
+        c.movies = QCoro::waitFor(repository.getContents(ContentsType::movie, l));
+        c.series = QCoro::waitFor(repository.getContents(ContentsType::series, l));
+        c.channels = QCoro::waitFor(repository.getChannels(l));
+        repository.finishLoad(l);
+        lastLoadFailed = l->fetchFailed;
+        return c;
+    }
+    QString date() const { return storage.getStringData(keys::savedContentUpdateDate); }
+
+    QTemporaryDir dir;
+    StorageRepository storage{dir.path()};
+    UtilRepository util{storage};
+    ContentRepository repository{storage, util};
+    QDateTime now = QDateTime(QDate(2024, 5, 2), QTime(10, 15));
+    bool lastLoadFailed = false;
+};
+
+} // namespace
+
+TEST_F(ContentRepositoryTest, LoadsTheAccountAndKeepsWhatItGot) {
+    const QJsonArray rawMovies = rawList("get_vod_streams");
+    const QJsonArray rawCategories = rawList("get_vod_categories");
+    ASSERT_FALSE(rawMovies.isEmpty());
+
+    const Catalogue c = load();
+    EXPECT_FALSE(lastLoadFailed);
+    ASSERT_EQ(c.movieCategories.size(), rawCategories.size() + 3);
+    EXPECT_EQ(ids(c.movieCategories.first(3)),
+              QStringList({"continue-watching", "all", "favorites"}));
+    EXPECT_EQ(c.movieCategories[0]->title, "Resume to Watch");
+    EXPECT_EQ(c.seriesCategories[0]->id, "recent");
+    EXPECT_EQ(c.channelCategories[0]->title, "Recently Viewed");
+    EXPECT_EQ(c.movieCategories[3]->title, rawCategories[0].toObject()["category_name"].toString());
+
+    ASSERT_EQ(c.movies.size(), rawMovies.size());
+    const QJsonObject first = rawMovies[0].toObject();
+    const ContentModel& movie = *c.movies[0];
+    EXPECT_EQ(movie.id, QString::number(first["stream_id"].toInteger()));
+    EXPECT_EQ(movie.title, first["name"].toString());
+    EXPECT_EQ(movie.icon, first["stream_icon"].toString());
+    EXPECT_EQ(movie.rating, first["rating"].toString());
+    EXPECT_EQ(movie.extension, first["container_extension"].toString());
+    EXPECT_EQ(movie.added, first["added"].toString());
+    EXPECT_EQ(movie.categoryId, first["category_id"].toString());
+    EXPECT_EQ(c.series.size(), rawList("get_series").size());
+    EXPECT_EQ(c.channels.size(), rawList("get_live_streams").size());
+    EXPECT_TRUE(std::any_of(c.channels.begin(), c.channels.end(),
+                            [](const ChannelPtr& ch) { return ch->hasArchive; }));
+
+    // The copies are the server's own texts, and the refresh is recorded.
+    const QByteArray rawBody =
+        httpGet(QUrl(AppGlobals::instance().xtreamApiUrl + "&action=get_vod_streams")).body;
+    EXPECT_EQ(storage.getStringData(keys::savedMovies), QString::fromUtf8(rawBody));
+    for (const QString& key :
+         {keys::savedMovieCategories, keys::savedSeriesCategories, keys::savedChannelCategories,
+          keys::savedSeries, keys::savedChannels})
+        EXPECT_FALSE(storage.getStringData(key).isEmpty()) << key.toStdString();
+    EXPECT_EQ(date(), "2024-05-02 10");
+}
+
+TEST_F(ContentRepositoryTest, MarksAndResumeFractions) {
+    storage.saveStringData(keys::favoriteMovies, ",2002");
+    storage.saveStringData(keys::watchedMovies, "2003,");
+    // 20011's entry comes first and must not be taken for 2001.
+    storage.saveStringData(keys::continueWatchMovies, "20011-0.50,2001-0.35");
+    storage.saveStringData(keys::favoriteChannels, ",101");
+    const Catalogue c = load();
+    for (const ContentPtr& m : c.movies) {
+        EXPECT_EQ(m->liked, m->id == "2002") << m->id.toStdString();
+        EXPECT_EQ(m->watched, m->id == "2003") << m->id.toStdString();
+        EXPECT_DOUBLE_EQ(m->progress, m->id == "2001" ? 0.35 : m->id == "20011" ? 0.5 : 0.0);
+    }
+    for (const ChannelPtr& ch : c.channels)
+        EXPECT_EQ(ch->liked, ch->id == "101");
+}
+
+// Every way a server answer can be unusable gives empty lists, keeps nothing and marks the load.
+TEST_F(ContentRepositoryTest, UnusableAnswers) {
+    for (const char* fault : {"html", "500", "404", "truncated", "object"}) {
+        useAccount(QStringLiteral("&fault=") + fault);
+        const Catalogue c = load();
+        EXPECT_TRUE(c.isEmpty()) << fault;
+        EXPECT_TRUE(lastLoadFailed) << fault;
+        EXPECT_TRUE(storage.getStringData(keys::savedMovies).isEmpty()) << fault;
+        EXPECT_TRUE(storage.getStringData(keys::savedMovieCategories).isEmpty()) << fault;
+        EXPECT_TRUE(date().isEmpty()) << fault;
+        if (QByteArray(fault) == "object")
+            continue; // only lists change shape
+        EXPECT_TRUE(QCoro::waitFor(repository.getDetails(ContentsType::series, "301")).isEmpty())
+            << fault;
+        EXPECT_TRUE(QCoro::waitFor(repository.getPrograms("101")).isEmpty()) << fault;
+    }
+}
+
+TEST_F(ContentRepositoryTest, SilentServerTimesOut) {
+    repository.httpClient().setInactivityTimeoutMs(300);
+    useAccount("&fault=stall&stall_ms=4000");
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(QCoro::waitFor(repository.getContents(ContentsType::movie)).isEmpty());
+    EXPECT_LT(t.elapsed(), 3000);
+}
+
+TEST_F(ContentRepositoryTest, EmptyAnswerIsNeverKept) {
+    ASSERT_FALSE(load().movies.isEmpty());
+    ASSERT_FALSE(storage.getStringData(keys::savedMovies).isEmpty());
+    // A category that holds nothing: the list answer is [].
+    useAccount("&category_id=999999");
+    now = now.addDays(2);
+    const CatalogueLoadPtr l = repository.beginLoad();
+    EXPECT_TRUE(QCoro::waitFor(repository.getContents(ContentsType::movie, l)).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(repository.getCategories(ContentsType::movie, l)).size() > 3);
+    EXPECT_FALSE(l->fetchFailed);
+    // The old copy is gone too, so the next load asks again rather than showing stale items.
+    EXPECT_TRUE(storage.getStringData(keys::savedMovies).isEmpty());
+}
+
+TEST_F(ContentRepositoryTest, RefreshDecidedOncePerLoad) {
+    const Catalogue first = load();
+    ASSERT_FALSE(first.movies.isEmpty());
+    ASSERT_EQ(date(), "2024-05-02 10");
+
+    // Within the period the copy is used even though the server now fails everything.
+    ASSERT_TRUE(server->armFault("500", "/player_api.php"));
+    now = now.addSecs(23 * 3600);
+    Catalogue fresh = load();
+    EXPECT_EQ(ids(fresh.movies), ids(first.movies));
+    EXPECT_EQ(ids(fresh.channels), ids(first.channels));
+    EXPECT_FALSE(lastLoadFailed);
+
+    // Due, and the server fails: the copies still load and the date stays for the next load.
+    now = now.addSecs(3600);
+    Catalogue fallback = load();
+    EXPECT_EQ(ids(fallback.movies), ids(first.movies));
+    EXPECT_EQ(ids(fallback.seriesCategories), ids(first.seriesCategories));
+    EXPECT_TRUE(lastLoadFailed);
+    EXPECT_EQ(date(), "2024-05-02 10");
+
+    // The server is back: every list is fetched again and the date renewed.
+    ASSERT_TRUE(server->clearFaults());
+    storage.saveStringData(keys::savedSeries, "[]"); // proves the copy is replaced
+    now = now.addSecs(3600);
+    Catalogue renewed = load();
+    EXPECT_FALSE(lastLoadFailed);
+    EXPECT_EQ(ids(renewed.series), ids(first.series));
+    EXPECT_EQ(date(), "2024-05-03 11");
+
+    // Period 0: every load fetches.
+    storage.saveCoreData(keys::contentUpdatePeriod, "0");
+    ASSERT_TRUE(server->armFault("500", "/player_api.php", "get_series"));
+    load();
+    EXPECT_TRUE(lastLoadFailed);
+}
+
+TEST_F(ContentRepositoryTest, CurrentProgramme) {
+    const QJsonArray listings =
+        QJsonDocument::fromJson(httpGet(QUrl(AppGlobals::instance().xtreamApiUrl +
+                                             "&action=get_simple_data_table&stream_id=101"))
+                                    .body)
+            .object()["epg_listings"]
+            .toArray();
+    ASSERT_GT(listings.size(), 10);
+    // A programme of today (the server's guide runs from six days ago to tomorrow).
+    const QDate today = QDate::currentDate();
+    QJsonObject todays;
+    for (const QJsonValue& v : listings) {
+        const qint64 start = v.toObject()["start_timestamp"].toString().toLongLong();
+        if (QDateTime::fromSecsSinceEpoch(start).date() == today &&
+            QDateTime::fromSecsSinceEpoch(start).time().hour() >= 1) {
+            todays = v.toObject();
+            break;
+        }
+    }
+    ASSERT_FALSE(todays.isEmpty());
+    const qint64 start = todays["start_timestamp"].toString().toLongLong();
+    const qint64 stop = todays["stop_timestamp"].toString().toLongLong();
+
+    now = QDateTime::fromSecsSinceEpoch((start + stop) / 2);
+    ProgramGuide guide = QCoro::waitFor(repository.getPrograms("101"));
+    ASSERT_TRUE(guide.programs.has_value());
+    EXPECT_EQ(guide.programs->size(), listings.size());
+    ASSERT_TRUE(guide.currentProgram);
+    EXPECT_EQ(guide.currentProgram->id, todays["id"].toString());
+    EXPECT_EQ(guide.currentProgram->title, todays["title"].toString()); // kept base-64
+
+    // At the very second one programme ends and the next begins, neither is on air.
+    now = QDateTime::fromSecsSinceEpoch(start);
+    EXPECT_FALSE(QCoro::waitFor(repository.getPrograms("101")).currentProgram);
+    // Nor at midnight, between the last programme of yesterday and the first of today.
+    now = today.startOfDay();
+    EXPECT_FALSE(QCoro::waitFor(repository.getPrograms("101")).currentProgram);
+    // Far outside the guide.
+    now = today.addDays(5).startOfDay().addSecs(3600 * 12);
+    guide = QCoro::waitFor(repository.getPrograms("101"));
+    EXPECT_TRUE(guide.programs.has_value());
+    EXPECT_FALSE(guide.currentProgram);
+}
+
+TEST_F(ContentRepositoryTest, DetailsAndTheirAddresses) {
+    EXPECT_EQ(ContentRepository::actionUrl("get_series_info&series_id=" +
+                                           ContentRepository::encoded("77"))
+                  .toString(),
+              AppGlobals::instance().xtreamApiUrl + "&action=get_series_info&series_id=77");
+    EXPECT_EQ(ContentRepository::encoded("7&x=1"), "7%26x%3D1");
+
+    const QJsonObject series = QCoro::waitFor(repository.getDetails(ContentsType::series, "301"));
+    EXPECT_TRUE(series.contains("seasons"));
+    EXPECT_TRUE(series.contains("episodes"));
+    const QJsonObject movie = QCoro::waitFor(repository.getDetails(ContentsType::movie, "2001"));
+    EXPECT_TRUE(movie.contains("info"));
+    // An id that tries to add a parameter stays one value: the server knows no such film.
+    const QJsonObject smuggled =
+        QCoro::waitFor(repository.getDetails(ContentsType::movie, "2001&x=1"));
+    EXPECT_TRUE(smuggled.value("info").isArray()) << QJsonDocument(smuggled).toJson().constData();
+}
+
+TEST_F(ContentRepositoryTest, M3uDownloadAndCopy) {
+    const QString url = server->baseUrl() + "/m3u/demo.m3u";
+    const QByteArray raw = httpGet(QUrl(url)).body;
+    M3uResult first = QCoro::waitFor(repository.parseM3U(url));
+    ASSERT_TRUE(first.ok);
+    EXPECT_FALSE(first.catalogue.channels.isEmpty());
+    EXPECT_FALSE(first.catalogue.movies.isEmpty());
+    EXPECT_FALSE(first.catalogue.series.isEmpty());
+    EXPECT_EQ(first.catalogue.movieCategories[0]->title, "Resume to Watch Movies");
+    EXPECT_EQ(first.catalogue.seriesCategories[0]->title, "Recently Viewed Series");
+    // The copy decodes to exactly the downloaded text.
+    EXPECT_EQ(json_text::decodeString(storage.getStringData(keys::savedM3uData)),
+              QString::fromUtf8(raw));
+    EXPECT_EQ(date(), "2024-05-02 10");
+
+    // Within the period the copy is parsed, even with the server failing.
+    ASSERT_TRUE(server->armFault("500", "/m3u/"));
+    M3uResult again = QCoro::waitFor(repository.parseM3U(url));
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(ids(again.catalogue.channels), ids(first.catalogue.channels));
+
+    // A JSON answer is no playlist.
+    storage.openDataStorageNow(QStringLiteral("other"));
+    EXPECT_FALSE(QCoro::waitFor(repository.parseM3U(AppGlobals::instance().xtreamApiUrl)).ok);
+    EXPECT_TRUE(storage.getStringData(keys::savedM3uData).isEmpty());
+}
+
+TEST_F(ContentRepositoryTest, AccountExportAsM3u) {
+    const M3uResult r = QCoro::waitFor(repository.parseM3U(
+        server->baseUrl() + "/get.php?username=demo&password=demo&type=m3u_plus&output=ts"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.catalogue.channels.size(), rawList("get_live_streams").size());
+    EXPECT_EQ(r.catalogue.movies.size(), rawList("get_vod_streams").size());
+    EXPECT_TRUE(r.failedEntries.isEmpty());
+    for (const ChannelPtr& ch : r.catalogue.channels)
+        EXPECT_TRUE(ch->m3uUrl.startsWith(server->baseUrl())) << ch->m3uUrl.toStdString();
+}
+
+TEST_F(ContentRepositoryTest, StateHoldersEndToEnd) {
+    PlayerRepository player(util, storage);
+    ContentBloc catalogue(player, storage, repository);
+    catalogue.loadContents();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return catalogue.state().status == ContentProcessStatus::LOADED; }, 10000));
+    EXPECT_EQ(catalogue.state().movies.size(), rawList("get_vod_streams").size());
+    EXPECT_EQ(catalogue.state().movieTitles->size(), catalogue.state().movies.size());
+
+    // Second load, now from the copy (the lists build at once).
+    catalogue.loadContents();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return catalogue.state().status == ContentProcessStatus::LOADED; }, 10000));
+    EXPECT_EQ(catalogue.state().series.size(), rawList("get_series").size());
+
+    const ContentPtr series = catalogue.state().series[0];
+    const QJsonObject details =
+        QCoro::waitFor(repository.getDetails(ContentsType::series, series->id));
+    EpisodsBloc episods(util, player, storage);
+    episods.loadEpisods(series, details);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return episods.state().status == EpisodsProcessStatus::LOADED; }, 5000));
+    qsizetype expected = 0;
+    const QJsonObject groups = details["episodes"].toObject();
+    for (const QString& key : groups.keys())
+        expected += groups[key].toArray().size();
+    EXPECT_EQ(episods.state().episods.size(), expected);
+    EXPECT_EQ(episods.state().seasons.size(), groups.size());
+
+    catalogue.loadContents(server->baseUrl() + "/m3u/demo.m3u");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return catalogue.state().status == ContentProcessStatus::LOADED; }, 10000));
+    EXPECT_FALSE(catalogue.state().channels.isEmpty());
+    EXPECT_TRUE(catalogue.state().channels[0]->m3uUrl.startsWith(server->baseUrl()));
+}
