@@ -38,6 +38,7 @@
 #include <functional>
 #include <malloc.h>
 #include <qcoro/qcorotask.h>
+#include <unistd.h>
 #include <vector>
 
 #if defined(BENCH_HAVE_SIMDJSON)
@@ -67,7 +68,8 @@ double processCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-double lastCpuMs = 0; // CPU time of the run whose wall time medianMs returned
+double lastCpuMs = 0;  // CPU time of the run whose wall time medianMs returned
+double firstRunMs = 0; // wall time of the first run: memory the allocator has never handed out
 
 // Median wall time of `runs` runs, in milliseconds.
 double medianMs(const std::function<void()>& work) {
@@ -78,6 +80,8 @@ double medianMs(const std::function<void()>& work) {
         t.start();
         work();
         times.push_back({double(t.nsecsElapsed()) / 1e6, processCpuMs() - cpu});
+        if (i == 0)
+            firstRunMs = times.back().first;
     }
     std::sort(times.begin(), times.end());
     lastCpuMs = times[times.size() / 2].second;
@@ -278,8 +282,11 @@ void benchXtream(int movies, int series, int channels) {
     std::vector<std::pair<double, double>> loads;
     double rssLoaded = 0;
     double peak = 0;
+    double firstLoad = 0;
     for (int i = 0; i < runs; ++i) {
         loads.push_back(loadOnce());
+        if (i == 0)
+            firstLoad = loads.back().first;
         if (i == 0) {
             releaseFreedMemory();
             rssLoaded = memoryMb("VmRSS:");
@@ -292,6 +299,7 @@ void benchXtream(int movies, int series, int channels) {
     const auto [loaded, loadedCpu] = loads[loads.size() / 2];
     figure("xtream_cache_to_loaded", loaded, "ms");
     figure("xtream_cache_to_loaded_cpu", loadedCpu, "ms");
+    figure("xtream_cache_to_loaded_first_run", loads.empty() ? 0 : firstLoad, "ms");
     if (bare > 0) {
         figure("xtream_loaded_vs_bare_simdjson", loaded / bare, "x");
         figure("xtream_loaded_vs_bare_simdjson_cpu", loadedCpu / bareCpu, "x");
@@ -376,19 +384,23 @@ void benchM3u(int entries, const QString& workDir, bool node) {
     QString text;
     timed("m3u_utf8_decode", medianMs([&] { text = QString::fromUtf8(bytes); }));
     M3uParse parse;
-    timed("m3u_parse_1_thread", medianMs([&] { parse = parseM3uText(text, marks, 1); }));
+    timed("m3u_qstring_parse_1_thread", medianMs([&] { parse = parseM3uText(text, marks, 1); }));
     if (cores > 1) {
         figure("m3u_parse_threads", double(cores), "threads");
-        timed("m3u_parse_all_threads", medianMs([&] { parse = parseM3uText(text, marks, cores); }));
+        timed("m3u_qstring_parse_all_threads",
+              medianMs([&] { parse = parseM3uText(text, marks, cores); }));
     }
     const TextLookup defaults = [](const QString&, const QString& d) { return d; };
+    // A download: the UTF-8 bytes straight into records.
+    timed("m3u_bytes_parse_1_thread", medianMs([&] { parse = parseM3uUtf8(bytes, marks, 1); }));
     const double full = medianMs([&] {
         parse = {};
-        M3uParse p = parseM3uText(QString::fromUtf8(bytes), marks, cores);
+        M3uParse p = parseM3uUtf8(bytes, marks, cores);
         addM3uVirtualCategories(p.catalogue, defaults);
         parse = std::move(p);
     });
     timed("m3u_bytes_to_catalogue", full);
+    figure("m3u_bytes_to_catalogue_first_run", firstRunMs, "ms");
     const Catalogue& c = parse.catalogue;
     qsizetype episods = 0;
     for (const auto& show : c.series)
@@ -404,7 +416,8 @@ void benchM3u(int entries, const QString& workDir, bool node) {
 
     // The product's own load from the playlist box copy, off the UI thread.
     QString stored;
-    timed("m3u_copy_encode", medianMs([&] { stored = json_text::encodeString(text); }));
+    timed("m3u_copy_encode",
+          medianMs([&] { stored = json_text::encodeString(QByteArrayView(bytes)); }));
     timed("m3u_copy_decode", medianMs([&] { json_text::decodeString(stored); }));
     {
         QTemporaryDir storeDir;
@@ -476,10 +489,27 @@ int main(int argc, char** argv) {
         {"work", "directory for the generated playlist", "dir", QDir::tempPath()},
         {"only", "m3u or xtream", "part"},
         {"node", "also time the Node.js parser and lumora-tool on the same file"},
+        {"large-pages", "run with glibc heaps grown in 64 MB steps advised for huge pages, as "
+                        "lumora-tool does (GLIBC_TUNABLES)"},
     });
     cli.addHelpOption();
     cli.process(app);
     runs = std::max(1, cli.value("runs").toInt());
+    if (cli.isSet("large-pages") && !qEnvironmentVariableIsSet("GLIBC_TUNABLES")) {
+        // glibc reads its tunables only at start: start again with them.
+        qputenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864");
+        std::vector<QByteArray> args;
+        for (const QString& a : QCoreApplication::arguments())
+            args.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv("/proc/self/exe", argv.data());
+    }
+    note("heap", qEnvironmentVariableIsSet("GLIBC_TUNABLES")
+                     ? "GLIBC_TUNABLES=" + qEnvironmentVariable("GLIBC_TUNABLES")
+                     : QStringLiteral("glibc defaults"));
     note("cores", QString::number(QThread::idealThreadCount()));
     note("json_engine", hasSimdjson() ? QStringLiteral("simdjson") : QStringLiteral("qt"));
     const QString only = cli.value("only");

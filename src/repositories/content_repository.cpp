@@ -39,14 +39,14 @@ FetchedBuild buildFetchedList(XtreamList which, QByteArray body, HistoryMarks ma
 std::optional<QString> decodeStoredText(QString stored) {
     return json_text::decodeString(stored);
 }
-QString textOfBody(QByteArray body) {
-    return QString::fromUtf8(body);
-}
-QString encodeText(QString text) {
-    return json_text::encodeString(text);
+QString encodeBytes(QByteArray utf8) {
+    return json_text::encodeString(QByteArrayView(utf8));
 }
 M3uParse parseText(QString text, HistoryMarks marks, int threads) {
     return parseM3uText(text, marks, threads);
+}
+M3uParse parseBytes(QByteArray utf8, HistoryMarks marks, int threads) {
+    return parseM3uUtf8(utf8, marks, threads);
 }
 
 } // namespace
@@ -303,8 +303,11 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     const CatalogueLoadPtr load = beginLoad();
     const SavedData saved = getSavedData(ContentsType::m3u, false, load.get());
     HistoryMarks marks = HistoryMarks::read(storage_);
+    const int threads = m3uThreads_;
 
+    // The copy is a QString; a download stays in its UTF-8 bytes.
     std::optional<QString> text;
+    QByteArray body;
     if (saved.useStored) {
         QFuture<std::optional<QString>> decoding =
             QtConcurrent::run(&decodeStoredText, saved.stored);
@@ -312,14 +315,11 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
         if (!text)
             logger_.warning(QStringLiteral("stored playlist could not be read; downloading"));
     }
-    bool fetched = false;
     if (!text) {
         const HttpResponse response = co_await http_.get(QUrl(url));
         // An empty 200 answer is a server fault, not an empty playlist (that has "#EXTM3U").
         if (response.ok() && !response.isJson() && !response.body.isEmpty()) {
-            QFuture<QString> decoding = QtConcurrent::run(&textOfBody, response.body);
-            text = co_await decoding;
-            fetched = true;
+            body = response.body;
         } else {
             logger_.warning(QStringLiteral("playlist download from %1 failed: %2")
                                 .arg(redactedUrl(QUrl(url)), response.error.isEmpty()
@@ -335,18 +335,18 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
             }
         }
     }
-    if (!text)
+    if (!text && body.isEmpty())
         co_return M3uResult{};
 
-    const int threads = m3uThreads_;
-    QFuture<M3uParse> parsing = QtConcurrent::run(&parseText, *text, marks, threads);
+    QFuture<M3uParse> parsing = text ? QtConcurrent::run(&parseText, *text, marks, threads)
+                                     : QtConcurrent::run(&parseBytes, body, marks, threads);
     M3uParse parse = co_await parsing;
     for (const QString& line : std::as_const(parse.errorLines))
         qWarning().noquote() << line;
 
-    if (fetched && !text->isEmpty() && storage_.hasDataStorage()) {
+    if (!body.isEmpty() && storage_.hasDataStorage()) {
         // Kept only now that its records were built.
-        QFuture<QString> encoding = QtConcurrent::run(&encodeText, *text);
+        QFuture<QString> encoding = QtConcurrent::run(&encodeBytes, body);
         QString encodedText = co_await encoding;
         storage_.saveStringData(saved.key, encodedText);
     }

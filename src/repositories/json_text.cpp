@@ -1,5 +1,7 @@
 #include "repositories/json_text.h"
 
+#include <QStringDecoder>
+
 namespace lumora::json_text {
 
 namespace {
@@ -77,6 +79,63 @@ QString encodeString(QStringView text) {
     }
     flush(text.size());
     out.append(QLatin1Char('"'));
+    return out;
+}
+
+QString encodeString(QByteArrayView utf8) {
+    static constexpr char hex[] = "0123456789abcdef";
+    qsizetype escapes = 0;
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\')
+            ++escapes;
+    }
+    // UTF-16 never needs more units than UTF-8 has bytes; an escape takes at most six.
+    QString out(utf8.size() + escapes * 6 + 2, Qt::Uninitialized);
+    QChar* write = out.data();
+    *write++ = QLatin1Char('"');
+    QStringDecoder decoder(QStringDecoder::Utf8); // drops a leading BOM, as fromUtf8 does
+    qsizetype runStart = 0;
+    auto put = [&write](const char* text) {
+        while (*text)
+            *write++ = QLatin1Char(*text++);
+    };
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        write = decoder.appendToBuffer(write, utf8.sliced(runStart, i - runStart));
+        runStart = i + 1;
+        switch (c) {
+        case '"':
+            put("\\\"");
+            break;
+        case '\\':
+            put("\\\\");
+            break;
+        case '\n':
+            put("\\n");
+            break;
+        case '\r':
+            put("\\r");
+            break;
+        case '\t':
+            put("\\t");
+            break;
+        case '\b':
+            put("\\b");
+            break;
+        case '\f':
+            put("\\f");
+            break;
+        default: {
+            const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF], 0};
+            put(code);
+        }
+        }
+    }
+    write = decoder.appendToBuffer(write, utf8.sliced(runStart));
+    *write++ = QLatin1Char('"');
+    out.truncate(write - out.constData());
     return out;
 }
 

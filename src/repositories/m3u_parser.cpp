@@ -5,29 +5,90 @@
 #include <vector>
 
 namespace lumora {
-namespace m3u {
 
+// The parser reads either a QString (the stored copy) or the downloaded UTF-8 bytes as they are,
+// which spares a 250 MB UTF-16 copy of a 125 MB playlist. Every delimiter it looks for is ASCII,
+// and an ASCII byte never occurs inside a multi-byte UTF-8 character, so both readings split the
+// same text at the same places.
 namespace {
 
-bool isAsciiDigit(QChar c) {
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
+template <class View> struct Text;
+
+template <> struct Text<QStringView> {
+    static char16_t at(QStringView v, qsizetype i) { return v[i].unicode(); }
+    static qsizetype find(QStringView v, char c, qsizetype from = 0) {
+        return v.indexOf(QChar(QLatin1Char(c)), from);
+    }
+    static qsizetype find(QStringView v, QStringView s, qsizetype from = 0) {
+        return v.indexOf(s, from);
+    }
+    static QString string(QStringView v) { return v.toString(); }
+    static constexpr QStringView marker = u"#EXTINF:-";
+    static constexpr QStringView tvgName = u"tvg-name=\"";
+    static constexpr QStringView tvgLogo = u"tvg-logo=\"";
+    static constexpr QStringView groupTitle = u"group-title=\"";
+    static constexpr QStringView http = u"http";
+    static constexpr QStringView movie = u"/movie";
+    static constexpr QStringView vod = u"vod";
+    static constexpr QStringView eqMovie = u"=movie";
+    static constexpr QStringView series = u"/series/";
+    static constexpr QStringView uncategorized = u"Uncategorized";
+    static constexpr QStringView empty = QStringView(u"", 0);
+};
+
+template <> struct Text<QByteArrayView> {
+    static char16_t at(QByteArrayView v, qsizetype i) { return static_cast<unsigned char>(v[i]); }
+    static qsizetype find(QByteArrayView v, char c, qsizetype from = 0) {
+        return v.indexOf(c, from);
+    }
+    static qsizetype find(QByteArrayView v, QByteArrayView s, qsizetype from = 0) {
+        return v.indexOf(s, from);
+    }
+    static QString string(QByteArrayView v) { return QString::fromUtf8(v); }
+    static constexpr QByteArrayView marker = "#EXTINF:-";
+    static constexpr QByteArrayView tvgName = "tvg-name=\"";
+    static constexpr QByteArrayView tvgLogo = "tvg-logo=\"";
+    static constexpr QByteArrayView groupTitle = "group-title=\"";
+    static constexpr QByteArrayView http = "http";
+    static constexpr QByteArrayView movie = "/movie";
+    static constexpr QByteArrayView vod = "vod";
+    static constexpr QByteArrayView eqMovie = "=movie";
+    static constexpr QByteArrayView series = "/series/";
+    static constexpr QByteArrayView uncategorized = "Uncategorized";
+    static constexpr QByteArrayView empty = QByteArrayView("", 0);
+};
+
+bool isAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool isAsciiBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
 }
 
-} // namespace
+// Blanks are ASCII white space in both readings, so the copy and the download agree.
+template <class View> View trimmedAscii(View v) {
+    qsizetype begin = 0;
+    qsizetype end = v.size();
+    while (begin < end && isAsciiBlank(Text<View>::at(v, begin)))
+        ++begin;
+    while (end > begin && isAsciiBlank(Text<View>::at(v, end - 1)))
+        --end;
+    return v.sliced(begin, end - begin);
+}
 
-QList<Piece> splitEntries(QStringView text) {
-    static constexpr char16_t marker[] = u"#EXTINF:-";
-    constexpr qsizetype markerSize = 9;
-    QList<Piece> pieces;
+template <class View> QList<m3u::Piece> splitEntriesIn(View text) {
+    using T = Text<View>;
+    const qsizetype markerSize = T::marker.size();
+    QList<m3u::Piece> pieces;
     qsizetype previousEnd = -1; // end of the last marker; -1 before the first one
     qsizetype from = 0;
     const qsizetype size = text.size();
     while (from < size) {
-        const qsizetype hash = text.indexOf(u'#', from);
+        const qsizetype hash = T::find(text, '#', from);
         if (hash < 0)
             break;
-        if (hash + markerSize < size && isAsciiDigit(text[hash + markerSize]) &&
-            text.sliced(hash, markerSize) == QStringView(marker, markerSize)) {
+        if (hash + markerSize < size && isAsciiDigit(T::at(text, hash + markerSize)) &&
+            text.sliced(hash, markerSize) == T::marker) {
             if (previousEnd >= 0)
                 pieces.append({previousEnd, hash});
             previousEnd = hash + markerSize + 1;
@@ -41,71 +102,111 @@ QList<Piece> splitEntries(QStringView text) {
     return pieces;
 }
 
-QStringView quotedAttribute(QStringView line, QStringView opener) {
+template <class View> View quotedAttributeIn(View line, View opener) {
+    using T = Text<View>;
     // The first occurrence decides: a later one cannot have a closing quote when this one has
     // none, because its own opening quote would be one.
-    const qsizetype at = line.indexOf(opener);
+    const qsizetype at = T::find(line, opener);
     if (at < 0)
         return {};
     const qsizetype valueStart = at + opener.size();
-    const qsizetype close = line.indexOf(u'"', valueStart);
+    const qsizetype close = T::find(line, '"', valueStart);
     if (close < 0)
         return {};
-    QStringView value = line.sliced(valueStart, close - valueStart);
-    return value.isNull() ? QStringView(u"", 0) : value;
+    const View value = line.sliced(valueStart, close - valueStart);
+    return value.isNull() ? T::empty : value;
 }
 
-qsizetype seasonMarker(QStringView name) {
+template <class View> qsizetype seasonMarkerIn(View name) {
+    using T = Text<View>;
     qsizetype from = 0;
     while (true) {
-        const qsizetype at = name.indexOf(u'S', from);
+        const qsizetype at = T::find(name, 'S', from);
         if (at < 0 || at + 2 >= name.size())
             return -1;
-        if (isAsciiDigit(name[at + 1]) && isAsciiDigit(name[at + 2]))
+        if (isAsciiDigit(T::at(name, at + 1)) && isAsciiDigit(T::at(name, at + 2)))
             return at;
         from = at + 1;
     }
 }
 
-QStringView displayName(QStringView extinfLine) {
+template <class View> View displayNameIn(View line) {
     bool quoted = false;
-    for (qsizetype i = 0; i < extinfLine.size(); ++i) {
-        const char16_t c = extinfLine[i].unicode();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = Text<View>::at(line, i);
         if (c == u'"')
             quoted = !quoted;
         else if (c == u',' && !quoted)
-            return extinfLine.sliced(i + 1).trimmed();
+            return trimmedAscii(line.sliced(i + 1));
     }
     return {};
 }
 
-bool isMovieUrl(QStringView url) {
+template <class View> bool isMovieUrlIn(View url) {
+    using T = Text<View>;
     // "/movies" and "==movie==" are covered by "/movie" and "=movie".
-    return url.contains(u"/movie") || url.contains(u"vod") || url.contains(u"=movie");
+    return T::find(url, T::movie) >= 0 || T::find(url, T::vod) >= 0 ||
+           T::find(url, T::eqMovie) >= 0;
 }
 
+template <class View> bool isSeriesUrlIn(View url) {
+    return Text<View>::find(url, Text<View>::series) >= 0;
+}
+
+} // namespace
+
+namespace m3u {
+
+QList<Piece> splitEntries(QStringView text) {
+    return splitEntriesIn(text);
+}
+QList<Piece> splitEntries(QByteArrayView utf8) {
+    return splitEntriesIn(utf8);
+}
+QStringView quotedAttribute(QStringView line, QStringView opener) {
+    return quotedAttributeIn(line, opener);
+}
+QByteArrayView quotedAttribute(QByteArrayView line, QByteArrayView opener) {
+    return quotedAttributeIn(line, opener);
+}
+qsizetype seasonMarker(QStringView name) {
+    return seasonMarkerIn(name);
+}
+qsizetype seasonMarker(QByteArrayView name) {
+    return seasonMarkerIn(name);
+}
+QStringView displayName(QStringView extinfLine) {
+    return displayNameIn(extinfLine);
+}
+QByteArrayView displayName(QByteArrayView extinfLine) {
+    return displayNameIn(extinfLine);
+}
+bool isMovieUrl(QStringView url) {
+    return isMovieUrlIn(url);
+}
 bool isSeriesUrl(QStringView url) {
-    return url.contains(u"/series/");
+    return isSeriesUrlIn(url);
 }
 
 } // namespace m3u
 
 namespace {
 
-// Category texts of one range, so records of one group share one string.
-class TextPool {
+// Category texts of one range, so records of one group share one string. Keys point into the
+// playlist text, which outlives the parse.
+template <class View> class TextPool {
 public:
-    QString intern(QStringView text) {
+    QString intern(View text) {
         auto it = pool_.constFind(text);
         if (it != pool_.constEnd())
             return it.value();
-        QString owned = text.toString();
-        pool_.insert(QStringView(owned), owned); // the view points into the stored value's data
+        QString owned = Text<View>::string(text);
+        pool_.insert(text, owned);
         return owned;
     }
 
 private:
-    QHash<QStringView, QString> pool_;
+    QHash<View, QString> pool_;
 };
 
 // Category lists in order of first appearance; a category text is both id and title.
@@ -143,11 +244,13 @@ struct Partial {
     QStringList errors;
 };
 
-class RangeParser {
+template <class View> class RangeParser {
+    using T = Text<View>;
+
 public:
     RangeParser(const HistoryMarks& marks, Partial& out) : marks_(marks), out_(out) {}
 
-    void entry(QStringView piece, int n) {
+    void entry(View piece, int n) {
         try {
             read(piece, n);
         } catch (const std::exception& e) {
@@ -168,52 +271,52 @@ private:
         out_.errors.append(QStringLiteral("parsing m3u error %1, %2").arg(n).arg(reason));
     }
 
-    void read(QStringView piece, int n) {
-        const qsizetype firstBreak = piece.indexOf(u'\n');
+    void read(View piece, int n) {
+        const qsizetype firstBreak = T::find(piece, '\n');
         if (firstBreak < 0)
             return fail(n, QStringLiteral("no stream URL line after #EXTINF"));
         // A CRLF file's "\r" is not part of the line.
-        QStringView line0 = piece.first(firstBreak);
-        if (line0.endsWith(u'\r'))
-            line0.chop(1);
+        View line0 = piece.first(firstBreak);
+        if (line0.endsWith('\r'))
+            line0 = line0.chopped(1);
 
         // The URL is the first line that is neither blank nor a directive (#EXTVLCOPT, #EXTGRP,
         // #KODIPROP lines often sit between the EXTINF line and it).
-        QStringView url;
+        View url;
         qsizetype at = firstBreak + 1;
         while (at < piece.size()) {
-            qsizetype end = piece.indexOf(u'\n', at);
+            qsizetype end = T::find(piece, '\n', at);
             if (end < 0)
                 end = piece.size();
-            const QStringView line = piece.sliced(at, end - at).trimmed();
+            const View line = trimmedAscii(piece.sliced(at, end - at));
             at = end + 1;
-            if (line.isEmpty() || line.startsWith(u'#'))
+            if (line.isEmpty() || line.startsWith('#'))
                 continue;
             url = line;
             break;
         }
-        if (url.isEmpty() || !url.contains(u"http"))
+        if (url.isEmpty() || T::find(url, T::http) < 0)
             return; // skipped silently
 
-        QStringView name = m3u::quotedAttribute(line0, u"tvg-name=\"");
+        View name = quotedAttributeIn(line0, T::tvgName);
         if (name.isEmpty())
-            name = m3u::displayName(line0);
-        const QStringView logo = m3u::quotedAttribute(line0, u"tvg-logo=\"");
-        QStringView group = m3u::quotedAttribute(line0, u"group-title=\"");
+            name = displayNameIn(line0);
+        const View logo = quotedAttributeIn(line0, T::tvgLogo);
+        View group = quotedAttributeIn(line0, T::groupTitle);
         if (group.isEmpty())
-            group = u"Uncategorized";
+            group = T::uncategorized;
         const QString id = QString::number(n);
         Catalogue& c = out_.catalogue;
 
-        if (m3u::isMovieUrl(url)) {
+        if (isMovieUrlIn(url)) {
             const QString category = pool_.intern(group);
             out_.movieCategories.add(c.movieCategories, category);
             json::FieldMap map;
             map.set("id", json::Field::text(id))
                 .set("category_id", json::Field::text(category))
-                .set("title", json::Field::text(name.toString()))
-                .set("icon", json::Field::text(logo.toString()))
-                .set("m3u_url", json::Field::text(url.toString()))
+                .set("title", json::Field::text(T::string(name)))
+                .set("icon", json::Field::text(T::string(logo)))
+                .set("m3u_url", json::Field::text(T::string(url)))
                 .set("liked", json::Field::boolean(marks_.favoriteMovies.contains(id)))
                 .set("watched", json::Field::boolean(marks_.watchedMovies.contains(id)))
                 .set("progress", json::Field::real(HistoryMarks::resumeOf(marks_.movieResume, id)));
@@ -221,34 +324,33 @@ private:
             return;
         }
 
-        const qsizetype comma = group.indexOf(u',');
+        const qsizetype comma = T::find(group, ',');
         const QString category = pool_.intern(comma < 0 ? group : group.first(comma));
 
-        if (!m3u::isSeriesUrl(url)) {
+        if (!isSeriesUrlIn(url)) {
             out_.channelCategories.add(c.channelCategories, category);
             json::FieldMap map;
             map.set("stream_id", json::Field::text(id))
-                .set("name", json::Field::text(name.toString()))
-                .set("stream_icon", json::Field::text(logo.toString()))
+                .set("name", json::Field::text(T::string(name)))
+                .set("stream_icon", json::Field::text(T::string(logo)))
                 .set("category_id", json::Field::text(category))
-                .set("m3u_url", json::Field::text(url.toString()))
+                .set("m3u_url", json::Field::text(T::string(url)))
                 .set("liked", json::Field::boolean(marks_.favoriteChannels.contains(id)))
                 .set("watched", json::Field::boolean(marks_.watchedChannels.contains(id)));
             c.channels.append(std::make_shared<ChannelModel>(map));
             return;
         }
 
-        const qsizetype season = m3u::seasonMarker(name);
+        const qsizetype season = seasonMarkerIn(name);
         if (season < 0) {
             return fail(n, QStringLiteral("no season (S and two digits) in the name \"%1\"")
-                               .arg(name.toString()));
+                               .arg(T::string(name)));
         }
         out_.seriesCategories.add(c.seriesCategories, category);
-        const QString title = name.first(season).toString();
+        const QString title = T::string(name.first(season));
         QString key = title;
         key.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
-        const int number =
-            (name[season + 1].unicode() - u'0') * 10 + (name[season + 2].unicode() - u'0');
+        const int number = (T::at(name, season + 1) - u'0') * 10 + (T::at(name, season + 2) - u'0');
 
         // A series is a run of consecutive entries with the same key.
         if (c.series.isEmpty() || c.series.last()->id != key) {
@@ -274,10 +376,10 @@ private:
         json::FieldMap map;
         map.set("id", json::Field::text(id))
             .set("series_id", json::Field::text(key))
-            .set("title", json::Field::text(name.toString()))
-            .set("movie_image", json::Field::text(logo.toString()))
+            .set("title", json::Field::text(T::string(name)))
+            .set("movie_image", json::Field::text(T::string(logo)))
             .set("season", json::Field::integer(number))
-            .set("m3u_url", json::Field::text(url.toString()))
+            .set("m3u_url", json::Field::text(T::string(url)))
             .set("liked", json::Field::boolean(marks_.favoriteEpisods.contains(episodKey)))
             .set("watched", json::Field::boolean(marks_.watchedEpisods.contains(episodKey)))
             .set("progress", json::Field::real(HistoryMarks::resumeOf(
@@ -287,14 +389,15 @@ private:
 
     const HistoryMarks& marks_;
     Partial& out_;
-    TextPool pool_;
+    TextPool<View> pool_;
     SeasonList seasons_;
     EpisodList episods_;
 };
 
-void parseRange(QStringView text, const QList<m3u::Piece>& pieces, qsizetype from, qsizetype to,
+template <class View>
+void parseRange(View text, const QList<m3u::Piece>& pieces, qsizetype from, qsizetype to,
                 const HistoryMarks& marks, Partial& out) {
-    RangeParser parser(marks, out);
+    RangeParser<View> parser(marks, out);
     for (qsizetype i = from; i < to; ++i)
         parser.entry(text.sliced(pieces[i].begin, pieces[i].end - pieces[i].begin), int(i));
     parser.finish();
@@ -326,12 +429,8 @@ void join(Partial& into, Partial& later) {
     later = Partial{};
 }
 
-} // namespace
-
-M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads) {
-    if (text.startsWith(QChar(0xFEFF)))
-        text = text.sliced(1);
-    const QList<m3u::Piece> pieces = m3u::splitEntries(text);
+template <class View> M3uParse parse(View text, const HistoryMarks& marks, int threads) {
+    const QList<m3u::Piece> pieces = splitEntriesIn(text);
 
     // Ranges of whole entries are independent until they are joined in order.
     threads = std::max(1, std::min(threads, int(pieces.size() / 20000) + 1));
@@ -341,7 +440,7 @@ M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads) 
     for (int t = 1; t < threads; ++t) {
         const qsizetype from = std::min(pieces.size(), t * step);
         const qsizetype to = std::min(pieces.size(), from + step);
-        helpers.emplace_back(parseRange, text, std::cref(pieces), from, to, std::cref(marks),
+        helpers.emplace_back(&parseRange<View>, text, std::cref(pieces), from, to, std::cref(marks),
                              std::ref(parts[size_t(t)]));
     }
     parseRange(text, pieces, 0, std::min(pieces.size(), step), marks, parts[0]);
@@ -356,6 +455,20 @@ M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads) 
     result.failedEntries = std::move(parts[0].failed);
     result.errorLines = std::move(parts[0].errors);
     return result;
+}
+
+} // namespace
+
+M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads) {
+    if (text.startsWith(QChar(0xFEFF)))
+        text = text.sliced(1);
+    return parse(text, marks, threads);
+}
+
+M3uParse parseM3uUtf8(QByteArrayView utf8, const HistoryMarks& marks, int threads) {
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8 = utf8.sliced(3);
+    return parse(utf8, marks, threads);
 }
 
 } // namespace lumora

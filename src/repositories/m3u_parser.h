@@ -3,6 +3,7 @@
 #include "models/catalogue.h"
 #include "repositories/history_marks.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QStringList>
 #include <QStringView>
@@ -24,6 +25,8 @@ struct M3uParse {
 // refer to M3U items by that number. Pure: touches nothing but its arguments, so it runs on a
 // worker thread; `threads` > 1 builds the records of disjoint entry ranges in parallel.
 M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads = 1);
+// The same from the UTF-8 bytes as downloaded, without making the whole text a QString first.
+M3uParse parseM3uUtf8(QByteArrayView utf8, const HistoryMarks& marks, int threads = 1);
 
 // The hand scanners behind the parser. Each gives exactly what its regular expression would:
 // "#EXTINF:-[0-9]{1}", `tvg-name="([^"]*)"` and its logo/group siblings, "S[0-9]{2}".
@@ -34,13 +37,17 @@ struct Piece {
     qsizetype end;   // start of the next marker, or the end of the text
 };
 QList<Piece> splitEntries(QStringView text);
+QList<Piece> splitEntries(QByteArrayView utf8);
 // The text between the quotes of the first `opener` ... `"` match (opener ends in `="`); a null
 // view when the pattern does not match, an empty one for an empty value.
 QStringView quotedAttribute(QStringView line, QStringView opener);
+QByteArrayView quotedAttribute(QByteArrayView line, QByteArrayView opener);
 // Position of the first "S" followed by two ASCII digits, or -1.
 qsizetype seasonMarker(QStringView name);
+qsizetype seasonMarker(QByteArrayView name);
 // The display name: after the first comma outside double quotes, trimmed; empty without one.
 QStringView displayName(QStringView extinfLine);
+QByteArrayView displayName(QByteArrayView extinfLine);
 bool isMovieUrl(QStringView url);
 bool isSeriesUrl(QStringView url);
 

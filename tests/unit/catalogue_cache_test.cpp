@@ -168,6 +168,16 @@ TEST_F(CacheTest, M3uCopyDecodesToTheDownloadedText) {
         "tvg-name=\"Tab\there\",x\nhttp://x/movie/2.mp4\n");
     const QString stored = json_text::encodeString(playlist);
     EXPECT_EQ(json_text::decodeString(stored), playlist);
+    // Encoding the downloaded bytes directly gives the same text as encoding them decoded.
+    for (const QByteArray& bytes :
+         {playlist.toUtf8(), QByteArray("\xEF\xBB\xBF#EXTM3U\r\n\x01\"\\é€😀"),
+          QByteArray("bad \xC3 byte \xFF and \xE2\x82 cut"), QByteArray()}) {
+        EXPECT_EQ(json_text::encodeString(QByteArrayView(bytes)),
+                  json_text::encodeString(QString::fromUtf8(bytes)))
+            << bytes.toHex().constData();
+        EXPECT_EQ(json_text::decodeString(json_text::encodeString(QByteArrayView(bytes))),
+                  QString::fromUtf8(bytes));
+    }
     EXPECT_EQ(json_text::decodeString(QStringLiteral(" \"a\\u00e9\\n\\/\" ")),
               QStringLiteral("aé\n/"));
     for (const char* bad : {"", "\"open", "\"bad\\x\"", "\"raw\ncontrol\"", "\"a\"b\"", "[\"a\"]"})

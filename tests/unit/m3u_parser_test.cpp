@@ -44,10 +44,48 @@ QString seriesEntry(const QString& name) {
                 QStringLiteral("http://cdn.example/series/u/p/1.mp4"));
 }
 
+// Every playlist is read both ways, from a QString (the stored copy) and from UTF-8 bytes (a
+// download); the two must give the same catalogue.
+QStringList describe(const Catalogue& c) {
+    QStringList out;
+    for (const auto& list : {c.movieCategories, c.seriesCategories, c.channelCategories}) {
+        for (const auto& k : list)
+            out.append("category " + k->id + "|" + k->title);
+    }
+    for (const auto& m : c.movies)
+        out.append(QStringList{"movie", m->id, m->title, m->icon, m->m3uUrl, m->categoryId,
+                               QString::number(m->liked), QString::number(m->progress)}
+                       .join('|'));
+    for (const auto& ch : c.channels)
+        out.append(QStringList{"channel", ch->id, ch->title, ch->icon, ch->m3uUrl, ch->categoryId,
+                               QString::number(ch->watched)}
+                       .join('|'));
+    for (const auto& s : c.series) {
+        out.append("series " + s->id + "|" + s->title + "|" + s->categoryId);
+        for (const auto& season : *s->seasons)
+            out.append("season " + season->title);
+        for (const auto& e : *s->episods)
+            out.append(QStringList{"episod", e->id, e->title, e->icon, e->m3uUrl, e->season,
+                                   QString::number(e->liked)}
+                           .join('|'));
+    }
+    return out;
+}
+
+M3uParse parsed(const QString& text, const HistoryMarks& marks = {}, int threads = 1) {
+    M3uParse fromText = parseM3uText(text, marks, threads);
+    const M3uParse fromBytes = parseM3uUtf8(text.toUtf8(), marks, threads);
+    EXPECT_EQ(describe(fromText.catalogue), describe(fromBytes.catalogue));
+    EXPECT_EQ(fromText.failedEntries, fromBytes.failedEntries);
+    EXPECT_EQ(fromText.errorLines, fromBytes.errorLines);
+    EXPECT_EQ(fromText.entryCount, fromBytes.entryCount);
+    return fromText;
+}
+
 } // namespace
 
 TEST(M3uParser, ClassifiesEntriesByUrlAndKeepsTheirNumbers) {
-    const M3uParse parse = parseM3uText(fixture(QStringLiteral("mixed.m3u")), {});
+    const M3uParse parse = parsed(fixture(QStringLiteral("mixed.m3u")), {});
     const Catalogue& c = parse.catalogue;
     EXPECT_EQ(parse.entryCount, 9);
     // Entry 2 (rtmp) and 7 (no URL) are skipped silently and keep their numbers.
@@ -89,7 +127,7 @@ TEST(M3uParser, ClassifiesEntriesByUrlAndKeepsTheirNumbers) {
 }
 
 TEST(M3uParser, ReadsBomCrlfFilesWithOptionLinesBeforeTheUrl) {
-    const M3uParse parse = parseM3uText(fixture(QStringLiteral("crlf_options.m3u")), {});
+    const M3uParse parse = parsed(fixture(QStringLiteral("crlf_options.m3u")), {});
     const Catalogue& c = parse.catalogue;
     ASSERT_EQ(c.movies.size(), 1);
     ASSERT_EQ(c.channels.size(), 1);
@@ -102,7 +140,7 @@ TEST(M3uParser, ReadsBomCrlfFilesWithOptionLinesBeforeTheUrl) {
 }
 
 TEST(M3uParser, PlaylistWithoutTvgAttributesTakesDisplayNames) {
-    const Catalogue c = parseM3uText(fixture(QStringLiteral("plain.m3u")), {}).catalogue;
+    const Catalogue c = parsed(fixture(QStringLiteral("plain.m3u")), {}).catalogue;
     ASSERT_EQ(c.channels.size(), 2);
     EXPECT_EQ(c.channels[0]->title, "First Channel");
     // The comma inside the quoted group does not start the display name.
@@ -125,9 +163,9 @@ TEST(M3uParser, NameRules) {
     };
     for (const Case& k : cases) {
         const Catalogue c =
-            parseM3uText(line(QString::fromUtf8(k.attributes), QString::fromUtf8(k.displayName),
-                              QStringLiteral("http://x/live/1.ts")),
-                         {})
+            parsed(line(QString::fromUtf8(k.attributes), QString::fromUtf8(k.displayName),
+                        QStringLiteral("http://x/live/1.ts")),
+                   {})
                 .catalogue;
         ASSERT_EQ(c.channels.size(), 1) << k.attributes;
         EXPECT_EQ(c.channels[0]->title, QString::fromUtf8(k.title)) << k.attributes;
@@ -136,13 +174,13 @@ TEST(M3uParser, NameRules) {
 
 TEST(M3uParser, OnlyNegativeDurationsStartEntries) {
     const QString zero = QStringLiteral("#EXTINF:0 tvg-name=\"A\",A\nhttp://x/live/1.ts\n");
-    EXPECT_TRUE(parseM3uText(zero + zero, {}).catalogue.isEmpty());
+    EXPECT_TRUE(parsed(zero + zero).catalogue.isEmpty());
 
     // The 120-second entry stays inside the piece before it: its URL is never reached.
     const QString mixed = line(QStringLiteral("tvg-name=\"A\""), "A", "http://x/live/1.ts") +
                           QStringLiteral("#EXTINF:120 tvg-name=\"B\",B\nhttp://x/live/2.ts\n") +
                           line(QStringLiteral("tvg-name=\"C\""), "C", "http://x/live/3.ts");
-    const M3uParse parse = parseM3uText(mixed, {});
+    const M3uParse parse = parsed(mixed);
     EXPECT_EQ(parse.entryCount, 2);
     EXPECT_EQ(ids(parse.catalogue.channels), QStringList({"0", "1"}));
     EXPECT_EQ(parse.catalogue.channels[0]->m3uUrl, "http://x/live/1.ts");
@@ -152,7 +190,7 @@ TEST(M3uParser, OnlyNegativeDurationsStartEntries) {
 TEST(M3uParser, EntryWithoutUrlLineFailsAndIsReported) {
     const QString text = line(QStringLiteral("tvg-name=\"A\""), "A", "http://x/live/1.ts") +
                          QStringLiteral("#EXTINF:-1 tvg-name=\"B\" group-title=\"Lost\",B");
-    const M3uParse parse = parseM3uText(text, {});
+    const M3uParse parse = parsed(text);
     EXPECT_EQ(parse.failedEntries, QList<int>({1}));
     ASSERT_EQ(parse.errorLines.size(), 1);
     EXPECT_TRUE(parse.errorLines[0].startsWith("parsing m3u error 1, "))
@@ -166,7 +204,7 @@ TEST(M3uParser, GroupsConsecutiveSeriesEntries) {
                          seriesEntry("Show B") + seriesEntry("Show-C S10 E01") +
                          seriesEntry("Show A S01 E03") + seriesEntry("Show A S02 E02") +
                          seriesEntry("Show A S01 E04");
-    const M3uParse parse = parseM3uText(text, {});
+    const M3uParse parse = parsed(text);
     const ContentList& series = parse.catalogue.series;
 
     // "Show B" has no season marker: logged and skipped.
@@ -205,7 +243,7 @@ TEST(M3uParser, AppliesFavouriteHistoryAndResumeMarks) {
     const QString text = line("tvg-name=\"News\"", "", "http://x/live/1.ts") +
                          line("tvg-name=\"Film\"", "", "http://x/movie/1.mp4") +
                          seriesEntry("Show A S01 E01") + seriesEntry("Show A S01 E02");
-    const Catalogue c = parseM3uText(text, marks).catalogue;
+    const Catalogue c = parsed(text, marks).catalogue;
     EXPECT_TRUE(c.channels[0]->watched);
     EXPECT_FALSE(c.channels[0]->liked);
     EXPECT_TRUE(c.movies[0]->liked);
@@ -234,7 +272,7 @@ TEST(M3uParser, ParallelBuildGivesTheSameCatalogue) {
                      "", url);
     }
     const Catalogue one = parseM3uText(text, {}, 1).catalogue;
-    const Catalogue two = parseM3uText(text, {}, 2).catalogue;
+    const Catalogue two = parsed(text, {}, 2).catalogue;
     EXPECT_EQ(ids(one.channels), ids(two.channels));
     EXPECT_EQ(ids(one.movies), ids(two.movies));
     EXPECT_EQ(ids(one.series), ids(two.series));
@@ -278,6 +316,11 @@ TEST(M3uScanners, MatchTheRegularExpressions) {
         for (const m3u::Piece& p : m3u::splitEntries(text))
             got.append(text.mid(p.begin, p.end - p.begin));
         ASSERT_EQ(got, expected) << text.toStdString();
+        const QByteArray utf8 = text.toUtf8();
+        QStringList gotUtf8;
+        for (const m3u::Piece& p : m3u::splitEntries(QByteArrayView(utf8)))
+            gotUtf8.append(QString::fromUtf8(utf8.mid(p.begin, p.end - p.begin)));
+        ASSERT_EQ(gotUtf8, expected) << text.toStdString();
 
         const QString oneLine = QString(text).replace('\n', ' ');
         for (const auto& [pattern, opener] : {std::pair{&name, QStringView(u"tvg-name=\"")},
@@ -287,6 +330,13 @@ TEST(M3uScanners, MatchTheRegularExpressions) {
             ASSERT_EQ(match.hasMatch(), !value.isNull()) << oneLine.toStdString();
             if (match.hasMatch()) {
                 ASSERT_EQ(match.captured(1), value.toString()) << oneLine.toStdString();
+            }
+            const QByteArray line8 = oneLine.toUtf8();
+            const QByteArrayView value8 =
+                m3u::quotedAttribute(QByteArrayView(line8), QByteArrayView(opener.toUtf8()));
+            ASSERT_EQ(match.hasMatch(), !value8.isNull()) << oneLine.toStdString();
+            if (match.hasMatch()) {
+                ASSERT_EQ(match.captured(1), QString::fromUtf8(value8)) << oneLine.toStdString();
             }
         }
         ASSERT_EQ(season.match(oneLine).capturedStart(), m3u::seasonMarker(oneLine))

@@ -9,10 +9,13 @@
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <qcoro/qcorotask.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,27 @@ int fail(const QString& message) {
     return 1;
 }
 
+// A big catalogue is hundreds of MB in millions of small pieces. Heaps that glibc grows in 64 MB
+// steps advised for transparent huge pages take about 20 times fewer page faults (100k -> 5k for
+// 500k M3U entries on the development VM). glibc reads these settings only at start, so the
+// command starts itself once more with them, unless the caller set GLIBC_TUNABLES already.
+void useLargePageHeap() {
+#if defined(__linux__) && defined(__GLIBC__)
+    if (qEnvironmentVariableIsSet("GLIBC_TUNABLES"))
+        return;
+    qputenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864");
+    std::vector<QByteArray> args;
+    for (const QString& a : QCoreApplication::arguments())
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    qunsetenv("GLIBC_TUNABLES"); // could not start again: carry on as we are
+#endif
+}
+
 int runXtream(const QStringList& args) {
     const bool asJson = args.contains(QStringLiteral("--json"));
     QStringList sources = args;
@@ -31,6 +55,7 @@ int runXtream(const QStringList& args) {
         std::fputs("usage: lumora-tool xtream ACCOUNT_URL [--json]\n", stderr);
         return 2;
     }
+    useLargePageHeap();
     const std::optional<XtreamSource> account = parseXtreamSource(sources.first());
     if (!account || account->user.isEmpty())
         return fail(QStringLiteral("not an Xtream Codes account address (it needs username= and "
