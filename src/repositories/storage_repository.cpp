@@ -18,7 +18,7 @@ QCoro::Task<> StorageRepository::initCoreStorage() {
     const QString path = store_->pathOf(storage_keys::coreBox);
     store_->flush();
     QFuture<QHash<QString, QVariant>> reading =
-        QtConcurrent::run([path] { return BoxStore::readFile(path); });
+        QtConcurrent::run(&BoxStore::readFile, path);
     auto values = co_await reading;
     coreBox_ = store_->adopt(storage_keys::coreBox, std::move(values));
 }
@@ -28,7 +28,7 @@ QCoro::Task<> StorageRepository::initDataStroage(QString playlistId) {
     const QString path = store_->pathOf(playlistId);
     store_->flush();
     QFuture<QHash<QString, QVariant>> reading =
-        QtConcurrent::run([path] { return BoxStore::readFile(path); });
+        QtConcurrent::run(&BoxStore::readFile, path);
     auto values = co_await reading;
     dataBox_ = store_->adopt(playlistId, std::move(values));
 }
