@@ -2,6 +2,7 @@
 // with the product's own client (no cache) and prints their sizes, or the catalogue as JSON.
 
 #include "command.h"
+#include "large_page_heap.h"
 #include "repositories/catalogue_json.h"
 #include "repositories/content_repository.h"
 #include "repositories/playlist_repository.h"
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <qcoro/qcorotask.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,26 +26,7 @@ int fail(const QString& message) {
     return 1;
 }
 
-// A big catalogue is hundreds of MB in millions of small pieces. Heaps that glibc grows in 64 MB
-// steps advised for transparent huge pages take about 20 times fewer page faults (100k -> 5k for
-// 500k M3U entries on the development VM). glibc reads these settings only at start, so the
-// command starts itself once more with them, unless the caller set GLIBC_TUNABLES already.
-void useLargePageHeap() {
-#if defined(__linux__) && defined(__GLIBC__)
-    if (qEnvironmentVariableIsSet("GLIBC_TUNABLES"))
-        return;
-    qputenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864");
-    std::vector<QByteArray> args;
-    for (const QString& a : QCoreApplication::arguments())
-        args.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv("/proc/self/exe", argv.data());
-    qunsetenv("GLIBC_TUNABLES"); // could not start again: carry on as we are
-#endif
-}
+using tool::useLargePageHeap;
 
 int runXtream(const QStringList& args) {
     const bool asJson = args.contains(QStringLiteral("--json"));
