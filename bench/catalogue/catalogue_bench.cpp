@@ -5,7 +5,8 @@
 //                   [--work DIR] [--only m3u|xtream] [--node]
 //
 // --node also runs the Node.js parser npm package iptv-playlist-parser (bench/catalogue/node,
-// after `npm install` there) and `lumora-tool m3u` on the same file, one after the other.
+// after `npm install` there) and `lumora-tool m3u` on the same file, one after the other
+// (medians of --runs runs each, after one untimed run).
 
 #include "corpus.h"
 #include "models/title_index.h"
@@ -71,10 +72,13 @@ double processCpuMs() {
 double lastCpuMs = 0;  // CPU time of the run whose wall time medianMs returned
 double firstRunMs = 0; // wall time of the first run: memory the allocator has never handed out
 
-// Median wall time of `runs` runs, in milliseconds.
-double medianMs(const std::function<void()>& work) {
+// Median wall time of `runs` runs, in milliseconds. `reset` runs untimed before each run (to
+// free what the previous run built).
+double medianMs(const std::function<void()>& work, const std::function<void()>& reset = {}) {
     std::vector<std::pair<double, double>> times;
     for (int i = 0; i < runs; ++i) {
+        if (reset)
+            reset();
         QElapsedTimer t;
         const double cpu = processCpuMs();
         t.start();
@@ -393,12 +397,12 @@ void benchM3u(int entries, const QString& workDir, bool node) {
     const TextLookup defaults = [](const QString&, const QString& d) { return d; };
     // A download: the UTF-8 bytes straight into records.
     timed("m3u_bytes_parse_1_thread", medianMs([&] { parse = parseM3uUtf8(bytes, marks, 1); }));
-    const double full = medianMs([&] {
-        parse = {};
-        M3uParse p = parseM3uUtf8(bytes, marks, cores);
-        addM3uVirtualCategories(p.catalogue, defaults);
-        parse = std::move(p);
-    });
+    const double full = medianMs(
+        [&] {
+            parse = parseM3uUtf8(bytes, marks, cores);
+            addM3uVirtualCategories(parse.catalogue, defaults);
+        },
+        [&] { parse = {}; });
     timed("m3u_bytes_to_catalogue", full);
     figure("m3u_bytes_to_catalogue_first_run", firstRunMs, "ms");
     const Catalogue& c = parse.catalogue;
@@ -414,34 +418,45 @@ void benchM3u(int entries, const QString& workDir, bool node) {
              .arg(parse.failedEntries.size()));
     parse = {};
 
-    // The product's own load from the playlist box copy, off the UI thread.
-    QString stored;
+    // The product's own load from the playlist box copy, off the UI thread, as after a restart:
+    // the box file is opened again and its copy read whole.
+    QByteArray stored;
     timed("m3u_copy_encode",
           medianMs([&] { stored = json_text::encodeString(QByteArrayView(bytes)); }));
-    timed("m3u_copy_decode", medianMs([&] { json_text::decodeString(stored); }));
+    timed("m3u_copy_decode", medianMs([&] { json_text::decodeString(QByteArrayView(stored)); }));
     {
         QTemporaryDir storeDir;
+        {
+            StorageRepository storage(storeDir.path());
+            storage.openCoreStorageNow();
+            storage.openDataStorageNow(QStringLiteral("bench-m3u"));
+            storage.saveUtf8Data(storage_keys::savedM3uData, stored);
+            storage.saveStringData(storage_keys::savedContentUpdateDate,
+                                   CatalogueCache::dateText(QDateTime::currentDateTime()));
+            storage.flush();
+        }
+        stored.clear();
         StorageRepository storage(storeDir.path());
         storage.openCoreStorageNow();
+        QElapsedTimer opening;
+        opening.start();
         storage.openDataStorageNow(QStringLiteral("bench-m3u"));
-        storage.saveStringData(storage_keys::savedM3uData, stored);
-        storage.saveStringData(storage_keys::savedContentUpdateDate,
-                               CatalogueCache::dateText(QDateTime::currentDateTime()));
+        figure("m3u_copy_box_open", double(opening.nsecsElapsed()) / 1e6, "ms");
         UtilRepository util(storage);
         ContentRepository content(storage, util);
         content.setM3uThreads(cores);
         M3uResult result;
-        const double ms = medianMs([&] {
-            result = {};
-            result = QCoro::waitFor(content.parseM3U(QStringLiteral("http://127.0.0.1:1/x.m3u")));
-        });
+        const double ms = medianMs(
+            [&] {
+                result =
+                    QCoro::waitFor(content.parseM3U(QStringLiteral("http://127.0.0.1:1/x.m3u")));
+            },
+            [&] { result = {}; });
         timed("m3u_copy_to_catalogue", ms);
         note("m3u_copy_to_catalogue_ok", result.ok && !result.catalogue.channels.isEmpty()
                                              ? QStringLiteral("yes")
                                              : QStringLiteral("NO"));
-        storage.flush();
     }
-    stored.clear();
     text.clear();
 
     if (!node)
@@ -452,16 +467,25 @@ void benchM3u(int entries, const QString& workDir, bool node) {
         note("node", "skipped: run `npm install` in " BENCH_SOURCE_DIR "/node");
         return;
     }
+    // Each program gets one untimed run first, then `runs` timed runs back to back: on this VM
+    // the first process to touch memory that another process just freed pays several hundred
+    // ms of extra system time, whichever program it is.
     auto timed = [](const QString& program, const QStringList& args, QByteArray* out) {
-        QProcess p;
-        QElapsedTimer t;
-        t.start();
-        p.start(program, args);
-        p.waitForFinished(-1);
-        *out = p.readAllStandardOutput().trimmed();
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
-                   ? double(t.nsecsElapsed()) / 1e6
-                   : -1.0;
+        std::vector<double> times;
+        for (int i = 0; i <= runs; ++i) {
+            QProcess p;
+            QElapsedTimer t;
+            t.start();
+            p.start(program, args);
+            p.waitForFinished(-1);
+            *out = p.readAllStandardOutput().trimmed();
+            if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+                return -1.0;
+            if (i > 0)
+                times.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
     };
     QByteArray toolOut;
     QByteArray nodeOut;

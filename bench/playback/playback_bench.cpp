@@ -13,6 +13,7 @@
 // file; Lumora: from the openUrl call). Printed as median and 90th percentile per stream, with
 // the ratios Lumora / mpv.
 
+#include "player/mpv_library.h"
 #include "player/player.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,6 @@
 #include <atomic>
 #include <clocale>
 #include <cstdio>
-#include <mpv/client.h>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -76,12 +76,12 @@ std::optional<Sample> runLumora(const QString& url) {
         return std::nullopt;
     // A second client on the same core sees the video output's reconfiguration without touching
     // the player's own event queue.
-    mpv_handle* watcher = mpv_create_client(player.core()->handle(), "bench");
+    mpv_handle* watcher = mpv().create_client(player.core()->handle(), "bench");
     std::atomic<qint64> firstFrameNs{-1};
     std::atomic<bool> stop{false};
     std::thread watch([&] {
         while (!stop) {
-            mpv_event* e = mpv_wait_event(watcher, 0.05);
+            mpv_event* e = mpv().wait_event(watcher, 0.05);
             if (e->event_id == MPV_EVENT_VIDEO_RECONFIG && firstFrameNs < 0)
                 firstFrameNs = clock.nsecsElapsed();
             if (e->event_id == MPV_EVENT_SHUTDOWN)
@@ -103,7 +103,7 @@ std::optional<Sample> runLumora(const QString& url) {
     loop.exec();
     stop = true;
     watch.join();
-    mpv_destroy(watcher);
+    mpv().destroy(watcher);
     if (firstFrameNs >= 0) {
         s.firstFrameMs = firstFrameNs / 1e6;
         s.openFrameMs = s.firstFrameMs - openMs;
@@ -232,8 +232,13 @@ int main(int argc, char** argv) {
     std::printf("playback-bench: %d rounds per stream, alternating; times in ms\n", rounds);
     std::printf("  mpv command line: %s (--no-config --vo=null --ao=null)\n",
                 qPrintable(mpvVersion));
+    const lumora::MpvLibrary* libmpv = lumora::loadMpv();
+    if (!libmpv) {
+        std::fprintf(stderr, "playback-bench: %s\n", qPrintable(lumora::mpvLoadError()));
+        return 1;
+    }
     std::printf("  Lumora: headless player (null video and audio outputs), libmpv %lu.%lu\n\n",
-                mpv_client_api_version() >> 16, mpv_client_api_version() & 0xffff);
+                libmpv->client_api_version() >> 16, libmpv->client_api_version() & 0xffff);
     std::printf("%-10s %-7s | from player start:   %-25s| from open of the stream:\n", "", "", "");
     std::printf("%-10s %-7s | %9s %9s %9s %9s | %9s %9s %9s %9s | %5s\n", "stream", "who", "frame",
                 "frame90", "play", "play90", "frame", "frame90", "play", "play90", "fails");

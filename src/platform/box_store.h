@@ -10,7 +10,8 @@ namespace lumora {
 class BoxWriter;
 
 // One named box of key-value pairs: read from memory, written through to its SQLite file by the
-// store's background writer, in order. Values are texts or lists (kept as JSON).
+// store's background writer, in order. Values are texts or lists (kept as JSON). A text may be
+// given as UTF-8 bytes; large texts come back from the file as UTF-8 bytes too.
 class Box {
 public:
     const QString& name() const { return name_; }

@@ -1,5 +1,6 @@
 #include "player/player.h"
 
+#include "player/mpv_library.h"
 #include "shared/utils/logger.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
-#include <mpv/client.h>
 #include <vector>
 
 namespace lumora {
@@ -61,7 +61,7 @@ QString nodeText(const mpv_node* node) {
 
 MpvCore::~MpvCore() {
     if (handle_)
-        mpv_terminate_destroy(handle_);
+        mpv().terminate_destroy(handle_);
 }
 
 bool Player::defaultHeadless() {
@@ -86,37 +86,41 @@ Player::~Player() {
 void Player::init() {
     // mpv refuses to start under a numeric locale other than "C"; Qt may have set the user's.
     std::setlocale(LC_NUMERIC, "C");
-    mpv_handle* handle = mpv_create();
+    if (!loadMpv()) {
+        log().severe(QStringLiteral("libmpv could not be opened: %1").arg(mpvLoadError()));
+        return;
+    }
+    mpv_handle* handle = mpv().create();
     if (!handle) {
         log().severe(QStringLiteral("mpv_create failed"));
         return;
     }
     if (headless_) {
-        mpv_set_option_string(handle, "vo", "null");
-        mpv_set_option_string(handle, "ao", "null");
+        mpv().set_option_string(handle, "vo", "null");
+        mpv().set_option_string(handle, "ao", "null");
     }
-    if (mpv_initialize(handle) < 0) {
+    if (mpv().initialize(handle) < 0) {
         log().severe(QStringLiteral("mpv_initialize failed"));
-        mpv_terminate_destroy(handle);
+        mpv().terminate_destroy(handle);
         return;
     }
     core_ = std::make_shared<MpvCore>(handle);
 
-    mpv_observe_property(handle, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(handle, Duration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(handle, Pause, "pause", MPV_FORMAT_FLAG);
-    mpv_observe_property(handle, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
-    mpv_observe_property(handle, Volume, "volume", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(handle, TrackList, "track-list", MPV_FORMAT_NODE);
-    mpv_observe_property(handle, CacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(handle, SubText, "sub-text", MPV_FORMAT_STRING);
+    mpv().observe_property(handle, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv().observe_property(handle, Duration, "duration", MPV_FORMAT_DOUBLE);
+    mpv().observe_property(handle, Pause, "pause", MPV_FORMAT_FLAG);
+    mpv().observe_property(handle, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv().observe_property(handle, Volume, "volume", MPV_FORMAT_DOUBLE);
+    mpv().observe_property(handle, TrackList, "track-list", MPV_FORMAT_NODE);
+    mpv().observe_property(handle, CacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
+    mpv().observe_property(handle, SubText, "sub-text", MPV_FORMAT_STRING);
 
     state_.audioTracks = {MediaTrack::autoTrack(), MediaTrack::noTrack()};
     state_.subtitleTracks = state_.audioTracks;
 
-    // Called on mpv's threads. mpv_set_wakeup_callback(nullptr) in dispose() waits for a
+    // Called on mpv's threads. Clearing the wakeup callback in dispose() waits for a
     // running callback, so the pointer stays valid for as long as this can run.
-    mpv_set_wakeup_callback(
+    mpv().set_wakeup_callback(
         handle,
         [](void* self) {
             auto* player = static_cast<Player*>(self);
@@ -129,10 +133,10 @@ void Player::dispose() {
     if (!core_)
         return;
     mpv_handle* handle = core_->handle();
-    mpv_set_wakeup_callback(handle, nullptr, nullptr);
+    mpv().set_wakeup_callback(handle, nullptr, nullptr);
     // The render state may hold the core a little longer; it must not keep playing meanwhile.
     const char* stop[] = {"stop", nullptr};
-    mpv_command(handle, stop);
+    mpv().command(handle, stop);
     core_.reset();
     pending_.reset();
     loading_ = started_ = seeking_ = pausedForCache_ = false;
@@ -176,14 +180,14 @@ void Player::startLoad(const PendingLoad& load) {
 void Player::play() {
     if (core_) {
         int no = 0;
-        mpv_set_property_async(core_->handle(), 0, "pause", MPV_FORMAT_FLAG, &no);
+        mpv().set_property_async(core_->handle(), 0, "pause", MPV_FORMAT_FLAG, &no);
     }
 }
 
 void Player::pause() {
     if (core_) {
         int yes = 1;
-        mpv_set_property_async(core_->handle(), 0, "pause", MPV_FORMAT_FLAG, &yes);
+        mpv().set_property_async(core_->handle(), 0, "pause", MPV_FORMAT_FLAG, &yes);
     }
 }
 
@@ -216,7 +220,7 @@ void Player::setVolume(double volume) {
     if (!core_ || std::isnan(volume))
         return;
     double v = std::clamp(volume, minVolume, maxVolume);
-    mpv_set_property_async(core_->handle(), 0, "volume", MPV_FORMAT_DOUBLE, &v);
+    mpv().set_property_async(core_->handle(), 0, "volume", MPV_FORMAT_DOUBLE, &v);
     // The snapshot follows at once so that two quick steps add up.
     if (state_.volume != v) {
         state_.volume = v;
@@ -270,7 +274,7 @@ void Player::setVideoOutputReady(bool ready) {
 void Player::setBuiltInSubtitlesVisible(bool visible) {
     if (core_) {
         int flag = visible ? 1 : 0;
-        mpv_set_property_async(core_->handle(), 0, "sub-visibility", MPV_FORMAT_FLAG, &flag);
+        mpv().set_property_async(core_->handle(), 0, "sub-visibility", MPV_FORMAT_FLAG, &flag);
     }
 }
 
@@ -299,17 +303,17 @@ QVariantList Player::audioTrackList() const {
 void Player::command(std::initializer_list<const char*> args, quint64 replyId) {
     std::vector<const char*> argv(args);
     argv.push_back(nullptr);
-    const int rc = mpv_command_async(core_->handle(), replyId, argv.data());
+    const int rc = mpv().command_async(core_->handle(), replyId, argv.data());
     if (rc < 0)
         log().warning(
             QStringLiteral("mpv command %1 failed: %2")
-                .arg(QString::fromUtf8(argv.front()), QString::fromUtf8(mpv_error_string(rc))));
+                .arg(QString::fromUtf8(argv.front()), QString::fromUtf8(mpv().error_string(rc))));
 }
 
 void Player::setStringProperty(const char* name, const QString& value) {
     const QByteArray v = value.toUtf8();
     const char* text = v.constData();
-    mpv_set_property_async(core_->handle(), 0, name, MPV_FORMAT_STRING, &text);
+    mpv().set_property_async(core_->handle(), 0, name, MPV_FORMAT_STRING, &text);
 }
 
 void Player::drainEvents() {
@@ -320,7 +324,7 @@ void Player::drainEvents() {
     const MpvCorePtr core = core_;
     QPointer<Player> self(this);
     while (core && self && core_) {
-        mpv_event* event = mpv_wait_event(core->handle(), 0);
+        mpv_event* event = mpv().wait_event(core->handle(), 0);
         if (!event || event->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(*event);
@@ -365,7 +369,7 @@ void Player::handleEvent(const mpv_event& event) {
         if (e->reason == MPV_END_FILE_REASON_ERROR) {
             // mpv's own log names the URL, which may carry credentials; only the cause goes out.
             errorText_ = QStringLiteral("Cannot play this stream (%1)")
-                             .arg(QString::fromUtf8(mpv_error_string(e->error)));
+                             .arg(QString::fromUtf8(mpv().error_string(e->error)));
             log().warning(errorText_);
             emit errorOccurred(errorText_);
         }
@@ -380,7 +384,7 @@ void Player::handleEvent(const mpv_event& event) {
         }
         if (event.error < 0)
             log().info(QStringLiteral("mpv request failed: %1")
-                           .arg(QString::fromUtf8(mpv_error_string(event.error))));
+                           .arg(QString::fromUtf8(mpv().error_string(event.error))));
         break;
     case MPV_EVENT_SHUTDOWN:
         loading_ = started_ = false;

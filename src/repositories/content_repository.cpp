@@ -15,35 +15,17 @@ namespace lumora {
 
 namespace {
 
-struct FetchedBuild {
-    XtreamBuild build;
-    QString text; // the answer as stored, only when the build succeeded
-};
-
 // Work handed to the thread pool. Coroutines pass plain functions and arguments and keep no
 // capturing lambda or temporary across the await: g++ 12 destroys such objects twice.
-XtreamBuild buildStoredList(XtreamList which, QString stored, HistoryMarks marks,
-                            JsonEngine engine) {
-    return buildXtreamList(which, stored.toUtf8(), marks, engine);
+XtreamBuild buildList(XtreamList which, QByteArray utf8, HistoryMarks marks, JsonEngine engine) {
+    return buildXtreamList(which, std::move(utf8), marks, engine);
 }
 
-FetchedBuild buildFetchedList(XtreamList which, QByteArray body, HistoryMarks marks,
-                              JsonEngine engine) {
-    FetchedBuild out;
-    out.build = buildXtreamList(which, body, marks, engine);
-    if (out.build.ok && out.build.elements > 0)
-        out.text = QString::fromUtf8(body);
-    return out;
+std::optional<QByteArray> decodeStoredText(QByteArray stored) {
+    return json_text::decodeString(QByteArrayView(stored));
 }
-
-std::optional<QString> decodeStoredText(QString stored) {
-    return json_text::decodeString(stored);
-}
-QString encodeBytes(QByteArray utf8) {
+QByteArray encodeBytes(QByteArray utf8) {
     return json_text::encodeString(QByteArrayView(utf8));
-}
-M3uParse parseText(QString text, HistoryMarks marks, int threads) {
-    return parseM3uText(text, marks, threads);
 }
 M3uParse parseBytes(QByteArray utf8, HistoryMarks marks, int threads) {
     return parseM3uUtf8(utf8, marks, threads);
@@ -85,7 +67,7 @@ SavedData ContentRepository::getSavedData(ContentsType kind, bool categories,
     // A load that began on another playlist's box does not decide for this one.
     const bool ownDecision = load && load->decision.playlistId == storage_.dataStorageName();
     const RefreshDecision decision = ownDecision ? load->decision : cache_.decide();
-    saved.stored = storage_.getStringData(saved.key);
+    saved.stored = storage_.getUtf8Data(saved.key);
     saved.useStored = !decision.refreshDue && !saved.stored.isEmpty();
     return saved;
 }
@@ -140,7 +122,7 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
 
     if (saved.useStored) {
         QFuture<XtreamBuild> work =
-            QtConcurrent::run(&buildStoredList, which, saved.stored, marks, engine);
+            QtConcurrent::run(&buildList, which, saved.stored, marks, engine);
         XtreamBuild built = co_await work;
         if (built.ok)
             co_return built;
@@ -157,19 +139,19 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
     else if (!response.isJson())
         failure = QStringLiteral("answer is not JSON (%1)").arg(response.contentType);
     if (failure.isEmpty()) {
-        QFuture<FetchedBuild> work =
-            QtConcurrent::run(&buildFetchedList, which, response.body, marks, engine);
-        FetchedBuild fetched = co_await work;
-        if (fetched.build.ok) {
+        QFuture<XtreamBuild> work =
+            QtConcurrent::run(&buildList, which, response.body, marks, engine);
+        XtreamBuild fetched = co_await work;
+        if (fetched.ok) {
             // Stored only now that its records were built, so a copy always loads again.
             // Without a playlist box (a tool reading an account) there is nowhere to keep it.
-            if (storage_.hasDataStorage() && fetched.build.elements > 0)
-                storage_.saveStringData(saved.key, fetched.text);
+            if (storage_.hasDataStorage() && fetched.elements > 0)
+                storage_.saveUtf8Data(saved.key, response.body);
             else if (storage_.hasDataStorage() && !saved.stored.isEmpty())
                 storage_.saveStringData(saved.key, QString()); // an empty list is never kept
-            co_return fetched.build;
+            co_return fetched;
         }
-        failure = fetched.build.error;
+        failure = fetched.error;
     }
 
     logger_.warning(
@@ -179,7 +161,7 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
     // The refresh could not fetch: keep showing the copy, and leave the date for the next load.
     if (!saved.useStored && !saved.stored.isEmpty()) {
         QFuture<XtreamBuild> work =
-            QtConcurrent::run(&buildStoredList, which, saved.stored, marks, engine);
+            QtConcurrent::run(&buildList, which, saved.stored, marks, engine);
         XtreamBuild built = co_await work;
         if (built.ok)
             co_return built;
@@ -305,11 +287,11 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     HistoryMarks marks = HistoryMarks::read(storage_);
     const int threads = m3uThreads_;
 
-    // The copy is a QString; a download stays in its UTF-8 bytes.
-    std::optional<QString> text;
+    // The playlist stays in UTF-8 bytes throughout, whether stored or downloaded.
+    std::optional<QByteArray> text;
     QByteArray body;
     if (saved.useStored) {
-        QFuture<std::optional<QString>> decoding =
+        QFuture<std::optional<QByteArray>> decoding =
             QtConcurrent::run(&decodeStoredText, saved.stored);
         text = co_await decoding;
         if (!text)
@@ -329,7 +311,7 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
                                                                  : response.error));
             load->fetchFailed = true;
             if (!saved.useStored && !saved.stored.isEmpty()) {
-                QFuture<std::optional<QString>> decoding =
+                QFuture<std::optional<QByteArray>> decoding =
                     QtConcurrent::run(&decodeStoredText, saved.stored);
                 text = co_await decoding;
             }
@@ -338,17 +320,16 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     if (!text && body.isEmpty())
         co_return M3uResult{};
 
-    QFuture<M3uParse> parsing = text ? QtConcurrent::run(&parseText, *text, marks, threads)
-                                     : QtConcurrent::run(&parseBytes, body, marks, threads);
+    QFuture<M3uParse> parsing = QtConcurrent::run(&parseBytes, text ? *text : body, marks, threads);
     M3uParse parse = co_await parsing;
     for (const QString& line : std::as_const(parse.errorLines))
         qWarning().noquote() << line;
 
     if (!body.isEmpty() && storage_.hasDataStorage()) {
         // Kept only now that its records were built.
-        QFuture<QString> encoding = QtConcurrent::run(&encodeBytes, body);
-        QString encodedText = co_await encoding;
-        storage_.saveStringData(saved.key, encodedText);
+        QFuture<QByteArray> encoding = QtConcurrent::run(&encodeBytes, body);
+        QByteArray encodedText = co_await encoding;
+        storage_.saveUtf8Data(saved.key, encodedText);
     }
     finishLoad(load);
 

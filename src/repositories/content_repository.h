@@ -37,8 +37,8 @@ using CatalogueLoadPtr = std::shared_ptr<CatalogueLoad>;
 
 // What the cache offers for one list.
 struct SavedData {
-    QString key;    // where a fetched copy goes; empty for kinds without a copy
-    QString stored; // the stored copy, possibly empty
+    QString key;       // where a fetched copy goes; empty for kinds without a copy
+    QByteArray stored; // the stored copy in UTF-8, possibly empty
     bool useStored = false;
 };
 

@@ -8,7 +8,10 @@
 namespace lumora {
 
 bool HttpResponse::isJson() const {
-    return contentType.contains(QLatin1String("json"), Qt::CaseInsensitive);
+    // The media type alone: "application/json; charset=utf-8" is JSON, "text/jsonp" is not.
+    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    return type == QLatin1String("application/json") || type == QLatin1String("text/json") ||
+           (type.endsWith(QLatin1String("+json")) && type.indexOf(QLatin1Char('/')) > 0);
 }
 
 HttpClient::HttpClient() = default;

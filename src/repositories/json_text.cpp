@@ -1,37 +1,84 @@
 #include "repositories/json_text.h"
 
-#include <QStringDecoder>
+#include "shared/utils/prefault.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace lumora::json_text {
 
 namespace {
 
-bool isJsonBlank(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+bool isJsonBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-int hexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
-bool readHex4(QStringView s, qsizetype at, char16_t& out) {
-    if (at + 4 > s.size())
+bool readHex4(const char* data, qsizetype size, qsizetype at, char32_t& out) {
+    if (at + 4 > size)
         return false;
-    int value = 0;
+    char32_t value = 0;
     for (qsizetype i = at; i < at + 4; ++i) {
-        const int digit = hexValue(s[i].unicode());
+        const int digit = hexValue(data[i]);
         if (digit < 0)
             return false;
-        value = value * 16 + digit;
+        value = value * 16 + char32_t(digit);
     }
-    out = char16_t(value);
+    out = value;
     return true;
+}
+
+char* putUtf8(char* write, char32_t c) {
+    if (c < 0x80) {
+        *write++ = char(c);
+    } else if (c < 0x800) {
+        *write++ = char(0xC0 | (c >> 6));
+        *write++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *write++ = char(0xE0 | (c >> 12));
+        *write++ = char(0x80 | ((c >> 6) & 0x3F));
+        *write++ = char(0x80 | (c & 0x3F));
+    } else {
+        *write++ = char(0xF0 | (c >> 18));
+        *write++ = char(0x80 | ((c >> 12) & 0x3F));
+        *write++ = char(0x80 | ((c >> 6) & 0x3F));
+        *write++ = char(0x80 | (c & 0x3F));
+    }
+    return write;
+}
+
+bool isSpecial(unsigned char c) {
+    return c < 0x20 || c == '"' || c == '\\';
+}
+
+// The first byte at or after `from` that a JSON string literal must escape, or `size`. Tests
+// eight bytes at a time: playlists are long runs of plain text.
+qsizetype nextSpecial(const char* data, qsizetype size, qsizetype from) {
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    // Exact "some byte is below n" for n <= 128.
+    auto hasLess = [](quint64 x, quint64 n) { return (x - ones * n) & ~x & highs; };
+    qsizetype i = from;
+    for (; i + 8 <= size; i += 8) {
+        quint64 v;
+        std::memcpy(&v, data + i, 8);
+        if (hasLess(v, 0x20) | hasLess(v ^ (ones * '"'), 1) | hasLess(v ^ (ones * '\\'), 1))
+            break;
+    }
+    for (; i < size; ++i) {
+        if (isSpecial(static_cast<unsigned char>(data[i])))
+            return i;
+    }
+    return size;
 }
 
 } // namespace
@@ -82,131 +129,144 @@ QString encodeString(QStringView text) {
     return out;
 }
 
-QString encodeString(QByteArrayView utf8) {
+QByteArray encodeString(QByteArrayView utf8) {
+    // Kept identical to encoding the decoded text: a leading BOM goes, and malformed sequences
+    // become U+FFFD, so the stored copy is always valid JSON text.
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8 = utf8.sliced(3);
+    if (!utf8.isValidUtf8())
+        return encodeString(QString::fromUtf8(utf8)).toUtf8();
+
     static constexpr char hex[] = "0123456789abcdef";
-    qsizetype escapes = 0;
-    for (char c : utf8) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\')
-            ++escapes;
-    }
-    // UTF-16 never needs more units than UTF-8 has bytes; an escape takes at most six.
-    QString out(utf8.size() + escapes * 6 + 2, Qt::Uninitialized);
-    QChar* write = out.data();
-    *write++ = QLatin1Char('"');
-    QStringDecoder decoder(QStringDecoder::Utf8); // drops a leading BOM, as fromUtf8 does
-    qsizetype runStart = 0;
-    auto put = [&write](const char* text) {
-        while (*text)
-            *write++ = QLatin1Char(*text++);
+    const char* data = utf8.data();
+    const qsizetype size = utf8.size();
+    // Playlists need a few percent more for their escapes; the buffer grows if that is short.
+    QByteArray out(size + size / 16 + 64, Qt::Uninitialized);
+    prefaultForWriting(out.data(), out.size());
+    qsizetype used = 0;
+    auto put = [&out, &used](const char* bytes, qsizetype count) {
+        if (used + count > out.size()) {
+            out.resize(std::max(used + count, out.size() + out.size() / 4));
+            prefaultForWriting(out.data() + used, out.size() - used);
+        }
+        std::memcpy(out.data() + used, bytes, size_t(count));
+        used += count;
     };
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        write = decoder.appendToBuffer(write, utf8.sliced(runStart, i - runStart));
-        runStart = i + 1;
+    put("\"", 1);
+    qsizetype runStart = 0;
+    qsizetype i = 0;
+    while (true) {
+        i = nextSpecial(data, size, i);
+        put(data + runStart, i - runStart);
+        if (i == size)
+            break;
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        runStart = ++i;
         switch (c) {
         case '"':
-            put("\\\"");
+            put("\\\"", 2);
             break;
         case '\\':
-            put("\\\\");
+            put("\\\\", 2);
             break;
         case '\n':
-            put("\\n");
+            put("\\n", 2);
             break;
         case '\r':
-            put("\\r");
+            put("\\r", 2);
             break;
         case '\t':
-            put("\\t");
+            put("\\t", 2);
             break;
         case '\b':
-            put("\\b");
+            put("\\b", 2);
             break;
         case '\f':
-            put("\\f");
+            put("\\f", 2);
             break;
         default: {
-            const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF], 0};
-            put(code);
+            const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+            put(code, sizeof code);
         }
         }
     }
-    write = decoder.appendToBuffer(write, utf8.sliced(runStart));
-    *write++ = QLatin1Char('"');
-    out.truncate(write - out.constData());
+    put("\"", 1);
+    out.truncate(used);
     return out;
 }
 
-std::optional<QString> decodeString(QStringView json) {
+std::optional<QByteArray> decodeString(QByteArrayView json) {
     qsizetype begin = 0;
     qsizetype end = json.size();
-    while (begin < end && isJsonBlank(json[begin].unicode()))
+    while (begin < end && isJsonBlank(json[begin]))
         ++begin;
-    while (end > begin && isJsonBlank(json[end - 1].unicode()))
+    while (end > begin && isJsonBlank(json[end - 1]))
         --end;
-    if (end - begin < 2 || json[begin] != u'"' || json[end - 1] != u'"')
+    if (end - begin < 2 || json[begin] != '"' || json[end - 1] != '"')
         return std::nullopt;
-    const QStringView body = json.sliced(begin + 1, end - begin - 2);
+    const char* data = json.data() + begin + 1;
+    const qsizetype size = end - begin - 2;
 
-    QString out;
-    out.reserve(body.size());
+    // Decoding never lengthens: every escape is longer than the UTF-8 it stands for.
+    QByteArray out(size, Qt::Uninitialized);
+    prefaultForWriting(out.data(), out.size());
+    char* write = out.data();
     qsizetype i = 0;
-    while (i < body.size()) {
+    while (true) {
         // Copy the run up to the next escape in one piece.
-        qsizetype next = body.indexOf(u'\\', i);
-        const qsizetype runEnd = next < 0 ? body.size() : next;
-        const QStringView run = body.sliced(i, runEnd - i);
-        for (QChar c : run) {
-            // A bare quote would have ended the literal; raw control characters are not JSON.
-            if (c.unicode() == u'"' || c.unicode() < 0x20)
-                return std::nullopt;
-        }
-        out.append(run);
-        if (next < 0)
+        const qsizetype next = nextSpecial(data, size, i);
+        std::memcpy(write, data + i, size_t(next - i));
+        write += next - i;
+        if (next == size)
             break;
-        if (next + 1 >= body.size())
+        // A bare quote would have ended the literal; raw control characters are not JSON.
+        if (data[next] != '\\' || next + 1 >= size)
             return std::nullopt;
-        const char16_t e = body[next + 1].unicode();
+        const char e = data[next + 1];
         i = next + 2;
         switch (e) {
-        case u'"':
-            out.append(QLatin1Char('"'));
+        case '"':
+        case '\\':
+        case '/':
+            *write++ = e;
             break;
-        case u'\\':
-            out.append(QLatin1Char('\\'));
+        case 'n':
+            *write++ = '\n';
             break;
-        case u'/':
-            out.append(QLatin1Char('/'));
+        case 'r':
+            *write++ = '\r';
             break;
-        case u'n':
-            out.append(QLatin1Char('\n'));
+        case 't':
+            *write++ = '\t';
             break;
-        case u'r':
-            out.append(QLatin1Char('\r'));
+        case 'b':
+            *write++ = '\b';
             break;
-        case u't':
-            out.append(QLatin1Char('\t'));
+        case 'f':
+            *write++ = '\f';
             break;
-        case u'b':
-            out.append(QLatin1Char('\b'));
-            break;
-        case u'f':
-            out.append(QLatin1Char('\f'));
-            break;
-        case u'u': {
-            char16_t unit = 0;
-            if (!readHex4(body, i, unit))
+        case 'u': {
+            char32_t unit = 0;
+            if (!readHex4(data, size, i, unit))
                 return std::nullopt;
-            out.append(QChar(unit));
             i += 4;
+            char32_t low = 0;
+            if (unit >= 0xD800 && unit < 0xDC00 && i + 6 <= size && data[i] == '\\' &&
+                data[i + 1] == 'u' && readHex4(data, size, i + 2, low) && low >= 0xDC00 &&
+                low < 0xE000) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 6;
+            } else if (unit >= 0xD800 && unit < 0xE000) {
+                unit = 0xFFFD; // a lone surrogate has no UTF-8 form
+            }
+            write = putUtf8(write, unit);
             break;
         }
         default:
             return std::nullopt;
         }
     }
+    out.truncate(write - out.constData());
     return out;
 }
 

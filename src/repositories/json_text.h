@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -9,10 +10,11 @@ namespace lumora::json_text {
 
 // One text as one JSON string literal (quotes included), the form the M3U copy is stored in.
 QString encodeString(QStringView text);
-// The same for UTF-8 bytes, decoded on the way (no intermediate copy of the whole text).
-QString encodeString(QByteArrayView utf8);
-// The text of one JSON string literal, surrounding blanks allowed; nothing when the input is not
-// exactly one valid literal. Written for 100 MB playlists: it copies runs without escapes whole.
-std::optional<QString> decodeString(QStringView json);
+// The same for UTF-8 bytes, staying in UTF-8: the literal is exactly the UTF-8 of the one above.
+QByteArray encodeString(QByteArrayView utf8);
+// The UTF-8 text of one JSON string literal, surrounding blanks allowed; nothing when the input
+// is not exactly one valid literal. Written for 100 MB playlists: it copies runs without escapes
+// whole.
+std::optional<QByteArray> decodeString(QByteArrayView json);
 
 } // namespace lumora::json_text

@@ -17,8 +17,7 @@ StorageRepository::~StorageRepository() = default;
 QCoro::Task<> StorageRepository::initCoreStorage() {
     const QString path = store_->pathOf(storage_keys::coreBox);
     store_->flush();
-    QFuture<QHash<QString, QVariant>> reading =
-        QtConcurrent::run(&BoxStore::readFile, path);
+    QFuture<QHash<QString, QVariant>> reading = QtConcurrent::run(&BoxStore::readFile, path);
     auto values = co_await reading;
     coreBox_ = store_->adopt(storage_keys::coreBox, std::move(values));
 }
@@ -27,13 +26,14 @@ QCoro::Task<> StorageRepository::initDataStroage(QString playlistId) {
     // A playlist box holds the whole catalogue copy (tens of MB): read it off the UI thread.
     const QString path = store_->pathOf(playlistId);
     store_->flush();
-    QFuture<QHash<QString, QVariant>> reading =
-        QtConcurrent::run(&BoxStore::readFile, path);
+    QFuture<QHash<QString, QVariant>> reading = QtConcurrent::run(&BoxStore::readFile, path);
     auto values = co_await reading;
     dataBox_ = store_->adopt(playlistId, std::move(values));
 }
 
-void StorageRepository::openCoreStorageNow() { coreBox_ = store_->open(storage_keys::coreBox); }
+void StorageRepository::openCoreStorageNow() {
+    coreBox_ = store_->open(storage_keys::coreBox);
+}
 
 void StorageRepository::openDataStorageNow(const QString& playlistId) {
     dataBox_ = store_->open(playlistId);
@@ -59,11 +59,24 @@ void StorageRepository::saveCoreListData(const QVariantList& list) {
 
 QString StorageRepository::getStringData(const QString& key) const {
     const QVariant v = dataBox_ ? dataBox_->value(key) : QVariant();
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
     return v.typeId() == QMetaType::QString ? v.toString() : QString();
 }
 
 void StorageRepository::saveStringData(const QString& key, const QString& text) {
     dataBox_->put(key, text);
+}
+
+QByteArray StorageRepository::getUtf8Data(const QString& key) const {
+    const QVariant v = dataBox_ ? dataBox_->value(key) : QVariant();
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().toUtf8();
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : QByteArray();
+}
+
+void StorageRepository::saveUtf8Data(const QString& key, const QByteArray& utf8) {
+    dataBox_->put(key, utf8);
 }
 
 QString StorageRepository::dataStorageName() const {
@@ -72,21 +85,31 @@ QString StorageRepository::dataStorageName() const {
 
 QString StorageRepository::favoriteKey(ContentsType kind) {
     switch (kind) {
-    case ContentsType::movie: return storage_keys::favoriteMovies;
-    case ContentsType::episod: return storage_keys::favoriteEpisods;
-    case ContentsType::series: return storage_keys::favoriteSeries;
-    case ContentsType::channel: return storage_keys::favoriteChannels;
-    default: return {};
+    case ContentsType::movie:
+        return storage_keys::favoriteMovies;
+    case ContentsType::episod:
+        return storage_keys::favoriteEpisods;
+    case ContentsType::series:
+        return storage_keys::favoriteSeries;
+    case ContentsType::channel:
+        return storage_keys::favoriteChannels;
+    default:
+        return {};
     }
 }
 
 QString StorageRepository::watchedKey(ContentsType kind) {
     switch (kind) {
-    case ContentsType::movie: return storage_keys::watchedMovies;
-    case ContentsType::episod: return storage_keys::watchedEpisods;
-    case ContentsType::series: return storage_keys::watchedSeries;
-    case ContentsType::channel: return storage_keys::watchedChannels;
-    default: return {};
+    case ContentsType::movie:
+        return storage_keys::watchedMovies;
+    case ContentsType::episod:
+        return storage_keys::watchedEpisods;
+    case ContentsType::series:
+        return storage_keys::watchedSeries;
+    case ContentsType::channel:
+        return storage_keys::watchedChannels;
+    default:
+        return {};
     }
 }
 
@@ -106,10 +129,13 @@ QStringList StorageRepository::getLockedCategories(ContentsType kind) const {
     case ContentsType::series:
     case ContentsType::channel:
         return history_lists::read(getStringData(storage_keys::lockedChannels));
-    default: return {};
+    default:
+        return {};
     }
 }
 
-void StorageRepository::flush() { store_->flush(); }
+void StorageRepository::flush() {
+    store_->flush();
+}
 
 } // namespace lumora

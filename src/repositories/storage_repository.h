@@ -34,6 +34,9 @@ public:
 
     QString getStringData(const QString& key) const;
     void saveStringData(const QString& key, const QString& text);
+    // The same texts as UTF-8, for the large catalogue copies: no UTF-16 copy is ever made.
+    QByteArray getUtf8Data(const QString& key) const;
+    void saveUtf8Data(const QString& key, const QByteArray& utf8);
     bool hasDataStorage() const { return dataBox_ != nullptr; }
     QString dataStorageName() const;
 

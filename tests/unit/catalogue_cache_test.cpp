@@ -167,21 +167,32 @@ TEST_F(CacheTest, M3uCopyDecodesToTheDownloadedText) {
         "http://live.example/live/1.ts\r\n#EXTINF:-1 "
         "tvg-name=\"Tab\there\",x\nhttp://x/movie/2.mp4\n");
     const QString stored = json_text::encodeString(playlist);
-    EXPECT_EQ(json_text::decodeString(stored), playlist);
-    // Encoding the downloaded bytes directly gives the same text as encoding them decoded.
+    EXPECT_EQ(json_text::decodeString(stored.toUtf8()), playlist.toUtf8());
+    // The UTF-8 form is exactly the UTF-8 of the text form, and decodes to the text as read:
+    // BOM dropped, malformed bytes replaced.
     for (const QByteArray& bytes :
          {playlist.toUtf8(), QByteArray("\xEF\xBB\xBF#EXTM3U\r\n\x01\"\\é€😀"),
-          QByteArray("bad \xC3 byte \xFF and \xE2\x82 cut"), QByteArray()}) {
+          QByteArray("bad \xC3 byte \xFF and \xE2\x82 cut"), QByteArray("x\x1f\"\\/y"),
+          QByteArray(300, 'a') + "\"" + QByteArray(17, 'b') + "\n", QByteArray()}) {
         EXPECT_EQ(json_text::encodeString(QByteArrayView(bytes)),
-                  json_text::encodeString(QString::fromUtf8(bytes)))
+                  json_text::encodeString(QString::fromUtf8(bytes)).toUtf8())
             << bytes.toHex().constData();
         EXPECT_EQ(json_text::decodeString(json_text::encodeString(QByteArrayView(bytes))),
-                  QString::fromUtf8(bytes));
+                  QString::fromUtf8(bytes).toUtf8());
     }
-    EXPECT_EQ(json_text::decodeString(QStringLiteral(" \"a\\u00e9\\n\\/\" ")),
-              QStringLiteral("aé\n/"));
-    for (const char* bad : {"", "\"open", "\"bad\\x\"", "\"raw\ncontrol\"", "\"a\"b\"", "[\"a\"]"})
-        EXPECT_FALSE(json_text::decodeString(QString::fromUtf8(bad)).has_value()) << bad;
+    const struct {
+        const char* json;
+        const char* text;
+    } decoded[] = {
+        {" \"a\\u00e9\\n\\/\" ", "aé\n/"},
+        {"\"\\ud83d\\ude00 \\u20AC\"", "😀 €"}, // a surrogate pair is one character
+        {"\"\\ud83d x\"", "\xEF\xBF\xBD x"},   // a lone surrogate is U+FFFD
+    };
+    for (const auto& c : decoded)
+        EXPECT_EQ(json_text::decodeString(c.json), QByteArray(c.text)) << c.json;
+    for (const char* bad :
+         {"", "\"open", "\"bad\\x\"", "\"raw\ncontrol\"", "\"a\"b\"", "[\"a\"]", "\"\\u12\""})
+        EXPECT_FALSE(json_text::decodeString(bad).has_value()) << bad;
 
     storage.saveStringData(keys::savedM3uData, stored);
     setDate("2024-05-02 08");

@@ -1,6 +1,7 @@
 // The player object over real libmpv, headless (null video and audio outputs), on media files
 // made with ffmpeg at set-up.
 
+#include "player/mpv_library.h"
 #include "player/player.h"
 #include "player_test_media.h"
 
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <mpv/client.h>
 
 using namespace lumora;
 using namespace std::chrono_literals;
@@ -29,9 +29,9 @@ protected:
     static void TearDownTestSuite() { delete dir_; }
 
     static QString mpvProperty(Player& p, const char* name) {
-        char* v = mpv_get_property_string(p.core()->handle(), name);
+        char* v = mpv().get_property_string(p.core()->handle(), name);
         QString text = QString::fromUtf8(v ? v : "");
-        mpv_free(v);
+        mpv().free(v);
         return text;
     }
     static QStringList ids(const QList<MediaTrack>& tracks) {

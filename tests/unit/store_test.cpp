@@ -134,6 +134,28 @@ TEST_F(StorageRepositoryTest, ValuesSurviveCloseAndReopenAndPlaylistsStayApart) 
     EXPECT_EQ(storage->getCoreData(keys::languages), "");
 }
 
+TEST_F(StorageRepositoryTest, LargeTextsReadTheSameAsTextOrUtf8) {
+    // Around the size from which a text stays UTF-8 in memory, given either way.
+    const QString unit = QStringLiteral("é€😀 \"x\"\n");
+    const QString big = unit.repeated((1 << 20) / unit.toUtf8().size() + 1);
+    const QString small = unit.repeated(3);
+    storage->openDataStorageNow("playlist-A");
+    storage->saveUtf8Data(keys::savedMovies, big.toUtf8());
+    storage->saveStringData(keys::savedSeries, big);
+    storage->saveUtf8Data(keys::savedChannels, small.toUtf8());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "in memory" : "after reopening");
+        for (const QString& key : {keys::savedMovies, keys::savedSeries}) {
+            EXPECT_EQ(storage->getStringData(key), big);
+            EXPECT_EQ(storage->getUtf8Data(key), big.toUtf8());
+        }
+        EXPECT_EQ(storage->getStringData(keys::savedChannels), small);
+        EXPECT_EQ(storage->getUtf8Data(keys::savedChannels), small.toUtf8());
+        reopen();
+        storage->openDataStorageNow("playlist-A");
+    }
+}
+
 TEST_F(StorageRepositoryTest, AsyncOpeningSeesEarlierWrites) {
     storage->saveStringData(keys::watchedChannels, "12,");
     bool done = false;

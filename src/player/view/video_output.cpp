@@ -1,11 +1,11 @@
 #include "player/view/video_output.h"
 
+#include "player/mpv_library.h"
 #include "player/player.h"
 #include "shared/utils/logger.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
-#include <mpv/client.h>
 #include <mpv/render_gl.h>
 
 #if __has_include(<QtGui/qguiapplication_platform.h>)
@@ -51,14 +51,14 @@ bool RenderShared::ensureContext(const MpvCorePtr& forCore) {
 #endif
     params.push_back({MPV_RENDER_PARAM_INVALID, nullptr});
     mpv_render_context* created = nullptr;
-    const int rc = mpv_render_context_create(&created, forCore->handle(), params.data());
+    const int rc = mpv().render_context_create(&created, forCore->handle(), params.data());
     if (rc < 0) {
-        log().severe(QStringLiteral("render context: %1").arg(mpv_error_string(rc)));
+        log().severe(QStringLiteral("render context: %1").arg(mpv().error_string(rc)));
         return false;
     }
     context = created;
     core = forCore;
-    mpv_render_context_set_update_callback(context, onMpvUpdate, this);
+    mpv().render_context_set_update_callback(context, onMpvUpdate, this);
     std::lock_guard lock(mutex);
     if (output)
         QMetaObject::invokeMethod(output.data(), "onContextCreated", Qt::QueuedConnection);
@@ -69,7 +69,7 @@ void RenderShared::freeContext() {
     if (!context)
         return;
     // Not under the mutex: freeing waits for mpv's threads, which may be in onMpvUpdate.
-    mpv_render_context_free(std::exchange(context, nullptr));
+    mpv().render_context_free(std::exchange(context, nullptr));
     MpvCorePtr released = std::move(core);
     {
         std::lock_guard lock(mutex);

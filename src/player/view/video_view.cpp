@@ -1,5 +1,6 @@
 #include "player/view/video_view.h"
 
+#include "player/mpv_library.h"
 #include "player/view/screen_awake.h"
 #include "player/view/video_output.h"
 
@@ -54,7 +55,7 @@ public:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flipY},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(shared_->context, params);
+        mpv().render_context_render(shared_->context, params);
         QQuickOpenGLUtils::resetOpenGLState();
         frames_->fetch_add(1);
     }
