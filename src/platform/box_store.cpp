@@ -14,12 +14,30 @@ namespace {
 
 constexpr int kText = 0;
 constexpr int kJson = 1;
-// Texts from this size on stay in their stored UTF-8 in memory: the catalogue copies run to
-// 100 MB and would double as UTF-16.
+// Texts from this size on stay in the file only: the catalogue copies run to 100 MB and are
+// read once per catalogue load.
 constexpr qsizetype kLargeText = 1 << 20;
 
-// Empty and an error message when the value cannot be read.
-QByteArray readLargeValue(sqlite3* db, sqlite3_int64 rowid, int size, std::string& error) {
+// Reads one large value straight into its own buffer, sparing SQLite's copy; empty and an
+// error message when it cannot be read.
+QByteArray readLargeValue(sqlite3* db, const QString& key, std::string& error) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_int64 rowid = 0;
+    int size = -1;
+    if (sqlite3_prepare_v2(db, "SELECT rowid, length(value) FROM entries WHERE key = ?1", -1, &stmt,
+                           nullptr) == SQLITE_OK) {
+        const QByteArray keyUtf8 = key.toUtf8();
+        sqlite3_bind_text(stmt, 1, keyUtf8.constData(), int(keyUtf8.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            rowid = sqlite3_column_int64(stmt, 0);
+            size = sqlite3_column_int(stmt, 1);
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (size < 0) {
+        error = "no value";
+        return {};
+    }
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(db, "main", "entries", "value", rowid, 0, &blob) != SQLITE_OK) {
         error = sqlite3_errmsg(db);
@@ -42,16 +60,60 @@ QByteArray readLargeValue(sqlite3* db, sqlite3_int64 rowid, int size, std::strin
 Box::Box(QString name, QString path, std::shared_ptr<BoxWriter> writer)
     : name_(std::move(name)), path_(std::move(path)), writer_(std::move(writer)) {}
 
+QByteArray StoredText::read() const {
+    if (!writer_)
+        return bytes_;
+    writer_->flush();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return {};
+    }
+    sqlite3_busy_timeout(db, 5000);
+    std::string error;
+    QByteArray bytes = readLargeValue(db, key_, error);
+    sqlite3_close(db);
+    return bytes;
+}
+
+QVariant Box::value(const QString& key) const {
+    if (largeTexts_.contains(key))
+        return text(key).read();
+    return values_.value(key);
+}
+
+StoredText Box::text(const QString& key) const {
+    const auto large = largeTexts_.constFind(key);
+    if (large != largeTexts_.constEnd())
+        return StoredText(path_, key, writer_, *large);
+    const QVariant v = values_.value(key);
+    if (v.typeId() == QMetaType::QByteArray)
+        return StoredText(v.toByteArray());
+    return v.typeId() == QMetaType::QString ? StoredText(v.toString().toUtf8()) : StoredText();
+}
+
 void Box::put(const QString& key, const QVariant& value) {
-    values_.insert(key, value);
-    if (value.typeId() == QMetaType::QString) {
-        writer_->enqueue(path_, key, kText, value.toString().toUtf8());
-    } else if (value.typeId() == QMetaType::QByteArray) {
-        writer_->enqueue(path_, key, kText, value.toByteArray());
-    } else {
+    const bool text =
+        value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
+    if (!text) {
+        largeTexts_.remove(key);
+        values_.insert(key, value);
         writer_->enqueue(path_, key, kJson,
                          QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
+        return;
     }
+    QByteArray utf8 =
+        value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+    if (utf8.size() >= kLargeText) {
+        // The writer holds the bytes until they are on disk; reads wait for that.
+        values_.remove(key);
+        largeTexts_.insert(key, utf8.size());
+    } else {
+        largeTexts_.remove(key);
+        values_.insert(key, value);
+    }
+    writer_->enqueue(path_, key, kText, std::move(utf8));
 }
 
 BoxStore::BoxStore(QString directory)
@@ -65,56 +127,49 @@ QString BoxStore::pathOf(const QString& boxName) const {
     return QDir(directory_).filePath(boxFileName(boxName));
 }
 
-QHash<QString, QVariant> BoxStore::readFile(const QString& path) {
+BoxContents BoxStore::readFile(const QString& path) {
     sqlite3* db = BoxWriter::openDatabase(path);
-    QHash<QString, QVariant> values;
+    BoxContents contents;
     sqlite3_stmt* stmt = nullptr;
-    // Large values are not selected: they are read straight into their own buffer below, which
-    // spares SQLite's copy of 100 MB.
+    // Large texts are not read, only noted with their size.
     if (sqlite3_prepare_v2(db,
-                           "SELECT key, kind, length(value) < ?1, length(value), rowid,"
-                           " CASE WHEN length(value) < ?1 THEN value END FROM entries",
+                           "SELECT key, kind, length(value),"
+                           " CASE WHEN kind <> ?2 OR length(value) < ?1 THEN value END"
+                           " FROM entries",
                            -1, &stmt, nullptr) != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(db);
         sqlite3_close(db);
         throw std::runtime_error("cannot read box file: " + message);
     }
     sqlite3_bind_int64(stmt, 1, kLargeText);
+    sqlite3_bind_int(stmt, 2, kText);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         const QString key = QString::fromUtf8(keyText, sqlite3_column_bytes(stmt, 0));
         const int kind = sqlite3_column_int(stmt, 1);
-        QByteArray bytes;
-        if (sqlite3_column_int(stmt, 2)) {
-            const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, 5));
-            bytes = QByteArray(blob ? blob : "", sqlite3_column_bytes(stmt, 5));
-        } else {
-            std::string error;
-            bytes = readLargeValue(db, sqlite3_column_int64(stmt, 4), sqlite3_column_int(stmt, 3),
-                                   error);
-            if (!error.empty()) {
-                sqlite3_finalize(stmt);
-                sqlite3_close(db);
-                throw std::runtime_error("cannot read box value: " + error);
-            }
+        const qsizetype size = sqlite3_column_int64(stmt, 2);
+        if (kind == kText && size >= kLargeText) {
+            contents.largeTexts.insert(key, size);
+            continue;
         }
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, 3));
+        const QByteArray bytes(blob ? blob : "", sqlite3_column_bytes(stmt, 3));
         if (kind == kJson)
-            values.insert(key, QJsonDocument::fromJson(bytes).toVariant());
-        else if (bytes.size() >= kLargeText)
-            values.insert(key, bytes);
+            contents.values.insert(key, QJsonDocument::fromJson(bytes).toVariant());
         else
-            values.insert(key, QString::fromUtf8(bytes));
+            contents.values.insert(key, QString::fromUtf8(bytes));
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return values;
+    return contents;
 }
 
-std::shared_ptr<Box> BoxStore::adopt(const QString& boxName, QHash<QString, QVariant> values) {
+std::shared_ptr<Box> BoxStore::adopt(const QString& boxName, BoxContents contents) {
     if (auto existing = open_.value(boxName).lock())
         return existing;
     auto box = std::shared_ptr<Box>(new Box(boxName, pathOf(boxName), writer_));
-    box->values_ = std::move(values);
+    box->values_ = std::move(contents.values);
+    box->largeTexts_ = std::move(contents.largeTexts);
     open_.insert(boxName, box);
     return box;
 }

@@ -9,14 +9,49 @@ namespace lumora {
 
 class BoxWriter;
 
+// A text of a box as it can be handed to another thread: either held in memory, or a large
+// text that lives only in the box file and is read when needed.
+class StoredText {
+public:
+    StoredText() = default;
+    explicit StoredText(QByteArray utf8) : bytes_(std::move(utf8)), size_(bytes_.size()) {}
+    StoredText(QString path, QString key, std::shared_ptr<BoxWriter> writer, qsizetype size)
+        : path_(std::move(path)), key_(std::move(key)), writer_(std::move(writer)), size_(size) {}
+
+    qsizetype size() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
+    // The UTF-8 text; safe on any thread. A text in the file is read after every write made so
+    // far has landed; empty when the file cannot be read.
+    QByteArray read() const;
+
+private:
+    QByteArray bytes_;
+    QString path_;
+    QString key_;
+    std::shared_ptr<BoxWriter> writer_;
+    qsizetype size_ = 0;
+};
+
+// What a box file holds: its values, and the keys and sizes of the large texts left in the file.
+struct BoxContents {
+    QHash<QString, QVariant> values;
+    QHash<QString, qsizetype> largeTexts;
+};
+
 // One named box of key-value pairs: read from memory, written through to its SQLite file by the
-// store's background writer, in order. Values are texts or lists (kept as JSON). A text may be
-// given as UTF-8 bytes; large texts come back from the file as UTF-8 bytes too.
+// store's background writer, in order. Values are texts (given as QString or UTF-8 bytes) or
+// lists (kept as JSON). Texts of 1 MB and more, the catalogue copies, are not kept in memory:
+// they are read from the file whenever asked for.
 class Box {
 public:
     const QString& name() const { return name_; }
-    bool contains(const QString& key) const { return values_.contains(key); }
-    QVariant value(const QString& key) const { return values_.value(key); }
+    bool contains(const QString& key) const {
+        return values_.contains(key) || largeTexts_.contains(key);
+    }
+    // A large text comes back as its UTF-8 bytes, read from the file now.
+    QVariant value(const QString& key) const;
+    // The text under `key`, to be read later and elsewhere; empty when there is none.
+    StoredText text(const QString& key) const;
     void put(const QString& key, const QVariant& value);
 
 private:
@@ -26,11 +61,12 @@ private:
     QString name_;
     QString path_;
     QHash<QString, QVariant> values_;
+    QHash<QString, qsizetype> largeTexts_;
     std::shared_ptr<BoxWriter> writer_;
 };
 
-// All boxes of one directory. Opening reads a box file whole (off the calling thread when
-// awaited through openAsync); flush() returns once every earlier write is committed.
+// All boxes of one directory. Opening reads a box file (off the calling thread when awaited
+// through openAsync); flush() returns once every earlier write is committed.
 class BoxStore {
 public:
     explicit BoxStore(QString directory);
@@ -44,8 +80,8 @@ public:
     // Blocking open; throws std::runtime_error when the file cannot be opened or read.
     std::shared_ptr<Box> open(const QString& boxName);
     // Reads the file's contents without creating a Box; safe on any thread.
-    static QHash<QString, QVariant> readFile(const QString& path);
-    std::shared_ptr<Box> adopt(const QString& boxName, QHash<QString, QVariant> values);
+    static BoxContents readFile(const QString& path);
+    std::shared_ptr<Box> adopt(const QString& boxName, BoxContents contents);
 
     void flush();
 

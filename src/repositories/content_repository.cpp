@@ -17,12 +17,17 @@ namespace {
 
 // Work handed to the thread pool. Coroutines pass plain functions and arguments and keep no
 // capturing lambda or temporary across the await: g++ 12 destroys such objects twice.
-XtreamBuild buildList(XtreamList which, QByteArray utf8, HistoryMarks marks, JsonEngine engine) {
+XtreamBuild buildFetchedList(XtreamList which, QByteArray utf8, HistoryMarks marks,
+                             JsonEngine engine) {
     return buildXtreamList(which, std::move(utf8), marks, engine);
 }
+XtreamBuild buildStoredList(XtreamList which, StoredText stored, HistoryMarks marks,
+                            JsonEngine engine) {
+    return buildXtreamList(which, stored.read(), marks, engine);
+}
 
-std::optional<QByteArray> decodeStoredText(QByteArray stored) {
-    return json_text::decodeString(QByteArrayView(stored));
+std::optional<QByteArray> decodeStoredText(StoredText stored) {
+    return json_text::decodeString(QByteArrayView(stored.read()));
 }
 QByteArray encodeBytes(QByteArray utf8) {
     return json_text::encodeString(QByteArrayView(utf8));
@@ -67,7 +72,7 @@ SavedData ContentRepository::getSavedData(ContentsType kind, bool categories,
     // A load that began on another playlist's box does not decide for this one.
     const bool ownDecision = load && load->decision.playlistId == storage_.dataStorageName();
     const RefreshDecision decision = ownDecision ? load->decision : cache_.decide();
-    saved.stored = storage_.getUtf8Data(saved.key);
+    saved.stored = storage_.getStoredText(saved.key);
     saved.useStored = !decision.refreshDue && !saved.stored.isEmpty();
     return saved;
 }
@@ -122,7 +127,7 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
 
     if (saved.useStored) {
         QFuture<XtreamBuild> work =
-            QtConcurrent::run(&buildList, which, saved.stored, marks, engine);
+            QtConcurrent::run(&buildStoredList, which, saved.stored, marks, engine);
         XtreamBuild built = co_await work;
         if (built.ok)
             co_return built;
@@ -140,7 +145,7 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
         failure = QStringLiteral("answer is not JSON (%1)").arg(response.contentType);
     if (failure.isEmpty()) {
         QFuture<XtreamBuild> work =
-            QtConcurrent::run(&buildList, which, response.body, marks, engine);
+            QtConcurrent::run(&buildFetchedList, which, response.body, marks, engine);
         XtreamBuild fetched = co_await work;
         if (fetched.ok) {
             // Stored only now that its records were built, so a copy always loads again.
@@ -161,7 +166,7 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
     // The refresh could not fetch: keep showing the copy, and leave the date for the next load.
     if (!saved.useStored && !saved.stored.isEmpty()) {
         QFuture<XtreamBuild> work =
-            QtConcurrent::run(&buildList, which, saved.stored, marks, engine);
+            QtConcurrent::run(&buildStoredList, which, saved.stored, marks, engine);
         XtreamBuild built = co_await work;
         if (built.ok)
             co_return built;

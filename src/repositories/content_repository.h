@@ -2,6 +2,7 @@
 
 #include "models/catalogue.h"
 #include "models/program_model.h"
+#include "platform/box_store.h"
 #include "repositories/catalogue_cache.h"
 #include "repositories/http_client.h"
 #include "repositories/xtream_lists.h"
@@ -38,7 +39,7 @@ using CatalogueLoadPtr = std::shared_ptr<CatalogueLoad>;
 // What the cache offers for one list.
 struct SavedData {
     QString key;       // where a fetched copy goes; empty for kinds without a copy
-    QByteArray stored; // the stored copy in UTF-8, possibly empty
+    StoredText stored; // the stored copy, possibly empty
     bool useStored = false;
 };
 

@@ -17,7 +17,7 @@ StorageRepository::~StorageRepository() = default;
 QCoro::Task<> StorageRepository::initCoreStorage() {
     const QString path = store_->pathOf(storage_keys::coreBox);
     store_->flush();
-    QFuture<QHash<QString, QVariant>> reading = QtConcurrent::run(&BoxStore::readFile, path);
+    QFuture<BoxContents> reading = QtConcurrent::run(&BoxStore::readFile, path);
     auto values = co_await reading;
     coreBox_ = store_->adopt(storage_keys::coreBox, std::move(values));
 }
@@ -26,7 +26,7 @@ QCoro::Task<> StorageRepository::initDataStroage(QString playlistId) {
     // A playlist box holds the whole catalogue copy (tens of MB): read it off the UI thread.
     const QString path = store_->pathOf(playlistId);
     store_->flush();
-    QFuture<QHash<QString, QVariant>> reading = QtConcurrent::run(&BoxStore::readFile, path);
+    QFuture<BoxContents> reading = QtConcurrent::run(&BoxStore::readFile, path);
     auto values = co_await reading;
     dataBox_ = store_->adopt(playlistId, std::move(values));
 }
@@ -68,11 +68,8 @@ void StorageRepository::saveStringData(const QString& key, const QString& text) 
     dataBox_->put(key, text);
 }
 
-QByteArray StorageRepository::getUtf8Data(const QString& key) const {
-    const QVariant v = dataBox_ ? dataBox_->value(key) : QVariant();
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().toUtf8();
-    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : QByteArray();
+StoredText StorageRepository::getStoredText(const QString& key) const {
+    return dataBox_ ? dataBox_->text(key) : StoredText();
 }
 
 void StorageRepository::saveUtf8Data(const QString& key, const QByteArray& utf8) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/box_store.h"
 #include "shared/utils/enums.h"
 
 #include <QString>
@@ -10,12 +11,10 @@
 
 namespace lumora {
 
-class Box;
-class BoxStore;
-
 // The only door to the store: the core box for device, language and settings, and the box of
 // the selected playlist for its catalogue copy and the user's history. Reads come from memory
-// and see every earlier write; writes are persisted in order in the background.
+// (the large catalogue copies excepted, read from the file when used) and see every earlier
+// write; writes are persisted in order in the background.
 class StorageRepository {
 public:
     explicit StorageRepository(QString storeDirectory);
@@ -34,8 +33,9 @@ public:
 
     QString getStringData(const QString& key) const;
     void saveStringData(const QString& key, const QString& text);
-    // The same texts as UTF-8, for the large catalogue copies: no UTF-16 copy is ever made.
-    QByteArray getUtf8Data(const QString& key) const;
+    // The same texts as UTF-8, for the large catalogue copies: no UTF-16 copy is ever made, and
+    // the text is read where it is used, off the UI thread.
+    StoredText getStoredText(const QString& key) const;
     void saveUtf8Data(const QString& key, const QByteArray& utf8);
     bool hasDataStorage() const { return dataBox_ != nullptr; }
     QString dataStorageName() const;

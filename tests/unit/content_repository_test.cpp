@@ -307,7 +307,7 @@ TEST_F(ContentRepositoryTest, M3uDownloadAndCopy) {
     EXPECT_EQ(first.catalogue.movieCategories[0]->title, "Resume to Watch Movies");
     EXPECT_EQ(first.catalogue.seriesCategories[0]->title, "Recently Viewed Series");
     // The copy decodes to exactly the downloaded text.
-    EXPECT_EQ(json_text::decodeString(storage.getUtf8Data(keys::savedM3uData)), raw);
+    EXPECT_EQ(json_text::decodeString(storage.getStoredText(keys::savedM3uData).read()), raw);
     EXPECT_EQ(date(), "2024-05-02 10");
 
     // Within the period the copy is parsed, even with the server failing.

@@ -147,10 +147,21 @@ TEST_F(StorageRepositoryTest, LargeTextsReadTheSameAsTextOrUtf8) {
         SCOPED_TRACE(round == 0 ? "in memory" : "after reopening");
         for (const QString& key : {keys::savedMovies, keys::savedSeries}) {
             EXPECT_EQ(storage->getStringData(key), big);
-            EXPECT_EQ(storage->getUtf8Data(key), big.toUtf8());
+            EXPECT_EQ(storage->getStoredText(key).read(), big.toUtf8());
         }
         EXPECT_EQ(storage->getStringData(keys::savedChannels), small);
-        EXPECT_EQ(storage->getUtf8Data(keys::savedChannels), small.toUtf8());
+        EXPECT_EQ(storage->getStoredText(keys::savedChannels).read(), small.toUtf8());
+        reopen();
+        storage->openDataStorageNow("playlist-A");
+    }
+    // Each replaces the other, whichever size it had.
+    storage->saveStringData(keys::savedMovies, small);
+    storage->saveUtf8Data(keys::savedChannels, big.toUtf8());
+    const StoredText before = storage->getStoredText(keys::savedChannels);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(storage->getStringData(keys::savedMovies), small);
+        EXPECT_EQ(storage->getStoredText(keys::savedChannels).read(), big.toUtf8());
+        EXPECT_EQ(before.size(), big.toUtf8().size());
         reopen();
         storage->openDataStorageNow("playlist-A");
     }
