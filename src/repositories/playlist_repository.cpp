@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QTimer>
 #include <QUrlQuery>
 #include <qcoro/qcorotimer.h>
 
@@ -31,6 +32,16 @@ constexpr auto kHandOverPause = 50ms;
 constexpr auto kHomeScreenDelay = 5000ms;
 
 using Kind = StartupProblem::Kind;
+
+// QCoro's sleep uses a coarse timer, which may fire up to 5 % early: the home screen would come
+// a quarter second before its five seconds.
+QCoro::Task<> sleepPrecisely(std::chrono::milliseconds timeout) {
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(timeout);
+    co_await timer;
+}
 
 StartupProblem problem(Kind kind, QString message, QString portalAddress = {}) {
     StartupProblem p;
@@ -450,7 +461,7 @@ QCoro::Task<bool> PlaylistRepository::select(AppContext& context, QString playli
     if (isFirst) {
         const auto left = kHomeScreenDelay - std::chrono::milliseconds(started.elapsed());
         if (left > 0ms)
-            co_await QCoro::sleepFor(left);
+            co_await sleepPrecisely(left);
         context.showHomeScreen();
     }
     co_return true;
