@@ -33,6 +33,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -118,6 +119,34 @@ void resetPeakMemory() {
 void releaseFreedMemory() {
     malloc_trim(0);
 }
+
+// The longest time the event loop went without running a 1 ms timer: how long a window would
+// have stood still while a load ran.
+class StallWatch {
+public:
+    StallWatch() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, double(sinceTick_.nsecsElapsed()) / 1e6);
+            sinceTick_.start();
+        });
+    }
+    void start() {
+        sinceTick_.start();
+        timer_.start();
+    }
+    void stop() {
+        longest_ = std::max(longest_, double(sinceTick_.nsecsElapsed()) / 1e6);
+        timer_.stop();
+    }
+    double longestMs() const { return longest_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer sinceTick_;
+    double longest_ = 0;
+};
 
 HistoryMarks someMarks(int firstId, int count) {
     HistoryMarks marks;
@@ -270,15 +299,19 @@ void benchXtream(int movies, int series, int channels) {
             waiter.loop->quit();
         }
     });
+    StallWatch stalls;
+    StallWatch clearStalls;
     auto loadOnce = [&] {
         QEventLoop loop;
         waiter.loop = &loop;
         waiter.wall = -1;
         waiter.cpuStart = processCpuMs();
         waiter.timer.start();
+        stalls.start();
         bloc.loadContents();
         if (waiter.wall < 0)
             loop.exec();
+        stalls.stop();
         waiter.loop = nullptr;
         return std::pair{waiter.wall, waiter.cpu};
     };
@@ -296,7 +329,15 @@ void benchXtream(int movies, int series, int channels) {
             rssLoaded = memoryMb("VmRSS:");
             peak = memoryMb("VmHWM:");
         }
+        // Dropping the catalogue: the window's side of it (the records go on a worker).
+        clearStalls.start();
         bloc.clear();
+        {
+            QEventLoop settle;
+            QTimer::singleShot(100, &settle, &QEventLoop::quit);
+            settle.exec();
+        }
+        clearStalls.stop();
     }
     loadOnce(); // left in place for the search figures
     std::sort(loads.begin(), loads.end());
@@ -304,6 +345,8 @@ void benchXtream(int movies, int series, int channels) {
     figure("xtream_cache_to_loaded", loaded, "ms");
     figure("xtream_cache_to_loaded_cpu", loadedCpu, "ms");
     figure("xtream_cache_to_loaded_first_run", loads.empty() ? 0 : firstLoad, "ms");
+    figure("xtream_load_ui_longest_stall", stalls.longestMs(), "ms");
+    figure("xtream_clear_ui_longest_stall", clearStalls.longestMs(), "ms");
     if (bare > 0) {
         figure("xtream_loaded_vs_bare_simdjson", loaded / bare, "x");
         figure("xtream_loaded_vs_bare_simdjson_cpu", loadedCpu / bareCpu, "x");
@@ -446,13 +489,28 @@ void benchM3u(int entries, const QString& workDir, bool node) {
         ContentRepository content(storage, util);
         content.setM3uThreads(cores);
         M3uResult result;
+        StallWatch stalls;
+        double release = 0;
         const double ms = medianMs(
             [&] {
+                stalls.start();
                 result =
                     QCoro::waitFor(content.parseM3U(QStringLiteral("http://127.0.0.1:1/x.m3u")));
+                stalls.stop();
             },
-            [&] { result = {}; });
+            [&] {
+                // Freeing 500k records on one thread (the catalogue state holder does this on a
+                // worker). Deferred deletes may hold the last references: they run here, so
+                // that the next load is not charged with them.
+                QElapsedTimer t;
+                t.start();
+                result = {};
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                release = std::max(release, double(t.nsecsElapsed()) / 1e6);
+            });
         timed("m3u_copy_to_catalogue", ms);
+        figure("m3u_copy_load_ui_longest_stall", stalls.longestMs(), "ms");
+        figure("m3u_free_catalogue_max", release, "ms");
         note("m3u_copy_to_catalogue_ok", result.ok && !result.catalogue.channels.isEmpty()
                                              ? QStringLiteral("yes")
                                              : QStringLiteral("NO"));

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 #include <vector>
 
 namespace lumora {
@@ -24,6 +25,10 @@ protected:
             observer->onEvent(blocName, eventText);
     }
 };
+
+// What becomes of a state once another replaced it: by default it is destroyed on the spot. A
+// state type may overload this (found by argument-dependent lookup) to free its bulk elsewhere.
+template <class State> void releaseReplacedState(State&&) {}
 
 // A state holder: one immutable state record, one coroutine handler per event type. A state
 // equal to the current one (by the record's own operator==) is dropped; every other one is
@@ -49,10 +54,11 @@ protected:
     }
     // Publishes even when equal: the few states that must always reach the screens.
     void deliver(State next) {
-        state_ = std::move(next);
+        State previous = std::exchange(state_, std::move(next));
         for (const auto& listener : listeners_)
             listener(state_);
         emit stateChanged();
+        releaseReplacedState(std::move(previous));
     }
 
     // Tells the observer, then starts the handler; it runs on by itself past its first await.

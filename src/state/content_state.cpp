@@ -1,6 +1,25 @@
 #include "state/content_state.h"
 
+#include <QThreadPool>
+
 namespace lumora {
+
+namespace {
+
+// Below this many records freeing costs less than handing the state over.
+constexpr qsizetype kReleaseElsewhereFrom = 10000;
+
+} // namespace
+
+void releaseReplacedState(ContentState&& replaced) {
+    const qsizetype records =
+        replaced.movies.size() + replaced.series.size() + replaced.channels.size();
+    if (records < kReleaseElsewhereFrom)
+        return;
+    QThreadPool::globalInstance()->start([state = std::move(replaced)]() mutable {
+        state = ContentState{}; // the last references go here, on the worker
+    });
+}
 
 QString contentProcessStatusName(ContentProcessStatus status) {
     switch (status) {

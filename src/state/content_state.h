@@ -31,6 +31,11 @@ enum class ContentProcessStatus {
 
 QString contentProcessStatusName(ContentProcessStatus status);
 
+struct ContentState;
+// A replaced state may hold the last references to a whole catalogue; freeing 500k records takes
+// a few hundred ms, which the window does not wait for: large ones are let go on a worker thread.
+void releaseReplacedState(ContentState&& replaced);
+
 // The catalogue of the active playlist as the screens see it. Lists hold shared records, so
 // copying a state is cheap and a record changed in place shows in every state that holds it.
 struct ContentState {

@@ -9,6 +9,7 @@
 #include "state/content_bloc.h"
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -286,4 +287,34 @@ TEST_F(ContentBlocTest, ClearEmptiesListsAndKeepsSearch) {
     EXPECT_EQ(statuses(), QList<S>({S::INIT}));
     EXPECT_TRUE(bloc.state().movies.isEmpty());
     EXPECT_EQ(bloc.state().searchTitle, "keep");
+}
+
+// Replacing a whole catalogue frees its records on a worker thread, so the window does not wait;
+// a small one is freed on the spot.
+TEST(ContentStateRelease, LargeCatalogueIsFreedOffTheUiThread) {
+    struct Holder : Bloc<ContentState> {
+        Holder() : Bloc(QStringLiteral("Holder")) {}
+        using Bloc::produce;
+    };
+    for (const int records : {9999, 10000}) {
+        SCOPED_TRACE(records);
+        std::atomic<QThread*> freedOn{nullptr};
+        Holder holder;
+        {
+            ContentState big;
+            big.status = ContentProcessStatus::LOADED;
+            const QJsonObject fields{{"id", "1"}, {"category_id", "1"}};
+            for (int i = 1; i < records; ++i)
+                big.channels.append(std::make_shared<ChannelModel>(fields));
+            big.movies.append(ContentPtr(new ContentModel(fields), [&freedOn](ContentModel* m) {
+                freedOn = QThread::currentThread();
+                delete m;
+            }));
+            holder.produce(std::move(big));
+        }
+        holder.produce(ContentState{}); // the holder had the last references
+        QThreadPool::globalInstance()->waitForDone();
+        ASSERT_NE(freedOn.load(), nullptr);
+        EXPECT_EQ(freedOn.load() == QThread::currentThread(), records < 10000);
+    }
 }

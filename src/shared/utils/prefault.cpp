@@ -1,5 +1,6 @@
 #include "shared/utils/prefault.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -23,7 +24,11 @@ void prefaultForWriting(char* data, qsizetype size) {
     const auto hugeEnd = end & ~(huge - 1);
     if (hugeEnd > hugeBegin)
         madvise(reinterpret_cast<void*>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    // In steps: the call holds the process's memory-map lock, and one call over 100 MB would
+    // stall every other thread that maps memory, the UI thread included, for its whole length.
+    constexpr std::uintptr_t step = std::uintptr_t(4) << 20;
+    for (auto at = begin; at < end; at += step)
+        madvise(reinterpret_cast<void*>(at), std::min(step, end - at), MADV_POPULATE_WRITE);
 #else
     Q_UNUSED(data);
     Q_UNUSED(size);
