@@ -1,4 +1,5 @@
 #include "logger_setup.h"
+#include "platform/large_page_heap.h"
 #include "platform/store_directory.h"
 #include "platform/window_placement.h"
 #include "repositories/storage_repository.h"
@@ -11,15 +12,15 @@
 #include "views/my_app.h"
 
 #include <QCursor>
-#include <QtQml/QQmlExtensionPlugin>
-#include <QFontDatabase>
 #include <QDirIterator>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QtQml/QQmlExtensionPlugin>
 #include <clocale>
 #include <cstdio>
 
@@ -51,13 +52,14 @@ void centreOnCursorDisplay(QWindow* window) {
         displays.push_back({s->geometry().size(), s->availableGeometry().topLeft(),
                             s->availableGeometry().size()});
     }
-    window->setPosition(
-        centredWindowPosition(displays, primary, QCursor::pos(), window->size()));
+    window->setPosition(centredWindowPosition(displays, primary, QCursor::pos(), window->size()));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything else: the restart replaces this process image.
+    restartWithLargePageHeap(argv);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     // libmpv refuses to start under a numeric locale other than "C".

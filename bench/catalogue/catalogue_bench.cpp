@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -428,6 +429,20 @@ void benchM3u(int entries, const QString& workDir, bool node) {
 
     const HistoryMarks marks = someMarks(300000, 1000);
     const int cores = std::max(1, QThread::idealThreadCount());
+    {
+        // As the app does it: on a pool thread, on memory that thread's heap never had.
+        QElapsedTimer t;
+        t.start();
+        M3uParse cold = QtConcurrent::run([&] {
+                            M3uParse p = parseM3uUtf8(bytes, marks, cores);
+                            addM3uVirtualCategories(
+                                p.catalogue, [](const QString&, const QString& d) { return d; });
+                            return p;
+                        }).result();
+        figure("m3u_bytes_to_catalogue_pool_thread_first_run", double(t.nsecsElapsed()) / 1e6,
+               "ms");
+        QtConcurrent::run([c = std::move(cold)]() mutable { c = {}; }).waitForFinished();
+    }
     QString text;
     timed("m3u_utf8_decode", medianMs([&] { text = QString::fromUtf8(bytes); }));
     M3uParse parse;

@@ -1,5 +1,7 @@
 #include "views/exit_signals.h"
 
+#include "platform/large_page_heap.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -20,7 +22,8 @@ void onSignal(int) {
 void quitOnTerminationSignals() {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0)
         return;
-    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    auto* notifier =
+        new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char byte;
         [[maybe_unused]] auto n = ::read(g_pipe[0], &byte, 1);
@@ -32,6 +35,8 @@ void quitOnTerminationSignals() {
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         sigaction(sig, &action, nullptr);
+    // Blocked across the start-up restart; one that came meanwhile is delivered now.
+    unblockTerminationSignals();
 }
 
 } // namespace lumora

@@ -2,7 +2,6 @@
 // and prints the size of each catalogue list, or the whole catalogue as JSON.
 
 #include "command.h"
-#include "large_page_heap.h"
 #include "repositories/catalogue_json.h"
 #include "repositories/content_repository.h"
 #include "repositories/http_client.h"
@@ -26,8 +25,6 @@ int fail(const QString& message) {
     return 1;
 }
 
-using tool::useLargePageHeap;
-
 // Half a million records take a while to free, and the process ends anyway.
 int finish() {
     std::fflush(stdout);
@@ -44,7 +41,6 @@ int runM3u(const QStringList& args) {
         return 2;
     }
     const QString source = sources.first();
-    useLargePageHeap();
 
     QByteArray bytes;
     QByteArrayView text;
@@ -107,6 +103,7 @@ const lumora::tool::CommandRegistration registration({
     QStringLiteral(
         "m3u FILE_OR_URL [--json]   parse a playlist; counts per list, or the catalogue as JSON"),
     runM3u,
+    true,
 });
 
 } // namespace

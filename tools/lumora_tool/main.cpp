@@ -1,4 +1,5 @@
 #include "command.h"
+#include "platform/large_page_heap.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -26,6 +27,11 @@ void printUsage(FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    for (const auto& c : lumora::tool::commands()) {
+        if (argc > 1 && c.largeHeap && c.name == QLatin1String(argv[1]))
+            lumora::restartWithLargePageHeap(argv);
+    }
+    lumora::unblockTerminationSignals();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumora-tool"));
     QStringList args = app.arguments().mid(1);

@@ -2,7 +2,6 @@
 // with the product's own client (no cache) and prints their sizes, or the catalogue as JSON.
 
 #include "command.h"
-#include "large_page_heap.h"
 #include "repositories/catalogue_json.h"
 #include "repositories/content_repository.h"
 #include "repositories/playlist_repository.h"
@@ -26,8 +25,6 @@ int fail(const QString& message) {
     return 1;
 }
 
-using tool::useLargePageHeap;
-
 int runXtream(const QStringList& args) {
     const bool asJson = args.contains(QStringLiteral("--json"));
     QStringList sources = args;
@@ -36,7 +33,6 @@ int runXtream(const QStringList& args) {
         std::fputs("usage: lumora-tool xtream ACCOUNT_URL [--json]\n", stderr);
         return 2;
     }
-    useLargePageHeap();
     const std::optional<XtreamSource> account = parseXtreamSource(sources.first());
     if (!account || account->user.isEmpty())
         return fail(QStringLiteral("not an Xtream Codes account address (it needs username= and "
@@ -108,6 +104,7 @@ const lumora::tool::CommandRegistration registration({
     QStringLiteral(
         "xtream ACCOUNT_URL [--json]  read an account's catalogue; counts per list, or JSON"),
     runXtream,
+    true,
 });
 
 } // namespace
