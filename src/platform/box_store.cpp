@@ -67,6 +67,7 @@ QByteArray StoredText::read() const {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK) {
+        qWarning("box file %s unreadable: %s", qPrintable(path_), sqlite3_errmsg(db));
         sqlite3_close(db);
         return {};
     }
@@ -74,6 +75,8 @@ QByteArray StoredText::read() const {
     std::string error;
     QByteArray bytes = readLargeValue(db, key_, error);
     sqlite3_close(db);
+    if (!error.empty()) // the caller sees an empty copy and fetches a fresh one
+        qWarning("box value %s unreadable: %s", qPrintable(key_), error.c_str());
     return bytes;
 }
 
