@@ -14,7 +14,7 @@
 #include "shared/config/service_registry.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
-#include "support/devserver_process.h"
+#include "support/media_server_suite.h"
 #include "unit/player_test_media.h"
 #include "views/common/player_control_bar_model.h"
 #include "views/contents/player_screen_model.h"
@@ -35,6 +35,7 @@
 using namespace lumora;
 using namespace std::chrono_literals;
 using lumora::test::DevServerProcess;
+using lumora::test::MediaServerSuite;
 using lumora::test::waitFor;
 namespace keys = lumora::storage_keys;
 
@@ -84,18 +85,12 @@ template <class T> std::shared_ptr<T> unowned(T& object) {
     return std::shared_ptr<T>(&object, [](T*) {});
 }
 
-class PlayerScreenTest : public ::testing::Test {
+class PlayerScreenTest : public MediaServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new DevServerProcess;
-        if (DevServerProcess::mediaReady() && !server_->start())
-            startError_ = server_->error();
-    }
-    static void TearDownTestSuite() { delete server_; }
-
     void SetUp() override {
-        ASSERT_TRUE(DevServerProcess::mediaReady()) << "run scripts/make-media";
-        ASSERT_TRUE(startError_.isEmpty()) << startError_.toStdString();
+        MediaServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         storage.openCoreStorageNow();
         storage.openDataStorageNow("pl");
         AppGlobals& g = AppGlobals::instance();
@@ -164,8 +159,6 @@ protected:
         return path;
     }
 
-    static inline DevServerProcess* server_ = nullptr;
-    static inline QString startError_;
     QTemporaryDir dir;
     StorageRepository storage{dir.path()};
     UtilRepository util{storage};

@@ -13,7 +13,7 @@
 #include "shared/config/app_globals.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
-#include "support/devserver_process.h"
+#include "support/media_server_suite.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -27,19 +27,12 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace lumora::test {
 
-class PlayerScreenFixture : public ::testing::Test {
+class PlayerScreenFixture : public MediaServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new DevServerProcess;
-        if (DevServerProcess::mediaReady() && !server_->start())
-            startError_ = server_->error();
-    }
-    static void TearDownTestSuite() { delete server_; }
-
     void SetUp() override {
-        ASSERT_TRUE(DevServerProcess::mediaReady()) << "demo media missing: run scripts/make-media "
-                                                    << DevServerProcess::mediaDir().toStdString();
-        ASSERT_TRUE(startError_.isEmpty()) << startError_.toStdString();
+        MediaServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         storage.openCoreStorageNow();
         storage.openDataStorageNow(QStringLiteral("pl"));
         AppGlobals& g = AppGlobals::instance();
@@ -95,8 +88,6 @@ protected:
     }
     QString stored(const QString& key) const { return storage.getStringData(key); }
 
-    static inline DevServerProcess* server_ = nullptr;
-    static inline QString startError_;
     QTemporaryDir dir;
     StorageRepository storage{dir.path()};
     UtilRepository util{storage};

@@ -6,7 +6,7 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
-#include "support/devserver_process.h"
+#include "support/media_server_suite.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -20,23 +20,13 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 using namespace lumora;
 using namespace std::chrono_literals;
 using lumora::test::DevServerProcess;
+using lumora::test::MediaServerSuite;
 using lumora::test::waitFor;
 
 namespace {
 
-class PlayerStreamTest : public ::testing::Test {
+class PlayerStreamTest : public MediaServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new DevServerProcess;
-        if (DevServerProcess::mediaReady() && !server_->start())
-            startError_ = server_->error();
-    }
-    static void TearDownTestSuite() { delete server_; }
-    void SetUp() override {
-        ASSERT_TRUE(DevServerProcess::mediaReady()) << "demo media missing: run scripts/make-media "
-                                                    << DevServerProcess::mediaDir().toStdString();
-        ASSERT_TRUE(startError_.isEmpty()) << startError_.toStdString();
-    }
     static QString url(const QString& path) { return server_->url(path).toString(); }
 
     // Events in the order they came, for the first few seconds of a stream.
@@ -51,9 +41,6 @@ protected:
                              [this](const QString&) { events << "error"; });
         }
     };
-
-    static inline DevServerProcess* server_ = nullptr;
-    static inline QString startError_;
 };
 
 TEST_F(PlayerStreamTest, LiveStreamsBufferThenPlayWithAdvancingPosition) {
