@@ -17,10 +17,11 @@ sqlite3* BoxWriter::openDatabase(const QString& path) {
     }
     sqlite3_busy_timeout(db, 5000);
     // WAL keeps every committed write across a killed process; a torn write is rolled back.
-    const char* setup = "PRAGMA journal_mode=WAL;"
-                        "PRAGMA synchronous=NORMAL;"
-                        "CREATE TABLE IF NOT EXISTS entries("
-                        " key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB NOT NULL);";
+    const char* setup =
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=NORMAL;"
+        "CREATE TABLE IF NOT EXISTS entries("
+        " key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB NOT NULL);";
     char* error = nullptr;
     if (sqlite3_exec(db, setup, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";

@@ -4,8 +4,12 @@ namespace lumora::history_lists {
 namespace {
 
 // Splitting keeps empty elements, as the stored forms expect.
-QStringList split(const QString& stored) { return stored.split(QLatin1Char(',')); }
-QString join(const QStringList& items) { return items.join(QLatin1Char(',')); }
+QStringList split(const QString& stored) {
+    return stored.split(QLatin1Char(','));
+}
+QString join(const QStringList& items) {
+    return items.join(QLatin1Char(','));
+}
 
 } // namespace
 

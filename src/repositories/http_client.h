@@ -10,7 +10,7 @@
 namespace lumora {
 
 struct HttpResponse {
-    int status = 0;      // 0 when no HTTP answer arrived
+    int status = 0; // 0 when no HTTP answer arrived
     QByteArray body;
     QString contentType; // as sent, e.g. "application/json; charset=utf-8"
     QString error;       // transport failure in words; empty when an answer arrived

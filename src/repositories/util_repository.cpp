@@ -43,8 +43,12 @@ void UtilRepository::showLockAlert(std::function<void()> unlockAction) {
     emit lockRequested(remember(std::move(unlockAction)), title.toUpper());
 }
 
-void UtilRepository::showProgressing() { emit progressRequested(true); }
-void UtilRepository::closeProgressing() { emit progressRequested(false); }
+void UtilRepository::showProgressing() {
+    emit progressRequested(true);
+}
+void UtilRepository::closeProgressing() {
+    emit progressRequested(false);
+}
 
 void UtilRepository::resolveRequest(int requestId, bool accepted) {
     auto action = pending_.take(requestId);
@@ -65,8 +69,8 @@ QString UtilRepository::getTimeStrFromSeconds(qint64 seconds) const {
 }
 
 std::optional<QString> UtilRepository::decodeBase64(const QString& text) {
-    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     auto toUtf16 = QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);

@@ -5,8 +5,12 @@ namespace {
 BlocObserver* g_observer = nullptr;
 }
 
-void BlocObserver::install(BlocObserver* observer) { g_observer = observer; }
-BlocObserver* BlocObserver::installed() { return g_observer; }
+void BlocObserver::install(BlocObserver* observer) {
+    g_observer = observer;
+}
+BlocObserver* BlocObserver::installed() {
+    return g_observer;
+}
 
 AppBlocObserver::AppBlocObserver() : logger_(QStringLiteral("AppBlocObserver")) {}
 

@@ -2,8 +2,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 
 // The real program: it starts offscreen, keeps its store in the per-user data directory with
 // owner-only rights, and a termination signal ends it normally with the store on disk.

@@ -48,8 +48,8 @@ TEST(EnvConfig, MissingOrEmptyFileStopsStartUp) {
 
 TEST(WindowPlacement, CentresOnTheDisplayUnderTheCursor) {
     const std::vector<DisplayArea> displays = {
-        {QSize(1920, 1080), QPoint(0, 0), QSize(1920, 1040)},     // primary, panel at the bottom
-        {QSize(2560, 1440), QPoint(1920, 0), QSize(2560, 1440)},  // right of it
+        {QSize(1920, 1080), QPoint(0, 0), QSize(1920, 1040)},    // primary, panel at the bottom
+        {QSize(2560, 1440), QPoint(1920, 0), QSize(2560, 1440)}, // right of it
     };
     const QSize window(1280, 720);
     const struct {
@@ -142,7 +142,7 @@ TEST_F(UtilTest, TimeTexts) {
     const struct {
         qint64 seconds;
         const char* text;
-    } elapsed[] = {{0, "00 : 00"},        {59, "00 : 59"},       {125, "02 : 05"},
+    } elapsed[] = {{0, "00 : 00"},         {59, "00 : 59"},        {125, "02 : 05"},
                    {3600, "01 : 00 : 00"}, {3725, "01 : 02 : 05"}, {360000, "100 : 00 : 00"}};
     for (const auto& c : elapsed)
         EXPECT_EQ(util.getTimeStrFromSeconds(c.seconds), QString(c.text)) << c.seconds;
@@ -219,9 +219,12 @@ protected:
     std::vector<LocalizationState> published;
     void SetUp() override {
         UtilTest::SetUp();
-        storage.saveCoreListData(
-            {QVariantMap{{"code", "en"}, {"name", "English"}, {"words", QVariantMap{{"live", "Live"}}}},
-             QVariantMap{{"code", "de"}, {"name", "Deutsch"}, {"words", QVariantMap{{"live", "Live-TV"}}}}});
+        storage.saveCoreListData({QVariantMap{{"code", "en"},
+                                              {"name", "English"},
+                                              {"words", QVariantMap{{"live", "Live"}}}},
+                                  QVariantMap{{"code", "de"},
+                                              {"name", "Deutsch"},
+                                              {"words", QVariantMap{{"live", "Live-TV"}}}}});
         AppGlobals::instance().languageCode = "en";
     }
 };

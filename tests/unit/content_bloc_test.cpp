@@ -9,8 +9,8 @@
 #include "state/content_bloc.h"
 
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 // Readable QString values in failure messages.

@@ -28,14 +28,20 @@ TEST(HistoryLists, StoredFormsAreExact) {
     const std::vector<Case> cases = {
         {"watched into missing key", "", [](auto& s) { return markWatched(s, "12"); }, "12,"},
         {"watched second id", "12,", [](auto& s) { return markWatched(s, "15"); }, "15,12,"},
-        {"watched again keeps order", "15,12,", [](auto& s) { return markWatched(s, "12"); }, "15,12,"},
+        {"watched again keeps order", "15,12,", [](auto& s) { return markWatched(s, "12"); },
+         "15,12,"},
         {"favourite into missing key", "", [](auto& s) { return toggleFavorite(s, "7"); }, ",7"},
         {"favourite toggled off", ",7", [](auto& s) { return toggleFavorite(s, "7"); }, ""},
-        {"favourite removes first only", "7,3,7", [](auto& s) { return toggleFavorite(s, "7"); }, "3,7"},
-        {"resume replaces and rounds", "42-0.10,9-0.50", [](auto& s) { return saveResume(s, "42", 0.347); }, "42-0.35,9-0.50"},
-        {"resume of longer id is another key", "421-0.50", [](auto& s) { return saveResume(s, "42", 0.3333); }, "42-0.33,421-0.50"},
-        {"resume of episode key", "", [](auto& s) { return saveResume(s, "5:77", 0.5); }, "5:77-0.50,"},
-        {"remove keeps the rest", "1,2,3", [](auto& s) { return removeWhere(s, [](const QString& e) { return e == "2"; }); }, "1,3"},
+        {"favourite removes first only", "7,3,7", [](auto& s) { return toggleFavorite(s, "7"); },
+         "3,7"},
+        {"resume replaces and rounds", "42-0.10,9-0.50",
+         [](auto& s) { return saveResume(s, "42", 0.347); }, "42-0.35,9-0.50"},
+        {"resume of longer id is another key", "421-0.50",
+         [](auto& s) { return saveResume(s, "42", 0.3333); }, "42-0.33,421-0.50"},
+        {"resume of episode key", "", [](auto& s) { return saveResume(s, "5:77", 0.5); },
+         "5:77-0.50,"},
+        {"remove keeps the rest", "1,2,3",
+         [](auto& s) { return removeWhere(s, [](const QString& e) { return e == "2"; }); }, "1,3"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.op(c.before), c.after) << c.what;
@@ -51,9 +57,23 @@ TEST(HistoryLists, ReadingListsAndResumeFractions) {
 }
 
 TEST(BoxFileName, HostileNamesStayInsideAndApart) {
-    const QStringList names = {"../x", "a/b", "", "CON", "con", "Con", "nul", QString(300, 'p'),
-                               QString(300, 'p') + "q", "ünïcødé", "a~2Fb", "hive-lumora-box",
-                               "..", ".", "a\\b", "x:y", "\t"};
+    const QStringList names = {"../x",
+                               "a/b",
+                               "",
+                               "CON",
+                               "con",
+                               "Con",
+                               "nul",
+                               QString(300, 'p'),
+                               QString(300, 'p') + "q",
+                               "ünïcødé",
+                               "a~2Fb",
+                               "hive-lumora-box",
+                               "..",
+                               ".",
+                               "a\\b",
+                               "x:y",
+                               "\t"};
     QSet<QString> seen;
     for (const QString& name : names) {
         const QString file = boxFileName(name);
@@ -109,15 +129,16 @@ TEST_F(StorageRepositoryTest, KindsMapToTheirKeys) {
     EXPECT_EQ(storage->getWatchedContents(ContentsType::episod), (QStringList{"3-9", ""}));
     EXPECT_EQ(storage->getFavoriteContents(ContentsType::channel), (QStringList{"1", "2"}));
     EXPECT_TRUE(storage->getFavoriteContents(ContentsType::program).isEmpty());
-    // One hidden-category list for every kind: equal ids of a movie and a live category go together.
+    // One hidden-category list for every kind: equal ids of a movie and a live category go
+    // together.
     for (auto kind : {ContentsType::movie, ContentsType::series, ContentsType::channel})
         EXPECT_EQ(storage->getLockedCategories(kind), (QStringList{"5", "6"}));
     EXPECT_TRUE(storage->getLockedCategories(ContentsType::episod).isEmpty());
 }
 
 TEST_F(StorageRepositoryTest, ValuesSurviveCloseAndReopenAndPlaylistsStayApart) {
-    const QVariantList languages = {QVariantMap{{"code", "en"}, {"name", "English"},
-                                                {"words", QVariantMap{{"live", "Live"}}}}};
+    const QVariantList languages = {
+        QVariantMap{{"code", "en"}, {"name", "English"}, {"words", QVariantMap{{"live", "Live"}}}}};
     storage->saveCoreListData(languages);
     storage->saveCoreData(keys::subtitleSize, "20.0");
     storage->saveStringData(keys::favoriteMovies, ",7");
@@ -195,7 +216,8 @@ TEST(StoreDurability, KilledWriterLosesNothingFlushed) {
             for (int i = 0; i < 3000; ++i) {
                 watched = history_lists::markWatched(watched, QString::number(i));
                 storage.saveStringData(keys::watchedMovies, watched);
-                storage.saveStringData(QStringLiteral("k%1").arg(i), QString(200, QChar('a' + i % 26)));
+                storage.saveStringData(QStringLiteral("k%1").arg(i),
+                                       QString(200, QChar('a' + i % 26)));
             }
             storage.flush();
             const char byte = 1;
@@ -221,7 +243,8 @@ TEST(StoreDurability, KilledWriterLosesNothingFlushed) {
     ASSERT_EQ(watched.size(), 3001); // 3000 ids and the empty element of the first write
     EXPECT_EQ(watched.first(), "2999");
     for (int i = 0; i < 3000; ++i)
-        ASSERT_EQ(storage.getStringData(QStringLiteral("k%1").arg(i)), QString(200, QChar('a' + i % 26)));
+        ASSERT_EQ(storage.getStringData(QStringLiteral("k%1").arg(i)),
+                  QString(200, QChar('a' + i % 26)));
 
     sqlite3* db = nullptr;
     const QByteArray path = QDir(dir.path()).filePath(boxFileName("victim")).toUtf8();

@@ -6,7 +6,15 @@
 namespace lumora {
 
 // Levels by number so a logger can sit between two named ones; OFF lets no record through.
-enum class LogLevel : int { All = 0, Fine = 500, Config = 700, Info = 800, Warning = 900, Severe = 1000, Off = 2000 };
+enum class LogLevel : int {
+    All = 0,
+    Fine = 500,
+    Config = 700,
+    Info = 800,
+    Warning = 900,
+    Severe = 1000,
+    Off = 2000
+};
 
 struct LogRecord {
     LogLevel level;

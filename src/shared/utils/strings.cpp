@@ -8,7 +8,11 @@ QVariantMap& words() {
 }
 } // namespace
 
-const QVariantMap& LanguageStrings::data() { return words(); }
-void LanguageStrings::replace(QVariantMap map) { words() = std::move(map); }
+const QVariantMap& LanguageStrings::data() {
+    return words();
+}
+void LanguageStrings::replace(QVariantMap map) {
+    words() = std::move(map);
+}
 
 } // namespace lumora
