@@ -1,3 +1,4 @@
+#include "app/service_setup.h"
 #include "logger_setup.h"
 #include "platform/large_page_heap.h"
 #include "platform/store_directory.h"
@@ -6,17 +7,16 @@
 #include "shared/config/app_config.h"
 #include "shared/config/app_globals.h"
 #include "shared/config/service_registry.h"
-#include "shared/config/service_setup.h"
 #include "state/app_bloc_observer.h"
 #include "views/exit_signals.h"
 #include "views/my_app.h"
+#include "views/pictures/picture_network.h"
 
 #include <QCursor>
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
@@ -101,8 +101,7 @@ int main(int argc, char** argv) {
     MyApp myApp;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.rootContext()->setContextProperty(QStringLiteral("MyApp"), &myApp);
-    engine.rootContext()->setContextProperty(QStringLiteral("Util"), myApp.util());
+    installPictureNetwork(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Lumora/views/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return fail(QStringLiteral("the main window could not be created"));

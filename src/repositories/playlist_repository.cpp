@@ -7,8 +7,6 @@
 #include "shared/config/app_globals.h"
 #include "shared/utils/logger.h"
 #include "shared/utils/strings.h"
-#include "state/playlist_bloc.h"
-#include "state/user_bloc.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -344,11 +342,11 @@ QCoro::Task<bool> PlaylistRepository::loadData(AppContext& context, QJsonObject 
         co_return false;
     }
     if (playlists.isEmpty()) {
-        context.playListBloc().updatePlayList(playlists);
+        context.updatePlaylists(playlists);
         context.reportProblem(noPlaylists);
         co_return false;
     }
-    context.playListBloc().updatePlayList(std::move(playlists));
+    context.updatePlaylists(std::move(playlists));
     // The selection reads the list back from the state holder.
     co_await QCoro::sleepFor(kHandOverPause);
     QCoro::Task<bool> selecting = select(context, QString(), true);
@@ -384,7 +382,7 @@ QCoro::Task<LoginResult> PlaylistRepository::loginAccount(QString apiUrl) {
 QCoro::Task<bool> PlaylistRepository::login(AppContext& context) {
     const LoginResult result = co_await loginAccount(AppGlobals::instance().xtreamApiUrl);
     if (result.ok && result.expireAt)
-        context.userBloc().updateExpired(*result.expireAt);
+        context.updateExpired(*result.expireAt);
     co_return result.ok;
 }
 
@@ -392,8 +390,7 @@ QCoro::Task<bool> PlaylistRepository::select(AppContext& context, QString playli
                                              bool isFirst) {
     QElapsedTimer started;
     started.start();
-    const PlayListList playlists =
-        context.playListBloc().state().playlists.value_or(PlayListList());
+    const PlayListList playlists = context.playlists();
     const QString portal = redactedUrl(QUrl(portalBase()));
     if (playlists.isEmpty()) {
         context.reportProblem(noPlaylistsProblem(QString()));
@@ -428,7 +425,7 @@ QCoro::Task<bool> PlaylistRepository::select(AppContext& context, QString playli
         co_return false;
     }
     if (isFirst)
-        context.playListBloc().selectPlayList(context, chosen.id, true);
+        context.markSelected(chosen.id);
 
     const auto source = parseXtreamSource(chosen.url);
     if (!source) {
@@ -444,11 +441,11 @@ QCoro::Task<bool> PlaylistRepository::select(AppContext& context, QString playli
     applySource(*source);
     const LoginResult login = co_await loginAccount(AppGlobals::instance().xtreamApiUrl);
     if (login.ok && login.expireAt)
-        context.userBloc().updateExpired(*login.expireAt);
-    else if (!context.userBloc().state().expireAt.isEmpty())
+        context.updateExpired(*login.expireAt);
+    else if (!context.expireAt().isEmpty())
         // The expiry shown belongs to the active playlist: a playlist without one must not keep
         // the expiry of the account selected before it.
-        context.userBloc().updateExpired(QString());
+        context.updateExpired(QString());
 
     auto& globals = AppGlobals::instance();
     globals.isM3u = !login.ok;

@@ -11,9 +11,7 @@
 namespace lumora {
 
 class DataEncodeRepository;
-class PlayListBloc;
 class StorageRepository;
-class UserBloc;
 class UtilRepository;
 
 // Why start-up could not reach the home screen, in words a user understands.
@@ -36,13 +34,20 @@ struct StartupProblem {
     QString portalWebAddress;
 };
 
-// What a screen's context gives the portal and playlist flows: the state holders, the catalogue
-// load, navigation, and where to tell the user that something went wrong.
+// What the portal and playlist flows need from the app around them: the playlist list and the
+// account expiry they keep up to date, the catalogue load, navigation, and where to tell the
+// user that something went wrong. Only these operations, so the flows know no state holder.
 class AppContext {
 public:
     virtual ~AppContext() = default;
-    virtual PlayListBloc& playListBloc() = 0;
-    virtual UserBloc& userBloc() = 0;
+    // The device's playlists as last handed over; empty before the first list.
+    virtual PlayListList playlists() const = 0;
+    virtual void updatePlaylists(PlayListList playlists) = 0;
+    // The first selection after authentication has chosen this playlist already: record it.
+    virtual void markSelected(const QString& playlistId) = 0;
+    // The active account's expiry as the server sent it ("" for none).
+    virtual QString expireAt() const = 0;
+    virtual void updateExpired(const QString& expireAt) = 0;
     // ContentBloc.loadContents: empty m3uUrl for an Xtream Codes account.
     virtual void loadContents(const QString& m3uUrl) = 0;
     // Shows the home screen as the only screen.

@@ -21,6 +21,8 @@ struct RequestOptions {
 // through resolveRequest().
 class UtilRepository : public QObject {
     Q_OBJECT
+    // The large-window test as a binding: screens switch size sets when the window grows.
+    Q_PROPERTY(bool largeWindow READ isFullScreen NOTIFY largeWindowChanged)
 public:
     explicit UtilRepository(StorageRepository& storage, QObject* parent = nullptr);
 
@@ -51,9 +53,15 @@ public:
 
     // The large-window test: the window is taller than the 720 pixels it starts with.
     Q_INVOKABLE bool isFullScreen() const { return windowHeight_ > 720; }
-    Q_INVOKABLE void setWindowHeight(int height) { windowHeight_ = height; }
+    Q_INVOKABLE void setWindowHeight(int height) {
+        const bool wasLarge = isFullScreen();
+        windowHeight_ = height;
+        if (isFullScreen() != wasLarge)
+            emit largeWindowChanged();
+    }
 
 signals:
+    void largeWindowChanged();
     void toastRequested(const QString& message, int bottomMargin, int width);
     void yesNoRequested(int requestId, const QString& title, const QString& message);
     void lockRequested(int requestId, const QString& title);

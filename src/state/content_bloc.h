@@ -16,7 +16,7 @@ class StorageRepository;
 // awaits; heavy parsing happens on worker threads inside the repository.
 class ContentBloc : public Bloc<ContentState> {
     Q_OBJECT
-    Q_PROPERTY(int status READ statusValue NOTIFY stateChanged)
+    Q_PROPERTY(lumora::content_status::ContentProcessStatus status READ status NOTIFY stateChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY stateChanged)
     Q_PROPERTY(QString searchTitle READ searchTitleText NOTIFY stateChanged)
     Q_PROPERTY(QString secondSearchTitle READ secondSearchTitleText NOTIFY stateChanged)
@@ -39,7 +39,7 @@ public:
     Q_INVOKABLE void selectProgram(int index);
     Q_INVOKABLE void clear();
 
-    int statusValue() const { return int(state().status); }
+    ContentProcessStatus status() const { return state().status; }
     bool isLoading() const { return state().status == ContentProcessStatus::LOADING; }
     QString searchTitleText() const { return state().searchTitle; }
     QString secondSearchTitleText() const { return state().secondSearchTitle; }

@@ -4,30 +4,38 @@
 #include "models/program_model.h"
 #include "models/title_index.h"
 
+#include <QObject>
 #include <QString>
 #include <optional>
 
 namespace lumora {
 
-enum class ContentProcessStatus {
-    INIT,
-    LOADING,
-    LOADED,
-    FAILED,
-    SEARCH,
-    SEARCHED,
-    LIKE,
-    LIKED,
-    WATCH,
-    WATCHED,
-    CLEAR,
-    CLEARED,
-    SELECTED_CATEGORY,
-    SELECTED_CONTENT,
-    SELECT_PROGRAM,
-    SELECTED_PROGRAM,
-    UPDATED_PROGRAMS,
+// In a class of its own (never made) so that QML sees the statuses as one enumeration.
+class content_status : public QObject {
+    Q_OBJECT
+public:
+    enum class ContentProcessStatus {
+        INIT,
+        LOADING,
+        LOADED,
+        FAILED,
+        SEARCH,
+        SEARCHED,
+        LIKE,
+        LIKED,
+        WATCH,
+        WATCHED,
+        CLEAR,
+        CLEARED,
+        SELECTED_CATEGORY,
+        SELECTED_CONTENT,
+        SELECT_PROGRAM,
+        SELECTED_PROGRAM,
+        UPDATED_PROGRAMS,
+    };
+    Q_ENUM(ContentProcessStatus)
 };
+using ContentProcessStatus = content_status::ContentProcessStatus;
 
 QString contentProcessStatusName(ContentProcessStatus status);
 

@@ -14,7 +14,7 @@ class UtilRepository;
 // watched and resume marks, and the season and episode selection.
 class EpisodsBloc : public Bloc<EpisodsState> {
     Q_OBJECT
-    Q_PROPERTY(int status READ statusValue NOTIFY stateChanged)
+    Q_PROPERTY(lumora::episods_status::EpisodsProcessStatus status READ status NOTIFY stateChanged)
     Q_PROPERTY(QString searchTitle READ searchTitleText NOTIFY stateChanged)
     Q_PROPERTY(int selectedSeasonIndex READ selectedSeasonIndex NOTIFY stateChanged)
     Q_PROPERTY(int selectedEpisodIndex READ selectedEpisodIndex NOTIFY stateChanged)
@@ -29,7 +29,7 @@ public:
     Q_INVOKABLE void addToContinueEpisods(const QString& key, double progress);
     Q_INVOKABLE void selectEpisod(bool isSeason, int index);
 
-    int statusValue() const { return int(state().status); }
+    EpisodsProcessStatus status() const { return state().status; }
     QString searchTitleText() const { return state().searchTitle; }
     int selectedSeasonIndex() const { return state().selectedSeasonIndex; }
     int selectedEpisodIndex() const { return state().selectedEpisodIndex; }

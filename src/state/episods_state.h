@@ -3,23 +3,31 @@
 #include "models/episod_model.h"
 #include "models/season_model.h"
 
+#include <QObject>
 #include <QString>
 
 namespace lumora {
 
-enum class EpisodsProcessStatus {
-    INIT,
-    LOADING,
-    LOADED,
-    FAILED,
-    SEARCH,
-    SELECTED_SEASON,
-    SELECTED_EPISOD,
-    LIKE,
-    LIKED,
-    WATCH,
-    WATCHED,
+// In a class of its own (never made) so that QML sees the statuses as one enumeration.
+class episods_status : public QObject {
+    Q_OBJECT
+public:
+    enum class EpisodsProcessStatus {
+        INIT,
+        LOADING,
+        LOADED,
+        FAILED,
+        SEARCH,
+        SELECTED_SEASON,
+        SELECTED_EPISOD,
+        LIKE,
+        LIKED,
+        WATCH,
+        WATCHED,
+    };
+    Q_ENUM(EpisodsProcessStatus)
 };
+using EpisodsProcessStatus = episods_status::EpisodsProcessStatus;
 
 QString episodsProcessStatusName(EpisodsProcessStatus status);
 

@@ -3,6 +3,7 @@
 #include "models/playlist_model.h"
 #include "state/bloc.h"
 
+#include <QObject>
 #include <QVariantList>
 #include <optional>
 
@@ -11,7 +12,14 @@ namespace lumora {
 class AppContext;
 class PlaylistRepository;
 
-enum class PlayListProcessStatus { INIT, UPDATED, SELECTED };
+// In a class of its own (never made) so that QML sees the statuses as one enumeration.
+class playlist_status : public QObject {
+    Q_OBJECT
+public:
+    enum class PlayListProcessStatus { INIT, UPDATED, SELECTED };
+    Q_ENUM(PlayListProcessStatus)
+};
+using PlayListProcessStatus = playlist_status::PlayListProcessStatus;
 
 struct PlayListState {
     PlayListProcessStatus status = PlayListProcessStatus::INIT;
@@ -43,7 +51,8 @@ class PlayListBloc : public Bloc<PlayListState> {
     Q_OBJECT
     Q_PROPERTY(QVariantList playlists READ playlistsForView NOTIFY stateChanged)
     Q_PROPERTY(QString selectedPlaylistId READ selectedPlaylistId NOTIFY stateChanged)
-    Q_PROPERTY(int status READ statusValue NOTIFY stateChanged)
+    Q_PROPERTY(
+        lumora::playlist_status::PlayListProcessStatus status READ status NOTIFY stateChanged)
 public:
     // The default context serves selections asked for from QML.
     PlayListBloc(PlaylistRepository& repository, AppContext* defaultContext = nullptr);
@@ -55,7 +64,7 @@ public:
     // Each playlist as a map with "id", "title", "url", "isProtected".
     QVariantList playlistsForView() const;
     QString selectedPlaylistId() const { return state().selectedPlaylistId.value_or(QString()); }
-    int statusValue() const { return static_cast<int>(state().status); }
+    PlayListProcessStatus status() const { return state().status; }
 
 private:
     QCoro::Task<> onUpdate(UpdatePlayList event);

@@ -2,11 +2,20 @@
 
 #include "state/bloc.h"
 
+#include <QObject>
+
 namespace lumora {
 
 class StorageRepository;
 
-enum class ThemeProcessStatus { INIT, SELECT };
+// In a class of its own (never made) so that QML sees the statuses as one enumeration.
+class theme_status : public QObject {
+    Q_OBJECT
+public:
+    enum class ThemeProcessStatus { INIT, SELECT };
+    Q_ENUM(ThemeProcessStatus)
+};
+using ThemeProcessStatus = theme_status::ThemeProcessStatus;
 
 struct ThemeState {
     ThemeProcessStatus status = ThemeProcessStatus::INIT;
@@ -17,8 +26,10 @@ struct ThemeState {
 // Names the background picture. Nothing sends it events, so its state never changes.
 class ThemeBloc : public Bloc<ThemeState> {
     Q_OBJECT
+    Q_PROPERTY(lumora::theme_status::ThemeProcessStatus status READ status NOTIFY stateChanged)
     Q_PROPERTY(QString background READ background NOTIFY stateChanged)
 public:
+    ThemeProcessStatus status() const { return state().status; }
     explicit ThemeBloc(StorageRepository& storage);
     QString background() const { return state().background; }
 };

@@ -2,9 +2,18 @@
 
 #include "state/bloc.h"
 
+#include <QObject>
+
 namespace lumora {
 
-enum class UserProcessStatus { INIT, EXPIRE_UPDATE, EXPIRE_UPDATED };
+// In a class of its own (never made) so that QML sees the statuses as one enumeration.
+class user_status : public QObject {
+    Q_OBJECT
+public:
+    enum class UserProcessStatus { INIT, EXPIRE_UPDATE, EXPIRE_UPDATED };
+    Q_ENUM(UserProcessStatus)
+};
+using UserProcessStatus = user_status::UserProcessStatus;
 
 struct UserState {
     UserProcessStatus status = UserProcessStatus::INIT;
@@ -25,9 +34,11 @@ QString accountExpiryText(const QString& expireAt);
 // The active account's expiry.
 class UserBloc : public Bloc<UserState> {
     Q_OBJECT
+    Q_PROPERTY(lumora::user_status::UserProcessStatus status READ status NOTIFY stateChanged)
     Q_PROPERTY(QString expireAt READ expireAt NOTIFY stateChanged)
     Q_PROPERTY(QString expiryText READ expiryText NOTIFY stateChanged)
 public:
+    UserProcessStatus status() const { return state().status; }
     UserBloc();
 
     Q_INVOKABLE void updateExpired(const QString& expireAt);

@@ -10,26 +10,13 @@ FocusScope {
     focus: true
 
     // Large sizes once the window is taller than its 720-pixel start.
-    readonly property bool large: (Window.window ? Window.window.height : 720) > 720
+    readonly property bool large: Util.largeWindow
     readonly property string expiryText: MyApp.userBloc.expiryText
-    // Cleared while another page opens, so a second press during the transition opens nothing.
-    property bool ready: true
     // Bumped by a language change so that every looked-up text is read again.
     property int langRevision: 0
 
     function tr(key, fallback, revision) { return Util.getText(key, fallback) }
 
-    function openPage(file, properties) {
-        if (!ready)
-            return
-        var component = Qt.createComponent(file)
-        if (component.status !== Component.Ready) {
-            Dialogs.toast("This page is not available yet.")
-            return
-        }
-        ready = false
-        root.StackView.view.push(component, properties || {})
-    }
     function showAccount() {
         accountDialog.createObject(root, {
             title: tr("account", "Account", langRevision),
@@ -47,7 +34,6 @@ FocusScope {
                         function() { MyApp.exitApp() })
     }
 
-    StackView.onActivated: ready = true
     Connections {
         target: MyApp.localizationBloc
         function onStateChanged() { root.langRevision++ }
@@ -109,7 +95,7 @@ FocusScope {
                     textStyle: AppFonts.sized(AppFonts.titleLarge, 25)
                     gap: 20
                     KeyNavigation.right: moviesTile
-                    onPressed: root.openPage("ContentsScreen.qml", { contentsType: "channel" })
+                    onPressed: MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Channel })
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
@@ -124,7 +110,7 @@ FocusScope {
                         KeyNavigation.left: liveTile
                         KeyNavigation.right: seriesTile
                         KeyNavigation.down: accountTile
-                        onPressed: root.openPage("ContentsScreen.qml", { contentsType: "movie" })
+                        onPressed: MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Movie })
                     }
                     HomeTile {
                         id: accountTile
@@ -152,7 +138,7 @@ FocusScope {
                         KeyNavigation.left: moviesTile
                         KeyNavigation.right: settingsButton
                         KeyNavigation.down: playlistTile
-                        onPressed: root.openPage("ContentsScreen.qml", { contentsType: "series" })
+                        onPressed: MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Series })
                     }
                     HomeTile {
                         id: playlistTile
@@ -164,7 +150,7 @@ FocusScope {
                         KeyNavigation.left: accountTile
                         KeyNavigation.right: reloadButton
                         KeyNavigation.up: seriesTile
-                        onPressed: root.openPage("playlist/PlaylistScreen.qml")
+                        onPressed: MyApp.navigator.open(Navigator.Playlists)
                     }
                 }
                 Column {
@@ -177,7 +163,7 @@ FocusScope {
                         icon: "setting.png"
                         KeyNavigation.left: seriesTile
                         KeyNavigation.down: reloadButton
-                        onPressed: root.openPage("setting/SettingScreen.qml")
+                        onPressed: MyApp.navigator.open(Navigator.Settings)
                     }
                     HomeButton {
                         id: reloadButton

@@ -2,8 +2,8 @@ import QtQuick
 import Lumora
 import QtQuick.Controls
 
-// The root window: fixed at 1280 x 720 (full screen on request), one navigation stack of
-// screens, and the host of every toast and dialog.
+// The root window: fixed at 1280 x 720 (full screen on request), the one navigation stack of
+// screens the navigator drives, and the host of every toast and dialog.
 ApplicationWindow {
     id: window
     title: "Lumora"
@@ -17,31 +17,39 @@ ApplicationWindow {
     color: "black"
     font.family: "Roboto"
 
+    readonly property Navigator navigator: MyApp.navigator
+
     onHeightChanged: Util.setWindowHeight(height)
 
     StackView {
         id: stack
         objectName: "screenStack"
         anchors.fill: parent
-        initialItem: splashScreen
         focus: true
         // Each screen's whole-screen key handling needs the focus as soon as it shows.
         onCurrentItemChanged: if (currentItem) currentItem.forceActiveFocus()
+        onBusyChanged: if (!busy) window.navigator.screenShown(depth)
     }
+    Component.onCompleted: navigator.showOnly(Navigator.Splash)
 
     DialogHost { id: dialogHost; z: 100 }
 
-    // The first selection after authentication and "Reload" each leave a single screen.
-    Component { id: homeScreen; HomeScreen {} }
-    Component { id: splashScreen; SplashScreen {} }
-    function showOnly(component) {
-        dialogHost.closeTop()
-        stack.replace(null, component, {}, StackView.Immediate)
-    }
     Connections {
-        target: MyApp
-        function onHomeRequested() { window.showOnly(homeScreen) }
-        function onReloadRequested() { window.showOnly(splashScreen) }
+        target: window.navigator
+        function onPushRequested(screen, properties) {
+            stack.push(screen, properties)
+            if (!stack.busy) window.navigator.screenShown(stack.depth)
+        }
+        function onReplaceAllRequested(screen, properties) {
+            dialogHost.closeTop()
+            stack.replace(null, screen, properties, StackView.Immediate)
+            window.navigator.screenShown(stack.depth)
+        }
+        function onPopRequested() {
+            stack.pop()
+            if (!stack.busy) window.navigator.screenShown(stack.depth)
+        }
+        function onUnavailable() { Dialogs.toast("This page is not available yet.") }
     }
 
     onClosing: MyApp.flushStore()

@@ -13,10 +13,7 @@ FocusScope {
                                     || splashModel.phase === SplashModel.NoPlaylists
     property alias splash: splashModel
 
-    SplashModel {
-        id: splashModel
-        app: MyApp
-    }
+    SplashModel { id: splashModel }
     Component.onCompleted: splashModel.start()
 
     Keys.onReturnPressed: if (root.stopped) splashModel.retry()

@@ -14,6 +14,7 @@
 #include "state/user_bloc.h"
 
 #include <QCoreApplication>
+#include <QQmlEngine>
 
 namespace lumora {
 namespace {
@@ -30,39 +31,26 @@ ServiceRegistry& registry() {
     return ServiceRegistry::instance();
 }
 
-QString kindName(StartupProblem::Kind kind) {
-    switch (kind) {
-    case StartupProblem::Kind::NoPortalAddress:
-        return QStringLiteral("noPortalAddress");
-    case StartupProblem::Kind::Unreachable:
-        return QStringLiteral("unreachable");
-    case StartupProblem::Kind::TimedOut:
-        return QStringLiteral("timedOut");
-    case StartupProblem::Kind::HttpError:
-        return QStringLiteral("httpError");
-    case StartupProblem::Kind::UnreadableAnswer:
-        return QStringLiteral("unreadableAnswer");
-    case StartupProblem::Kind::NoPlaylists:
-        return QStringLiteral("noPlaylists");
-    case StartupProblem::Kind::UnreadablePlaylists:
-        return QStringLiteral("unreadablePlaylists");
-    case StartupProblem::Kind::SelectionFailed:
-        return QStringLiteral("selectionFailed");
-    }
-    return {};
+MyApp*& firstApp() {
+    static MyApp* app = nullptr;
+    return app;
 }
 
 } // namespace
 
-QVariantMap problemForView(const StartupProblem& problem) {
-    return {{QStringLiteral("kind"), kindName(problem.kind)},
-            {QStringLiteral("message"), problem.message},
-            {QStringLiteral("portalAddress"), problem.portalAddress},
-            {QStringLiteral("portalWebAddress"), problem.portalWebAddress}};
+MyApp::MyApp(QObject* parent) : QObject(parent) {
+    if (!firstApp())
+        firstApp() = this;
 }
 
-MyApp::MyApp(QObject* parent) : QObject(parent) {}
-MyApp::~MyApp() = default;
+MyApp::~MyApp() {
+    if (firstApp() == this)
+        firstApp() = nullptr;
+}
+
+MyApp* MyApp::instance() {
+    return firstApp();
+}
 
 LocalizationBloc* MyApp::localizationBloc() {
     return owned(localization_, [] {
@@ -101,11 +89,24 @@ ContentBloc* MyApp::contentBloc() {
     });
 }
 
-QObject* MyApp::playListBlocObject() {
-    return &playListBloc();
+PlayListList MyApp::playlists() const {
+    return playList_ ? playList_->state().playlists.value_or(PlayListList()) : PlayListList();
 }
-QObject* MyApp::userBlocObject() {
-    return &userBloc();
+
+void MyApp::updatePlaylists(PlayListList playlists) {
+    playListBloc().updatePlayList(std::move(playlists));
+}
+
+void MyApp::markSelected(const QString& playlistId) {
+    playListBloc().selectPlayList(*this, playlistId, true);
+}
+
+QString MyApp::expireAt() const {
+    return user_ ? user_->expireAt() : QString();
+}
+
+void MyApp::updateExpired(const QString& expireAt) {
+    userBloc().updateExpired(expireAt);
 }
 
 UtilRepository* MyApp::util() {
@@ -120,13 +121,13 @@ void MyApp::loadContents(const QString& m3uUrl) {
 
 void MyApp::showHomeScreen() {
     emit identityChanged();
-    emit homeRequested();
+    navigator_.showOnly(Navigator::Home);
 }
 
 void MyApp::reportProblem(const StartupProblem& problem) {
     emit identityChanged();
-    if (splash_) {
-        emit startupProblem(problemForView(problem));
+    if (splashListeners_ > 0) {
+        emit startupProblem(problem);
         return;
     }
     util()->showToast(problem.message, -1, 500);
@@ -139,12 +140,8 @@ QString MyApp::deviceKey() const {
     return AppGlobals::instance().deviceKey;
 }
 
-void MyApp::setSplashListener(QObject* splash) {
-    splash_ = splash;
-}
-
 void MyApp::reload() {
-    emit reloadRequested();
+    navigator_.showOnly(Navigator::Splash);
 }
 
 void MyApp::flushStore() {

@@ -8,46 +8,51 @@
 #include "state/playlist_bloc.h"
 #include "state/theme_bloc.h"
 #include "state/user_bloc.h"
+#include "views/navigation/navigator.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlEngine>
-#include <QVariantMap>
 #include <memory>
 
 namespace lumora {
 
 // The root application object: owns one instance of each state holder for the whole run, each
-// built on its first lookup, hands them to the screens, and is the context the portal and
-// playlist flows report to (navigation, problems).
+// built on its first lookup, and the navigator; it is the context the portal and playlist flows
+// report to (playlists, expiry, navigation, problems). QML sees it as the singleton MyApp.
 class MyApp : public QObject, public AppContext {
     Q_OBJECT
     Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QObject* localizationBloc READ localizationBloc CONSTANT)
-    Q_PROPERTY(QObject* themeBloc READ themeBloc CONSTANT)
-    Q_PROPERTY(QObject* playListBloc READ playListBlocObject CONSTANT)
-    Q_PROPERTY(QObject* episodsBloc READ episodsBloc CONSTANT)
-    Q_PROPERTY(QObject* userBloc READ userBlocObject CONSTANT)
-    Q_PROPERTY(QObject* contentBloc READ contentBloc CONSTANT)
-    Q_PROPERTY(QObject* util READ util CONSTANT)
+    Q_PROPERTY(lumora::LocalizationBloc* localizationBloc READ localizationBloc CONSTANT)
+    Q_PROPERTY(lumora::ThemeBloc* themeBloc READ themeBloc CONSTANT)
+    Q_PROPERTY(lumora::PlayListBloc* playListBloc READ playListBlocPointer CONSTANT)
+    Q_PROPERTY(lumora::EpisodsBloc* episodsBloc READ episodsBloc CONSTANT)
+    Q_PROPERTY(lumora::UserBloc* userBloc READ userBlocPointer CONSTANT)
+    Q_PROPERTY(lumora::ContentBloc* contentBloc READ contentBloc CONSTANT)
+    Q_PROPERTY(lumora::Navigator* navigator READ navigator CONSTANT)
     Q_PROPERTY(QString macAddress READ macAddress NOTIFY identityChanged)
     Q_PROPERTY(QString deviceKey READ deviceKey NOTIFY identityChanged)
 public:
+    // The first MyApp made is the one QML and the screen models see.
     explicit MyApp(QObject* parent = nullptr);
     ~MyApp() override;
+    static MyApp* instance();
 
     QString title() const { return QStringLiteral("Lumora"); }
     LocalizationBloc* localizationBloc();
     ThemeBloc* themeBloc();
     EpisodsBloc* episodsBloc();
     ContentBloc* contentBloc();
-    QObject* playListBlocObject();
-    QObject* userBlocObject();
+    PlayListBloc& playListBloc();
+    UserBloc& userBloc();
+    Navigator* navigator() { return &navigator_; }
     UtilRepository* util();
 
     // AppContext
-    PlayListBloc& playListBloc() override;
-    UserBloc& userBloc() override;
+    PlayListList playlists() const override;
+    void updatePlaylists(PlayListList playlists) override;
+    void markSelected(const QString& playlistId) override;
+    QString expireAt() const override;
+    void updateExpired(const QString& expireAt) override;
     void loadContents(const QString& m3uUrl) override;
     void showHomeScreen() override;
     void reportProblem(const StartupProblem& problem) override;
@@ -55,9 +60,9 @@ public:
     QString macAddress() const;
     QString deviceKey() const;
 
-    // The splash screen on display receives the start-up problems; without one they become
-    // toasts.
-    void setSplashListener(QObject* splash);
+    // While a splash screen listens, start-up problems go to it; otherwise they become toasts.
+    // Counted: during Reload the new splash comes before the old one goes.
+    void setSplashListening(bool listening) { splashListeners_ += listening ? 1 : -1; }
 
     // Shows a new splash screen as the only screen; authentication and selection run again.
     Q_INVOKABLE void reload();
@@ -69,22 +74,21 @@ public:
     bool isContentBlocCreated() const { return content_ != nullptr; }
 
 signals:
-    void homeRequested();
-    void reloadRequested();
-    void startupProblem(const QVariantMap& problem);
+    void startupProblem(const lumora::StartupProblem& problem);
     void identityChanged();
 
 private:
+    PlayListBloc* playListBlocPointer() { return &playListBloc(); }
+    UserBloc* userBlocPointer() { return &userBloc(); }
+
     std::unique_ptr<LocalizationBloc> localization_;
     std::unique_ptr<ThemeBloc> theme_;
     std::unique_ptr<PlayListBloc> playList_;
     std::unique_ptr<EpisodsBloc> episods_;
     std::unique_ptr<UserBloc> user_;
     std::unique_ptr<ContentBloc> content_;
-    QPointer<QObject> splash_;
+    Navigator navigator_;
+    int splashListeners_ = 0;
 };
-
-// A start-up problem as the splash screen reads it.
-QVariantMap problemForView(const StartupProblem& problem);
 
 } // namespace lumora

@@ -1,34 +1,44 @@
-#include "splash_model.h"
+#include "views/splash_model.h"
 
-#include "my_app.h"
-#include "platform/device_identity.h"
+#include "repositories/device_identity.h"
 #include "repositories/playlist_repository.h"
-#include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
-#include "shared/config/service_registry.h"
+#include "views/my_app.h"
 
 namespace lumora {
 
-SplashModel::SplashModel(QObject* parent) : QObject(parent) {}
-
-SplashModel::~SplashModel() = default;
-
-QObject* SplashModel::app() const {
-    return app_;
+SplashModel::SplashModel(QObject* parent) : ScreenModel(parent) {
+    app().setSplashListening(true);
+    connect(&app(), &MyApp::startupProblem, this, &SplashModel::onProblem);
 }
 
-void SplashModel::setApp(QObject* app) {
-    auto* myApp = qobject_cast<MyApp*>(app);
-    if (myApp == app_)
-        return;
-    if (app_)
-        disconnect(app_, nullptr, this, nullptr);
-    app_ = myApp;
-    if (app_) {
-        app_->setSplashListener(this);
-        connect(app_, &MyApp::startupProblem, this, &SplashModel::onProblem);
+SplashModel::~SplashModel() {
+    app().setSplashListening(false);
+}
+
+QString SplashModel::problemKind() const {
+    if (!problem_)
+        return {};
+    using Kind = StartupProblem::Kind;
+    switch (problem_->kind) {
+    case Kind::NoPortalAddress:
+        return QStringLiteral("noPortalAddress");
+    case Kind::Unreachable:
+        return QStringLiteral("unreachable");
+    case Kind::TimedOut:
+        return QStringLiteral("timedOut");
+    case Kind::HttpError:
+        return QStringLiteral("httpError");
+    case Kind::UnreadableAnswer:
+        return QStringLiteral("unreadableAnswer");
+    case Kind::NoPlaylists:
+        return QStringLiteral("noPlaylists");
+    case Kind::UnreadablePlaylists:
+        return QStringLiteral("unreadablePlaylists");
+    case Kind::SelectionFailed:
+        return QStringLiteral("selectionFailed");
     }
-    emit appChanged();
+    return {};
 }
 
 QString SplashModel::macAddress() const {
@@ -39,28 +49,25 @@ QString SplashModel::deviceKey() const {
 }
 
 void SplashModel::start() {
-    if (!app_ || phase_ == Working)
+    if (phase_ == Working)
         return;
     phase_ = Working;
-    problem_.clear();
+    problem_.reset();
     emit changed();
     QCoro::Task<> task = run();
     Q_UNUSED(task);
 }
 
 QCoro::Task<> SplashModel::run() {
-    auto& registry = ServiceRegistry::instance();
-    getDeviceId(registry.get<StorageRepository>());
+    getDeviceId(storage());
     // Every failure comes back through MyApp's startupProblem; success ends on the home screen,
     // which replaces this one.
-    co_await registry.get<PlaylistRepository>().load(*app_);
+    co_await playlistRepository().load(app());
 }
 
-void SplashModel::onProblem(const QVariantMap& problem) {
+void SplashModel::onProblem(const StartupProblem& problem) {
     problem_ = problem;
-    phase_ = problem.value(QStringLiteral("kind")).toString() == QLatin1String("noPlaylists")
-                 ? NoPlaylists
-                 : Failed;
+    phase_ = problem.kind == StartupProblem::Kind::NoPlaylists ? NoPlaylists : Failed;
     emit changed();
 }
 

@@ -1,22 +1,20 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-#include <QVariantMap>
+#include "repositories/playlist_repository.h"
+#include "views/screen/screen_model.h"
+
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace lumora {
 
-class MyApp;
-
 // The splash screen's flow: device identity, then portal authentication, which goes on into the
 // first playlist selection. When start-up cannot go on it says why, where it tried, and offers
 // Retry; nothing retries by itself.
-class SplashModel : public QObject {
+class SplashModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(Phase phase READ phase NOTIFY changed)
     Q_PROPERTY(QString problemKind READ problemKind NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
@@ -31,17 +29,12 @@ public:
     explicit SplashModel(QObject* parent = nullptr);
     ~SplashModel() override;
 
-    QObject* app() const;
-    void setApp(QObject* app);
     Phase phase() const { return phase_; }
-    QString problemKind() const { return problem_.value(QStringLiteral("kind")).toString(); }
-    QString message() const { return problem_.value(QStringLiteral("message")).toString(); }
-    QString portalAddress() const {
-        return problem_.value(QStringLiteral("portalAddress")).toString();
-    }
-    QString portalWebAddress() const {
-        return problem_.value(QStringLiteral("portalWebAddress")).toString();
-    }
+    // The kind of the problem in words tests and logs read: "unreachable", "httpError", …
+    QString problemKind() const;
+    QString message() const { return problem_ ? problem_->message : QString(); }
+    QString portalAddress() const { return problem_ ? problem_->portalAddress : QString(); }
+    QString portalWebAddress() const { return problem_ ? problem_->portalWebAddress : QString(); }
     QString macAddress() const;
     QString deviceKey() const;
 
@@ -50,16 +43,14 @@ public:
     Q_INVOKABLE void retry() { start(); }
 
 signals:
-    void appChanged();
     void changed();
 
 private:
     QCoro::Task<> run();
-    void onProblem(const QVariantMap& problem);
+    void onProblem(const StartupProblem& problem);
 
-    QPointer<MyApp> app_;
     Phase phase_ = Idle;
-    QVariantMap problem_;
+    std::optional<StartupProblem> problem_;
 };
 
 } // namespace lumora

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Lumora
+import LumoraTest
 
 Item {
     id: root

@@ -14,15 +14,17 @@
 #include "shared/config/service_registry.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
+#include "support/app_graph.h"
 #include "support/media_server_suite.h"
 #include "unit/player_test_media.h"
 #include "views/common/player_control_bar_model.h"
 #include "views/contents/player_screen_model.h"
+#include "views/my_app.h"
+#include "views/screen/screen_services.h"
 
 #include <QJsonDocument>
 #include <QPointer>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -34,6 +36,7 @@
 
 using namespace lumora;
 using namespace std::chrono_literals;
+using lumora::test::AppGraph;
 using lumora::test::DevServerProcess;
 using lumora::test::MediaServerSuite;
 using lumora::test::waitFor;
@@ -69,14 +72,18 @@ ApplicationWindow {
                 x: 40; y: 40; width: 480; height: 270
                 player: mp
                 controls: Component {
-                    PlayerControlBar { player: mp; contentType: "channel"; watchKey: "101"; contentBloc: testContentBloc }
+                    PlayerControlBar { player: mp; contentType: ContentsType.Channel; watchKey: "101" }
                 }
             }
             Component.onCompleted: mp.openUrl(url)
         }
     }
     property alias stack: stack
-    StackView { id: stack; anchors.fill: parent; focus: true; initialItem: Item {} }
+    StackView {
+        id: stack; anchors.fill: parent; focus: true; initialItem: Item {}
+        onDepthChanged: MyApp.navigator.screenShown(depth)
+    }
+    Connections { target: MyApp.navigator; function onPopRequested() { stack.pop() } }
     DialogHost { z: 100 }
 }
 )";
@@ -91,7 +98,6 @@ protected:
         MediaServerSuite::SetUp();
         if (HasFatalFailure())
             return;
-        storage.openCoreStorageNow();
         storage.openDataStorageNow("pl");
         AppGlobals& g = AppGlobals::instance();
         g.xtreamHost = server_->baseUrl();
@@ -117,8 +123,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return contentBloc.state().status == ContentProcessStatus::LOADED; }, 5000));
 
-        engine.rootContext()->setContextProperty("Util", &util);
-        engine.rootContext()->setContextProperty("testContentBloc", &contentBloc);
         engine.addImportPath("qrc:/");
         QQmlComponent component(&engine);
         component.setData(rootQml, QUrl());
@@ -133,10 +137,8 @@ protected:
 
     QQuickItem* openScreen(const QString& type, const QString& id) {
         QVariant result;
-        const QVariantMap props{{"contentType", type},
-                                {"contentId", id},
-                                {"contentBloc", QVariant::fromValue<QObject*>(&contentBloc)},
-                                {"episodsBloc", QVariant::fromValue<QObject*>(&episodsBloc)}};
+        const QVariantMap props{{"contentType", int(*contentsTypeFromName(type))},
+                                {"contentId", id}};
         QMetaObject::invokeMethod(window.get(), "open", Q_RETURN_ARG(QVariant, result),
                                   Q_ARG(QVariant, props));
         // The stack takes no input while its push transition runs.
@@ -159,13 +161,20 @@ protected:
         return path;
     }
 
-    QTemporaryDir dir;
-    StorageRepository storage{dir.path()};
-    UtilRepository util{storage};
-    PlayerRepository repository{util, storage};
-    ContentRepository content{storage, util};
-    ContentBloc contentBloc{repository, storage, content};
-    EpisodsBloc episodsBloc{util, repository, storage};
+    AppGraph graph;
+    StorageRepository& storage = graph.storage;
+    UtilRepository& util = graph.util;
+    PlayerRepository& repository = graph.player;
+    ContentRepository& content = graph.content;
+    ContentBloc& contentBloc = graph.contentBloc;
+    EpisodsBloc& episodsBloc = graph.episodsBloc;
+    ScopedScreenServices services{{.util = &util,
+                                   .storage = &storage,
+                                   .player = &repository,
+                                   .content = &content,
+                                   .contentBloc = &contentBloc,
+                                   .episodsBloc = &episodsBloc}};
+    MyApp app;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 };

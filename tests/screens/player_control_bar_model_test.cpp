@@ -30,12 +30,9 @@ protected:
     std::unique_ptr<PlayerControlBarModel> bar(Player* player, const QString& type,
                                                const QString& key = {}) {
         auto b = std::make_unique<PlayerControlBarModel>();
-        b->setServices(&util, &repository);
         b->setPlayer(player);
-        b->setContentType(type);
+        b->setContentType(*contentsTypeFromName(type));
         b->setWatchKey(key);
-        b->setContentBloc(&contentBloc);
-        b->setEpisodsBloc(&episodsBloc);
         b->classBegin();
         b->componentComplete();
         return b;

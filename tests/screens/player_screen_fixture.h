@@ -13,7 +13,9 @@
 #include "shared/config/app_globals.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
+#include "support/app_graph.h"
 #include "support/media_server_suite.h"
+#include "views/screen/screen_services.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -33,7 +35,6 @@ protected:
         MediaServerSuite::SetUp();
         if (HasFatalFailure())
             return;
-        storage.openCoreStorageNow();
         storage.openDataStorageNow(QStringLiteral("pl"));
         AppGlobals& g = AppGlobals::instance();
         g.xtreamHost = server_->baseUrl();
@@ -88,13 +89,20 @@ protected:
     }
     QString stored(const QString& key) const { return storage.getStringData(key); }
 
-    QTemporaryDir dir;
-    StorageRepository storage{dir.path()};
-    UtilRepository util{storage};
-    PlayerRepository repository{util, storage};
-    ContentRepository content{storage, util};
-    ContentBloc contentBloc{repository, storage, content};
-    EpisodsBloc episodsBloc{util, repository, storage};
+    AppGraph graph;
+    StorageRepository& storage = graph.storage;
+    UtilRepository& util = graph.util;
+    PlayerRepository& repository = graph.player;
+    ContentRepository& content = graph.content;
+    ContentBloc& contentBloc = graph.contentBloc;
+    EpisodsBloc& episodsBloc = graph.episodsBloc;
+    // Screen models made by a test work on these.
+    ScopedScreenServices services{{.util = &util,
+                                   .storage = &storage,
+                                   .player = &repository,
+                                   .content = &content,
+                                   .contentBloc = &contentBloc,
+                                   .episodsBloc = &episodsBloc}};
 };
 
 } // namespace lumora::test

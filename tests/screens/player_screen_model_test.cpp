@@ -18,12 +18,7 @@ class PlayerScreenModelTest : public lumora::test::PlayerScreenFixture {
 protected:
     // The screen with its own headless player.
     std::unique_ptr<PlayerScreenModel> screen() {
-        auto m = std::make_unique<PlayerScreenModel>(new Player(Player::Options{.headless = true}),
-                                                     &util, &repository);
-        m->player()->setParent(m.get());
-        m->setContentBloc(&contentBloc);
-        m->setEpisodsBloc(&episodsBloc);
-        return m;
+        return std::make_unique<PlayerScreenModel>(new Player(Player::Options{.headless = true}));
     }
     // Pauses the screen's player at a whole second.
     static bool pauseAt(PlayerScreenModel& m, std::chrono::seconds at) {
@@ -64,7 +59,7 @@ TEST_F(PlayerScreenModelTest, ResumeQuestionFromTwoSecondsSeeksToTheFixedTarget)
     ASSERT_EQ(movie("2001")->progress, 0.5);
     auto m = screen();
     QSignalSpy questions(m.get(), &PlayerScreenModel::resumeQuestionRequested);
-    m->setContentType("movie");
+    m->setContentType(ContentsType::movie);
     m->setContentId("2001");
     m->start();
     EXPECT_EQ(m->playUrl(), server_->baseUrl() + "/movie/demo/demo/2001.mkv");
@@ -152,7 +147,7 @@ TEST_F(PlayerScreenModelTest, EpisodesStepWithinTheSelectedSeasonAndFromTheList)
     loadSeries();
     auto m = screen();
     QSignalSpy episodes(m.get(), &PlayerScreenModel::episodesChanged);
-    m->setContentType("episod");
+    m->setContentType(ContentsType::episod);
     m->setContentId("301103"); // last episode of season 1
     m->start();
     EXPECT_EQ(m->watchKey(), "301-301103");

@@ -1,17 +1,17 @@
 // The QML side of start-up: the real Main.qml with MyApp, the registry and a store in a
 // throw-away directory, talking to the stand-in server.
 
+#include "app/service_setup.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
 #include "shared/config/service_registry.h"
-#include "shared/config/service_setup.h"
 #include "support/devserver_process.h"
 #include "views/my_app.h"
+#include "views/pictures/picture_network.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QTemporaryDir>
@@ -35,6 +35,8 @@ public:
         return server_.armFault(fault, path);
     }
     Q_INVOKABLE bool clearFaults() { return server_.clearFaults(); }
+    Q_INVOKABLE QString baseUrl() const { return server_.baseUrl(); }
+    Q_INVOKABLE int requestCount(const QString& path) { return server_.requestCount(path); }
 
     // Deletes every playlist of this device through the portal's web page API; the number left.
     Q_INVOKABLE int deletePlaylists() {
@@ -89,13 +91,14 @@ public slots:
             qFatal("stand-in server: %s", qPrintable(server_->error()));
         AppGlobals::instance().baseUrl = server_->baseUrl();
         testServer_ = std::make_unique<TestServer>(*server_);
+        // The app and Util are the module's own singletons; only the test's helper is added.
+        QQmlEngine::setObjectOwnership(testServer_.get(), QQmlEngine::CppOwnership);
+        qmlRegisterSingletonInstance("LumoraTest", 1, 0, "TestServer", testServer_.get());
         app_ = std::make_unique<MyApp>();
     }
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->rootContext()->setContextProperty(QStringLiteral("MyApp"), app_.get());
-        engine->rootContext()->setContextProperty(QStringLiteral("Util"), app_->util());
-        engine->rootContext()->setContextProperty(QStringLiteral("TestServer"), testServer_.get());
+        installPictureNetwork(*engine, dir_->filePath(QStringLiteral("pictures")));
     }
     void cleanupTestCase() {
         ServiceRegistry::instance().get<StorageRepository>().flush();

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Lumora
+import LumoraTest
 
 // The home screen: tiles and their two size sets, keyboard movement, the account dialog, the
 // exit confirmation's NO, and Reload.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Lumora
+import LumoraTest
 
 // From start to the home screen through the real Main.qml: the splash's failure reasons with
 // Retry, the no-playlist page, and the home screen replacing the splash five seconds after the

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -274,6 +276,17 @@ bool DevServerProcess::armFault(const QString& fault, const QString& pathPrefix,
 
 bool DevServerProcess::clearFaults() {
     return httpRequest("DELETE", url("/admin/faults")).status == 200;
+}
+
+int DevServerProcess::requestCount(const QString& path) {
+    QUrl target = url(QStringLiteral("/admin/requests"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("path"), path);
+    target.setQuery(query);
+    const HttpReply reply = httpGet(target);
+    if (reply.status != 200)
+        return -1;
+    return QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("count")).toInt(-1);
 }
 
 } // namespace lumora::test

@@ -64,6 +64,8 @@ public:
     bool armFault(const QString& fault, const QString& pathPrefix = "/", const QString& action = {},
                   int count = 0);
     bool clearFaults();
+    // How many requests the server received for a path (GET /admin/requests); -1 on failure.
+    int requestCount(const QString& path);
 
 private:
     bool launch(int port);

@@ -2,8 +2,8 @@
 // across runs, the language choice, and every way the portal can fail, each ending with its
 // own problem for the splash screen.
 
-#include "platform/device_identity.h"
 #include "portal_test_support.h"
+#include "repositories/device_identity.h"
 #include "repositories/storage_keys.h"
 #include "shared/utils/logger.h"
 #include "support/devserver_process.h"

@@ -3,8 +3,8 @@
 // selection, the failures that stop a selection, and what reaches the logs.
 
 #include "platform/box_file_name.h"
-#include "platform/device_identity.h"
 #include "portal_test_support.h"
+#include "repositories/device_identity.h"
 #include "repositories/storage_keys.h"
 #include "shared/utils/logger.h"
 #include "support/devserver_process.h"
@@ -194,7 +194,7 @@ TEST_F(SelectionTest, FailuresStopTheSelection) {
     {
         SCOPED_TRACE("box that cannot be opened");
         PortalFixture f;
-        ASSERT_TRUE(QDir().mkpath(QDir(f.dir.path()).filePath(boxFileName("8"))));
+        ASSERT_TRUE(QDir().mkpath(QDir(f.graph.dir.path()).filePath(boxFileName("8"))));
         handOver(f, {PlayListModel("8", "Blocked", xtreamUrl())});
         EXPECT_FALSE(awaitTask(f.repository.select(f.context, QString(), true)));
         ASSERT_EQ(f.context.problems.size(), 1);

@@ -10,6 +10,7 @@
 #include "shared/utils/strings.h"
 #include "state/playlist_bloc.h"
 #include "state/user_bloc.h"
+#include "support/app_graph.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -70,8 +71,18 @@ public:
         clock.start();
     }
 
-    PlayListBloc& playListBloc() override { return playlists_; }
-    UserBloc& userBloc() override { return user_; }
+    PlayListBloc& playListBloc() { return playlists_; }
+    UserBloc& userBloc() { return user_; }
+
+    PlayListList playlists() const override {
+        return playlists_.state().playlists.value_or(PlayListList());
+    }
+    void updatePlaylists(PlayListList list) override { playlists_.updatePlayList(std::move(list)); }
+    void markSelected(const QString& playlistId) override {
+        playlists_.selectPlayList(*this, playlistId, true);
+    }
+    QString expireAt() const override { return user_.expireAt(); }
+    void updateExpired(const QString& expireAt) override { user_.updateExpired(expireAt); }
     void loadContents(const QString& m3uUrl) override { loads.append(m3uUrl); }
     void showHomeScreen() override { homeShownAtMs.append(clock.elapsed()); }
     void reportProblem(const StartupProblem& problem) override { problems.append(problem); }
@@ -89,17 +100,16 @@ private:
 // A store, a repository and a context, as the app has them after start-up.
 struct PortalFixture {
     PortalFixture() {
-        storage.openCoreStorageNow();
         AppGlobals::instance() = AppGlobals{};
         LanguageStrings::replace({});
     }
     // Lets the state holders' short pauses (50 ms) run out before their owners go away.
     ~PortalFixture() { pumpEvents(120); }
-    QTemporaryDir dir;
-    StorageRepository storage{dir.path()};
-    UtilRepository util{storage};
-    DataEncodeRepository encoder;
-    PlaylistRepository repository{storage, util, encoder};
+    AppGraph graph;
+    StorageRepository& storage = graph.storage;
+    UtilRepository& util = graph.util;
+    DataEncodeRepository& encoder = graph.encoder;
+    PlaylistRepository& repository = graph.playlists;
     TestContext context{repository};
 };
 

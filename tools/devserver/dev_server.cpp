@@ -54,6 +54,7 @@ void configure(httplib::Server& server, ServerContext& ctx) {
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server.set_payload_max_length(kMaxBody);
     server.set_pre_routing_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
+        ctx.requests.count(req.path);
         return ctx.faults->route(req, res);
     });
     server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req,
@@ -158,6 +159,7 @@ int runServer(const Options& options) {
     Streams streams(ctx);
     configure(server, ctx);
     ctx.faults->registerAdmin(server);
+    ctx.requests.registerAdmin(server);
     portal.registerRoutes(server);
     web.registerRoutes(server);
     xtream.registerRoutes(server);

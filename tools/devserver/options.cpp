@@ -53,6 +53,7 @@ Faults (names: stall html 500 truncated object 404):
   GET    /admin/faults      DELETE /admin/faults (or POST /admin/faults/clear)
   (POSTs need a Content-Length, e.g. curl -d '' ...; rules match the oldest first and
   count=N drops a rule after N requests)
+  GET    /admin/requests?path=/PATH   how many requests that path received
   GET    /health
 )");
 }

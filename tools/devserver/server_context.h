@@ -5,6 +5,7 @@
 #include "media_library.h"
 #include "options.h"
 #include "portal_store.h"
+#include "request_counter.h"
 
 #include <memory>
 
@@ -19,6 +20,7 @@ struct ServerContext {
     std::unique_ptr<MediaLibrary> media;
     std::unique_ptr<PortalStore> store;
     std::unique_ptr<FaultSwitches> faults;
+    RequestCounter requests;
 };
 
 } // namespace lumora::devserver

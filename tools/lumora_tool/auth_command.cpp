@@ -3,9 +3,9 @@
 // kind Lumora would detect. Passwords are never printed.
 
 #include "command.h"
-#include "platform/device_identity.h"
 #include "platform/store_directory.h"
 #include "repositories/data_encode_repository.h"
+#include "repositories/device_identity.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"

@@ -1,12 +1,12 @@
 import QtQuick
+import Lumora
 
 // Every screen's backdrop: the theme's picture, a gradient from black (26%) at the bottom to
 // deep blue at the top, the content on top.
 Item {
     id: root
     default property alias content: contentHolder.data
-    property string background: (typeof MyApp !== "undefined" && MyApp) ? MyApp.themeBloc.background
-                                                                       : "background.png"
+    property string background: MyApp.themeBloc.background
     Image {
         anchors.fill: parent
         source: AppColors.images + root.background

@@ -1,4 +1,5 @@
 import QtQuick
+import Lumora
 
 // A text with a small copy button; copies to the clipboard and confirms with a toast.
 Row {

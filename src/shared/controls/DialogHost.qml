@@ -1,4 +1,5 @@
 import QtQuick
+import Lumora
 import QtQuick.Controls
 
 // Renders every toast and dialog asked for by the screens (through Dialogs) and by the core

@@ -1,4 +1,5 @@
 import QtQuick
+import Lumora
 
 // The PIN panel of the parental dialog. Unlimited attempts; a wrong PIN empties the field and
 // shows the red line. The unlock action runs only after the dialog has closed.

@@ -1,25 +1,20 @@
 #include "shared/utils/enums.h"
 
+#include <QMetaEnum>
+
 namespace lumora {
 
 QString contentsTypeName(ContentsType type) {
-    switch (type) {
-    case ContentsType::movie:
-        return QStringLiteral("movie");
-    case ContentsType::episod:
-        return QStringLiteral("episod");
-    case ContentsType::series:
-        return QStringLiteral("series");
-    case ContentsType::channel:
-        return QStringLiteral("channel");
-    case ContentsType::program:
-        return QStringLiteral("program");
-    case ContentsType::none:
-        return QStringLiteral("none");
-    case ContentsType::m3u:
-        return QStringLiteral("m3u");
-    }
-    return {};
+    const char* key = QMetaEnum::fromType<ContentsType>().valueToKey(int(type));
+    return key ? QString::fromLatin1(key) : QString();
+}
+
+std::optional<ContentsType> contentsTypeFromName(QStringView name) {
+    bool ok = false;
+    const int value = QMetaEnum::fromType<ContentsType>().keyToValue(name.toLatin1(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return ContentsType(value);
 }
 
 } // namespace lumora

@@ -8,25 +8,27 @@ import Lumora
 // controls for 7 seconds.
 FocusScope {
     id: root
-    property var player: null
-    property string contentType: "movie" // movie, episod, channel, program
+    property MediaPlayer player: null
+    property int contentType: ContentsType.Movie // movie, episod, channel, program
     property string title: ""
     property string watchKey: ""
-    property var back: null         // after "Stop Playback?" was confirmed
-    property var skip: null         // skip(next)
-    property var showEpisodes: null // episodes only
+    // Episodes only: whether the screen offers its episode list.
+    property bool episodesOffered: false
     property Item video: null       // the PlayerVideo holding this layer
-    property QtObject contentBloc: typeof MyApp !== "undefined" ? MyApp.contentBloc : null
-    property QtObject episodsBloc: typeof MyApp !== "undefined" ? MyApp.episodsBloc : null
     readonly property alias controlModel: barModel
     readonly property bool inFullScreen: video ? video.isFullScreenPage : false
     readonly property bool narrow: Window.window ? width < Window.window.width / 2 : false
-    readonly property bool previewForm: contentType === "channel" && !inFullScreen
+    readonly property bool previewForm: contentType === ContentsType.Channel && !inFullScreen
     readonly property bool controlsVisible: barModel.controlsShown && !previewForm
+
+    // After "Stop Playback?" was confirmed.
+    signal backRequested()
+    signal skipRequested(bool next)
+    signal episodesRequested()
 
     function askStop() {
         Dialogs.confirm("Stop Playback?", "Click YES to exit the play. Click NO to cancel",
-                        function() { if (root.back) root.back() })
+                        function() { root.backRequested() })
     }
     function toggleFullScreen() { if (video) video.toggleFullScreen() }
 
@@ -35,8 +37,6 @@ FocusScope {
         player: root.player
         contentType: root.contentType
         watchKey: root.watchKey
-        contentBloc: root.contentBloc
-        episodsBloc: root.episodsBloc
         onStopQuestionRequested: root.askStop()
         onTrackChooserRequested: (title, labels, selected, width, height, firstVisibleRow) => {
             var d = Dialogs.alert(chooserBody, title, width, height, {
@@ -150,7 +150,7 @@ FocusScope {
             width: parent.width - 400
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
-            text: root.contentType === "movie" || root.contentType === "episod" ? root.title : ""
+            text: root.contentType === ContentsType.Movie || root.contentType === ContentsType.Episod ? root.title : ""
             color: "white"
             font: AppFonts.headlineSmall
         }
@@ -193,7 +193,7 @@ FocusScope {
 
             // Channel and programme lines (live and catch-up).
             Column {
-                visible: root.contentType === "channel" || root.contentType === "program"
+                visible: root.contentType === ContentsType.Channel || root.contentType === ContentsType.Program
                 width: parent.width
                 spacing: 6
                 Row {
@@ -249,7 +249,7 @@ FocusScope {
                 objectName: "transportRow"
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 40
-                ControlButton { icon: "skip_previous.png"; onPressed: if (root.skip) root.skip(false) }
+                ControlButton { icon: "skip_previous.png"; onPressed: root.skipRequested(false) }
                 ControlButton { icon: "rewind.png"; onPressed: barModel.seekBack() }
                 ControlButton {
                     objectName: "playPauseButton"
@@ -257,7 +257,7 @@ FocusScope {
                     onPressed: barModel.playOrPause()
                 }
                 ControlButton { icon: "fast_forward.png"; onPressed: barModel.seekForward() }
-                ControlButton { icon: "skip_next.png"; onPressed: if (root.skip) root.skip(true) }
+                ControlButton { icon: "skip_next.png"; onPressed: root.skipRequested(true) }
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -272,10 +272,10 @@ FocusScope {
             }
             ControlButton {
                 objectName: "episodesButton"
-                visible: root.contentType === "episod" && root.showEpisodes !== null
+                visible: root.contentType === ContentsType.Episod && root.episodesOffered
                 anchors.horizontalCenter: parent.horizontalCenter
                 icon: "arrow_down.png"
-                onPressed: if (root.showEpisodes) root.showEpisodes()
+                onPressed: root.episodesRequested()
             }
         }
     }

@@ -1,7 +1,6 @@
 #include "views/common/player_control_bar_model.h"
 
 #include "repositories/util_repository.h"
-#include "shared/config/service_registry.h"
 #include "shared/utils/time_texts.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
@@ -9,17 +8,7 @@
 #include <QTimer>
 
 namespace lumora {
-namespace {
-
-std::optional<ContentsType> contentsTypeFromName(const QString& name) {
-    for (ContentsType t : {ContentsType::movie, ContentsType::episod, ContentsType::series,
-                           ContentsType::channel, ContentsType::program})
-        if (contentsTypeName(t) == name)
-            return t;
-    return std::nullopt;
-}
-
-} // namespace
+namespace {} // namespace
 
 QVariantMap ProgrammeLine::toMap() const {
     return {{QStringLiteral("live"), live},
@@ -27,26 +16,11 @@ QVariantMap ProgrammeLine::toMap() const {
             {QStringLiteral("title"), title}};
 }
 
-PlayerControlBarModel::PlayerControlBarModel(QObject* parent) : QObject(parent) {}
+PlayerControlBarModel::PlayerControlBarModel(QObject* parent) : ScreenModel(parent) {
+    follow(contentBloc(), [this](const ContentState&) { refreshChannelInfo(); });
+}
 
 PlayerControlBarModel::~PlayerControlBarModel() = default;
-
-void PlayerControlBarModel::setServices(UtilRepository* util, PlayerRepository* repository) {
-    util_ = util;
-    repository_ = repository;
-}
-
-UtilRepository& PlayerControlBarModel::util() {
-    if (!util_)
-        util_ = &ServiceRegistry::instance().get<UtilRepository>();
-    return *util_;
-}
-
-PlayerRepository& PlayerControlBarModel::repository() {
-    if (!repository_)
-        repository_ = &ServiceRegistry::instance().get<PlayerRepository>();
-    return *repository_;
-}
 
 void PlayerControlBarModel::setPlayer(Player* player) {
     if (player == player_)
@@ -74,7 +48,7 @@ void PlayerControlBarModel::setPlayer(Player* player) {
     emit playerChanged();
 }
 
-void PlayerControlBarModel::setContentType(const QString& type) {
+void PlayerControlBarModel::setContentType(ContentsType type) {
     if (type == contentType_)
         return;
     contentType_ = type;
@@ -87,34 +61,6 @@ void PlayerControlBarModel::setWatchKey(const QString& key) {
         return;
     watchKey_ = key;
     emit watchKeyChanged();
-}
-
-QObject* PlayerControlBarModel::contentBlocObject() const {
-    return contentBloc_.data();
-}
-QObject* PlayerControlBarModel::episodsBlocObject() const {
-    return episodsBloc_.data();
-}
-
-void PlayerControlBarModel::setContentBloc(QObject* bloc) {
-    auto* b = qobject_cast<ContentBloc*>(bloc);
-    if (b == contentBloc_)
-        return;
-    if (contentBloc_)
-        disconnect(contentBloc_, nullptr, this, nullptr);
-    contentBloc_ = b;
-    if (b)
-        connect(b, &BlocBase::stateChanged, this, &PlayerControlBarModel::refreshChannelInfo);
-    refreshChannelInfo();
-    emit blocsChanged();
-}
-
-void PlayerControlBarModel::setEpisodsBloc(QObject* bloc) {
-    auto* b = qobject_cast<EpisodsBloc*>(bloc);
-    if (b == episodsBloc_)
-        return;
-    episodsBloc_ = b;
-    emit blocsChanged();
 }
 
 void PlayerControlBarModel::setHideDelay(int ms) {
@@ -137,18 +83,12 @@ void PlayerControlBarModel::componentComplete() {
 void PlayerControlBarModel::markWatched() {
     if (watchedSent_ || watchKey_.isEmpty())
         return;
-    const auto type = contentsTypeFromName(contentType_);
-    if (!type)
+    if (contentType_ == ContentsType::none || contentType_ == ContentsType::m3u)
         return;
-    if (*type == ContentsType::episod) {
-        if (!episodsBloc_)
-            return;
-        episodsBloc_->watched(watchKey_, contentBloc_.data());
-    } else {
-        if (!contentBloc_)
-            return;
-        contentBloc_->watched(*type, watchKey_);
-    }
+    if (contentType_ == ContentsType::episod)
+        episodsBloc().watched(watchKey_, &contentBloc());
+    else
+        contentBloc().watched(contentType_, watchKey_);
     watchedSent_ = true;
 }
 
@@ -184,7 +124,7 @@ bool PlayerControlBarModel::keyPressed(int key) {
         return false;
     switch (key) {
     case Qt::Key_Escape:
-        if (contentType_ == QLatin1String("channel"))
+        if (contentType_ == ContentsType::channel)
             return false; // the live channels screen acts on it
         emit stopQuestionRequested();
         return true;
@@ -198,10 +138,10 @@ bool PlayerControlBarModel::keyPressed(int key) {
         seekBack();
         return true;
     case Qt::Key_Up:
-        repository().volumUp(*player_);
+        playerRepository().volumUp(*player_);
         return true;
     case Qt::Key_Down:
-        repository().volumDown(*player_);
+        playerRepository().volumDown(*player_);
         return true;
     default:
         return false;
@@ -215,19 +155,19 @@ void PlayerControlBarModel::playOrPause() {
 
 void PlayerControlBarModel::seekForward() {
     if (player_)
-        repository().seekForward(*player_);
+        playerRepository().seekForward(*player_);
 }
 
 void PlayerControlBarModel::seekBack() {
     if (player_)
-        repository().seekPreview(*player_);
+        playerRepository().seekPreview(*player_);
 }
 
 void PlayerControlBarModel::chooseSubtitle() {
     if (!player_)
         return;
     QPointer<Player> player = player_;
-    repository().setSubtitle(*this, *player_, [player](const MediaTrack& track) {
+    playerRepository().setSubtitle(*this, *player_, [player](const MediaTrack& track) {
         if (player)
             player->setSubtitleTrack(track.id);
     });
@@ -237,7 +177,7 @@ void PlayerControlBarModel::chooseAudioTrack() {
     if (!player_)
         return;
     QPointer<Player> player = player_;
-    repository().setAutioTrack(*this, *player_, [player](const MediaTrack& track) {
+    playerRepository().setAutioTrack(*this, *player_, [player](const MediaTrack& track) {
         if (player)
             player->setAudioTrack(track.id);
     });
@@ -279,16 +219,15 @@ void PlayerControlBarModel::refreshChannelInfo() {
     std::optional<ProgrammeLine> next;
     ProgramPtr currentProgram;
     ProgramPtr nextProgram;
-    if (contentType_ == QLatin1String("channel") && channel_ && channel_->programs) {
+    if (contentType_ == ContentsType::channel && channel_ && channel_->programs) {
         const ProgramList& list = *channel_->programs;
         if (!list.isEmpty())
             currentProgram = list.first();
         if (list.size() >= 2)
             nextProgram = list.at(1);
-    } else if (contentType_ == QLatin1String("program") && contentBloc_ &&
-               contentBloc_->state().programs) {
-        const ProgramList& list = *contentBloc_->state().programs;
-        const int i = contentBloc_->state().selectedProgramIndex;
+    } else if (contentType_ == ContentsType::program && contentBloc().state().programs) {
+        const ProgramList& list = *contentBloc().state().programs;
+        const int i = contentBloc().state().selectedProgramIndex;
         if (i >= 0 && i < list.size())
             currentProgram = list.at(i);
         if (i >= 0 && i + 1 < list.size())

@@ -4,6 +4,8 @@
 #include "models/program_model.h"
 #include "player/player.h"
 #include "repositories/player_repository.h"
+#include "shared/utils/enums.h"
+#include "views/screen/screen_model.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -14,10 +16,6 @@
 #include <optional>
 
 namespace lumora {
-
-class ContentBloc;
-class EpisodsBloc;
-class UtilRepository;
 
 // One programme line of the channel information: the "Live" label, start time and title.
 struct ProgrammeLine {
@@ -31,17 +29,16 @@ struct ProgrammeLine {
 // The rules behind the control bar: status from the player's streams, controls shown and hidden
 // by the pointer with the hide timer, the key table, the track choosers and the channel and
 // programme information. The QML bar keeps the layout.
-class PlayerControlBarModel : public QObject, public QQmlParserStatus, public TrackChooserHost {
+class PlayerControlBarModel : public ScreenModel, public QQmlParserStatus, public TrackChooserHost {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(lumora::Player* player READ player WRITE setPlayer NOTIFY playerChanged)
-    // "movie", "episod", "channel" or "program".
-    Q_PROPERTY(QString contentType READ contentType WRITE setContentType NOTIFY contentTypeChanged)
+    // movie, episod, channel or program.
+    Q_PROPERTY(lumora::contents_type::ContentsType contentType READ contentType WRITE setContentType
+                   NOTIFY contentTypeChanged)
     // What the watched list records: the content's id, or "seriesId-id" for an episode.
     Q_PROPERTY(QString watchKey READ watchKey WRITE setWatchKey NOTIFY watchKeyChanged)
-    Q_PROPERTY(QObject* contentBloc READ contentBlocObject WRITE setContentBloc NOTIFY blocsChanged)
-    Q_PROPERTY(QObject* episodsBloc READ episodsBlocObject WRITE setEpisodsBloc NOTIFY blocsChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY controlsShownChanged)
     Q_PROPERTY(int hideDelay READ hideDelay WRITE setHideDelay NOTIFY hideDelayChanged)
@@ -57,19 +54,12 @@ public:
     explicit PlayerControlBarModel(QObject* parent = nullptr);
     ~PlayerControlBarModel() override;
 
-    // Collaborators from the registry unless given (tests give their own).
-    void setServices(UtilRepository* util, PlayerRepository* repository);
-
     Player* player() const { return player_; }
     void setPlayer(Player* player);
-    QString contentType() const { return contentType_; }
-    void setContentType(const QString& type);
+    ContentsType contentType() const { return contentType_; }
+    void setContentType(ContentsType type);
     QString watchKey() const { return watchKey_; }
     void setWatchKey(const QString& key);
-    QObject* contentBlocObject() const;
-    void setContentBloc(QObject* bloc);
-    QObject* episodsBlocObject() const;
-    void setEpisodsBloc(QObject* bloc);
     Status status() const { return status_; }
     bool controlsShown() const { return controlsShown_; }
     int hideDelay() const { return hideDelay_; }
@@ -112,7 +102,6 @@ signals:
     void playerChanged();
     void contentTypeChanged();
     void watchKeyChanged();
-    void blocsChanged();
     void statusChanged();
     void controlsShownChanged();
     void hideDelayChanged();
@@ -126,16 +115,10 @@ private:
     void setControlsShown(bool shown);
     void markWatched();
     void refreshChannelInfo();
-    UtilRepository& util();
-    PlayerRepository& repository();
 
     QPointer<Player> player_;
-    QString contentType_;
+    ContentsType contentType_ = ContentsType::none;
     QString watchKey_;
-    QPointer<ContentBloc> contentBloc_;
-    QPointer<EpisodsBloc> episodsBloc_;
-    UtilRepository* util_ = nullptr;
-    PlayerRepository* repository_ = nullptr;
     Status status_ = None;
     bool controlsShown_ = false;
     int hideDelay_ = 7000;

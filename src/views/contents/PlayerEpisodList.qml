@@ -8,7 +8,7 @@ FocusScope {
     property var episodes: []
     property int selectedIndex: -1
     property int highlighted: -1
-    readonly property bool large: Util.isFullScreen()
+    readonly property bool large: Util.largeWindow
     signal chosen(int index)
     signal dismissed()
 

@@ -7,22 +7,21 @@ import Lumora
 // leaving or stepping.
 FocusScope {
     id: root
-    property string contentType: "movie" // or "episod"
+    property int contentType: ContentsType.Movie // or episod
     property string contentId: ""
-    property QtObject contentBloc: typeof MyApp !== "undefined" ? MyApp.contentBloc : null
-    property QtObject episodsBloc: typeof MyApp !== "undefined" ? MyApp.episodsBloc : null
     property bool episodesShown: false
     readonly property alias screenModel: playback
     readonly property alias video: video
 
+    // Leaving the screen: the navigator pops it; a host without one gets the signal alone.
+    signal backRequested()
     function close() {
-        if (root.StackView.view) root.StackView.view.pop()
+        root.backRequested()
+        MyApp.navigator.back()
     }
 
     PlayerScreenModel {
         id: playback
-        contentBloc: root.contentBloc
-        episodsBloc: root.episodsBloc
         contentType: root.contentType
         contentId: root.contentId
         onResumeQuestionRequested: Dialogs.confirm("Resume", "Resume playback from last position?",
@@ -47,11 +46,10 @@ FocusScope {
                 contentType: playback.contentType
                 title: playback.title
                 watchKey: playback.watchKey
-                contentBloc: root.contentBloc
-                episodsBloc: root.episodsBloc
-                back: function() { playback.back() }
-                skip: function(next) { playback.skip(next) }
-                showEpisodes: playback.contentType === "episod" ? function() { root.episodesShown = true } : null
+                episodesOffered: playback.contentType === ContentsType.Episod
+                onBackRequested: playback.back()
+                onSkipRequested: (next) => playback.skip(next)
+                onEpisodesRequested: root.episodesShown = true
             }
         }
     }
@@ -63,7 +61,7 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: Util.isFullScreen() ? 260 : 240
+        height: Util.largeWindow ? 260 : 240
         episodes: playback.episodes
         selectedIndex: playback.selectedEpisodIndex
         onChosen: (index) => { root.episodesShown = false; playback.skip(true, index) }

@@ -3,7 +3,6 @@
 #include "repositories/player_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"
-#include "shared/config/service_registry.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
 
@@ -18,57 +17,20 @@ qint64 wholeSeconds(std::chrono::microseconds t) {
 
 } // namespace
 
-PlayerScreenModel::PlayerScreenModel(QObject* parent)
-    : PlayerScreenModel(nullptr, nullptr, nullptr, parent) {}
+PlayerScreenModel::PlayerScreenModel(QObject* parent) : PlayerScreenModel(nullptr, parent) {}
 
-PlayerScreenModel::PlayerScreenModel(Player* player, UtilRepository* util,
-                                     PlayerRepository* repository, QObject* parent)
-    : QObject(parent), player_(player ? player : new Player(this)), util_(util),
-      repository_(repository) {
+PlayerScreenModel::PlayerScreenModel(Player* player, QObject* parent)
+    : ScreenModel(parent), player_(player ? player : new Player(this)) {
+    if (player)
+        player->setParent(this);
     connect(player_, &Player::positionChanged, this, &PlayerScreenModel::onPosition);
+    follow(episodsBloc(), [this](const EpisodsState&) { emit episodesChanged(); });
 }
 
-// The player goes with the screen (a child, or the test's own).
+// The player goes with the screen.
 PlayerScreenModel::~PlayerScreenModel() = default;
 
-UtilRepository& PlayerScreenModel::util() {
-    if (!util_)
-        util_ = &ServiceRegistry::instance().get<UtilRepository>();
-    return *util_;
-}
-
-PlayerRepository& PlayerScreenModel::repository() {
-    if (!repository_)
-        repository_ = &ServiceRegistry::instance().get<PlayerRepository>();
-    return *repository_;
-}
-
-QObject* PlayerScreenModel::contentBlocObject() const {
-    return contentBloc_.data();
-}
-QObject* PlayerScreenModel::episodsBlocObject() const {
-    return episodsBloc_.data();
-}
-
-void PlayerScreenModel::setContentBloc(QObject* bloc) {
-    contentBloc_ = qobject_cast<ContentBloc*>(bloc);
-    emit blocsChanged();
-}
-
-void PlayerScreenModel::setEpisodsBloc(QObject* bloc) {
-    auto* b = qobject_cast<EpisodsBloc*>(bloc);
-    if (b == episodsBloc_)
-        return;
-    if (episodsBloc_)
-        disconnect(episodsBloc_, nullptr, this, nullptr);
-    episodsBloc_ = b;
-    if (b)
-        connect(b, &BlocBase::stateChanged, this, &PlayerScreenModel::episodesChanged);
-    emit blocsChanged();
-    emit episodesChanged();
-}
-
-void PlayerScreenModel::setContentType(const QString& type) {
+void PlayerScreenModel::setContentType(ContentsType type) {
     if (type == type_)
         return;
     type_ = type;
@@ -91,14 +53,14 @@ void PlayerScreenModel::setContentId(const QString& id) {
 }
 
 void PlayerScreenModel::setMovie(const ContentPtr& movie) {
-    type_ = QStringLiteral("movie");
+    type_ = ContentsType::movie;
     movie_ = movie;
     episod_.reset();
     emit contentChanged();
 }
 
 void PlayerScreenModel::setEpisod(const EpisodPtr& episod) {
-    type_ = QStringLiteral("episod");
+    type_ = ContentsType::episod;
     episod_ = episod;
     movie_.reset();
     emit contentChanged();
@@ -119,16 +81,14 @@ QString PlayerScreenModel::watchKey() const {
 void PlayerScreenModel::resolvePendingContent() {
     if (movie_ || episod_ || pendingId_.isEmpty())
         return;
-    if (type_ == QLatin1String("episod")) {
-        if (!episodsBloc_)
-            return;
-        for (const EpisodPtr& e : episodsBloc_->state().episods)
+    if (type_ == ContentsType::episod) {
+        for (const EpisodPtr& e : episodsBloc().state().episods)
             if (e->id == pendingId_) {
                 episod_ = e;
                 return;
             }
-    } else if (contentBloc_) {
-        for (const ContentPtr& m : contentBloc_->state().movies)
+    } else {
+        for (const ContentPtr& m : contentBloc().state().movies)
             if (m->id == pendingId_) {
                 movie_ = m;
                 return;
@@ -139,15 +99,13 @@ void PlayerScreenModel::resolvePendingContent() {
 QString PlayerScreenModel::urlOf(const ContentModel& movie) const {
     if (AppGlobals::instance().isM3u)
         return movie.m3uUrl;
-    return const_cast<PlayerScreenModel*>(this)->repository().getPlayUrl(QStringLiteral("movie"),
-                                                                         movie.id, movie.extension);
+    return playerRepository().getPlayUrl(QStringLiteral("movie"), movie.id, movie.extension);
 }
 
 QString PlayerScreenModel::urlOf(const EpisodModel& episod) const {
     if (AppGlobals::instance().isM3u)
         return episod.m3uUrl;
-    return const_cast<PlayerScreenModel*>(this)->repository().getPlayUrl(
-        QStringLiteral("series"), episod.id, episod.extension);
+    return playerRepository().getPlayUrl(QStringLiteral("series"), episod.id, episod.extension);
 }
 
 void PlayerScreenModel::start() {
@@ -207,11 +165,10 @@ void PlayerScreenModel::saveProgress() {
     if (!fraction)
         return;
     if (episod_) {
-        if (episodsBloc_)
-            episodsBloc_->addToContinueEpisods(episod_->seriesId + QLatin1Char(':') + episod_->id,
-                                               *fraction);
-    } else if (movie_ && contentBloc_) {
-        contentBloc_->addToContinueMovies(movie_->id, *fraction);
+        episodsBloc().addToContinueEpisods(episod_->seriesId + QLatin1Char(':') + episod_->id,
+                                           *fraction);
+    } else if (movie_) {
+        contentBloc().addToContinueMovies(movie_->id, *fraction);
     }
 }
 
@@ -222,9 +179,9 @@ void PlayerScreenModel::back() {
 
 ContentList PlayerScreenModel::movieCandidates() const {
     ContentList out;
-    if (!contentBloc_ || !movie_)
+    if (!movie_)
         return out;
-    for (const ContentPtr& m : contentBloc_->state().movies)
+    for (const ContentPtr& m : contentBloc().state().movies)
         if (m->categoryId == movie_->categoryId)
             out.append(m);
     return out;
@@ -232,9 +189,7 @@ ContentList PlayerScreenModel::movieCandidates() const {
 
 EpisodList PlayerScreenModel::episodCandidates() const {
     EpisodList out;
-    if (!episodsBloc_)
-        return out;
-    const EpisodsState& s = episodsBloc_->state();
+    const EpisodsState& s = episodsBloc().state();
     if (s.selectedSeasonIndex < 0 || s.selectedSeasonIndex >= s.seasons.size())
         return out;
     const QString season = s.seasons.at(s.selectedSeasonIndex)->seasonNumber;
@@ -259,9 +214,8 @@ void PlayerScreenModel::skip(bool next, int episodIndex) {
         episod_ = list.at(target);
         progress_ = episod_->progress;
         resumeOffered_ = false;
-        episodsBloc_->selectEpisod(false, target);
-        episodsBloc_->watched(episod_->seriesId + QLatin1Char('-') + episod_->id,
-                              contentBloc_.data());
+        episodsBloc().selectEpisod(false, target);
+        episodsBloc().watched(episod_->seriesId + QLatin1Char('-') + episod_->id, &contentBloc());
     } else if (movie_) {
         const ContentList list = movieCandidates();
         const auto it = std::find_if(list.begin(), list.end(),
@@ -275,7 +229,7 @@ void PlayerScreenModel::skip(bool next, int episodIndex) {
         movie_ = list.at(target);
         progress_ = movie_->progress;
         resumeOffered_ = false;
-        contentBloc_->watched(ContentsType::movie, movie_->id);
+        contentBloc().watched(ContentsType::movie, movie_->id);
     } else {
         return;
     }
@@ -292,7 +246,7 @@ QVariantList PlayerScreenModel::episodes() const {
 }
 
 int PlayerScreenModel::selectedEpisodIndex() const {
-    return episodsBloc_ ? episodsBloc_->selectedEpisodIndex() : -1;
+    return episodsBloc().selectedEpisodIndex();
 }
 
 } // namespace lumora

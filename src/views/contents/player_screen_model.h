@@ -3,31 +3,26 @@
 #include "models/content_model.h"
 #include "models/episod_model.h"
 #include "player/player.h"
+#include "shared/utils/enums.h"
+#include "views/screen/screen_model.h"
 
 #include <QColor>
 #include <QObject>
-#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace lumora {
 
-class ContentBloc;
-class EpisodsBloc;
-class PlayerRepository;
-class UtilRepository;
-
 // The movie and episode player screen without its pixels: which item plays, its address, the
 // resume question, saving how far the user got, stepping within the category or the selected
 // season, and the episode list of the overlay. It owns the screen's player.
-class PlayerScreenModel : public QObject {
+class PlayerScreenModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject* contentBloc READ contentBlocObject WRITE setContentBloc NOTIFY blocsChanged)
-    Q_PROPERTY(QObject* episodsBloc READ episodsBlocObject WRITE setEpisodsBloc NOTIFY blocsChanged)
-    // "movie" or "episod"; with contentId, names the item to play first.
-    Q_PROPERTY(QString contentType READ contentType WRITE setContentType NOTIFY contentChanged)
+    // movie or episod; with contentId, names the item to play first.
+    Q_PROPERTY(lumora::contents_type::ContentsType contentType READ contentType WRITE setContentType
+                   NOTIFY contentChanged)
     Q_PROPERTY(QString contentId READ contentId WRITE setContentId NOTIFY contentChanged)
     Q_PROPERTY(lumora::Player* player READ player CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY contentChanged)
@@ -45,17 +40,12 @@ class PlayerScreenModel : public QObject {
 
 public:
     explicit PlayerScreenModel(QObject* parent = nullptr);
-    // Tests give their own player (headless) and services.
-    PlayerScreenModel(Player* player, UtilRepository* util, PlayerRepository* repository,
-                      QObject* parent = nullptr);
+    // Tests give their own (headless) player; it becomes the model's child.
+    explicit PlayerScreenModel(Player* player, QObject* parent = nullptr);
     ~PlayerScreenModel() override;
 
-    QObject* contentBlocObject() const;
-    void setContentBloc(QObject* bloc);
-    QObject* episodsBlocObject() const;
-    void setEpisodsBloc(QObject* bloc);
-    QString contentType() const { return episod_ ? QStringLiteral("episod") : type_; }
-    void setContentType(const QString& type);
+    ContentsType contentType() const { return episod_ ? ContentsType::episod : type_; }
+    void setContentType(ContentsType type);
     QString contentId() const;
     void setContentId(const QString& id);
     // The item to play first, as records (C++ callers).
@@ -91,7 +81,6 @@ public:
     static qint64 resumeTarget(qint64 durationSeconds, double progress);
 
 signals:
-    void blocsChanged();
     void contentChanged();
     void subtitleStyleChanged();
     void episodesChanged();
@@ -108,15 +97,9 @@ private:
     ContentList movieCandidates() const;
     EpisodList episodCandidates() const;
     void resolvePendingContent();
-    UtilRepository& util();
-    PlayerRepository& repository();
 
     Player* player_;
-    UtilRepository* util_ = nullptr;
-    PlayerRepository* repository_ = nullptr;
-    QPointer<ContentBloc> contentBloc_;
-    QPointer<EpisodsBloc> episodsBloc_;
-    QString type_ = QStringLiteral("movie");
+    ContentsType type_ = ContentsType::movie;
     QString pendingId_;
     ContentPtr movie_;
     EpisodPtr episod_;

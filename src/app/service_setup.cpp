@@ -1,4 +1,4 @@
-#include "shared/config/service_setup.h"
+#include "app/service_setup.h"
 
 #include "repositories/content_repository.h"
 #include "repositories/data_encode_repository.h"

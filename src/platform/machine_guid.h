@@ -6,8 +6,6 @@
 
 namespace lumora {
 
-class StorageRepository;
-
 // Reads the machine's GUID; empty when the machine has none.
 using MachineGuidReader = std::function<QString()>;
 
@@ -20,11 +18,5 @@ QString platformMachineGuid();
 QString guidFromMachineId(QByteArrayView fileContents);
 // Reads a machine-id file; empty when it is missing or malformed.
 QString machineGuidFromFile(const QString& path);
-
-// Works out the installation's identifier and puts it, with the stored MAC address, into
-// AppGlobals. The identifier is kept in the core box on the first run and reused unchanged
-// afterwards, so the portal always sees the same device. Always yields true.
-bool getDeviceId(StorageRepository& storage,
-                 const MachineGuidReader& readGuid = platformMachineGuid);
 
 } // namespace lumora

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Lumora
+
+// The navigator over the real Main.qml: one screen opens at a time, whatever arrives while it
+// opens; back closes it; a route without a screen leaves the stack alone.
+TestCase {
+    id: test
+    name: "Navigator"
+    when: windowShown
+
+    property var win: null
+
+    function stack() { return findChild(win.contentItem, "screenStack") }
+    function init() {
+        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
+        win = component.createObject(null)
+        tryVerify(function() { return stack().currentItem.objectName === "homeScreen" }, 9000)
+        tryVerify(function() { return !MyApp.navigator.opening })
+    }
+    function cleanup() {
+        win.destroy()
+        win = null
+        wait(50)
+    }
+
+    function test_aSecondOpenWhileTheFirstOpensIsDropped() {
+        var props = { contentType: ContentsType.Movie, contentId: "2001" }
+        verify(MyApp.navigator.open(Navigator.Player, props))
+        verify(!MyApp.navigator.open(Navigator.Player, props))
+        tryVerify(function() { return !MyApp.navigator.opening }, 3000)
+        compare(stack().depth, 2)
+        compare(MyApp.navigator.depth, 2)
+
+        MyApp.navigator.back()
+        tryVerify(function() { return stack().depth === 1 && !stack().busy }, 3000)
+        compare(stack().currentItem.objectName, "homeScreen")
+        compare(MyApp.navigator.depth, 1)
+    }
+
+    function test_aRouteWithoutAScreenOpensNothing() {
+        if (MyApp.navigator.hasScreen(Navigator.PlaylistForm))
+            skip("the playlist form exists in this build")
+        verify(!MyApp.navigator.open(Navigator.PlaylistForm))
+        compare(stack().depth, 1)
+        verify(!MyApp.navigator.opening)
+    }
+}
