@@ -18,7 +18,7 @@ FocusScope {
     function tr(key, fallback, revision) { return Util.getText(key, fallback) }
 
     function showAccount() {
-        accountDialog.createObject(root, {
+        var dialog = accountDialog.createObject(root, {
             title: tr("account", "Account", langRevision),
             macAddress: MyApp.macAddress,
             deviceKey: MyApp.deviceKey,
@@ -26,7 +26,8 @@ FocusScope {
             labels: { mac: tr("mac_address", "Mac Address", langRevision),
                       key: tr("device_key", "Device Key", langRevision),
                       expiry: tr("playlist_expire_date", "Playlist Expiry Date", langRevision) }
-        }).open()
+        }) as AccountDialog
+        dialog.open()
     }
     function confirmExit() {
         Dialogs.confirm(tr("exit", "Exit", langRevision),
@@ -34,10 +35,8 @@ FocusScope {
                         function() { MyApp.exitApp() })
     }
 
-    Connections {
-        target: MyApp.localizationBloc
-        function onStateChanged() { root.langRevision++ }
-    }
+    readonly property string languageCode: MyApp.localizationBloc.selectedCode
+    onLanguageCodeChanged: root.langRevision++
 
     Component {
         id: accountDialog

@@ -35,6 +35,13 @@ public:
     static UtilRepository* create(QQmlEngine*, QJSEngine*);
 };
 
+// The common QObject face of the state holders, so the tools know they are objects.
+struct BlocBaseForeign {
+    Q_GADGET
+    QML_FOREIGN(lumora::BlocBase)
+    QML_ANONYMOUS
+};
+
 #define LUMORA_QML_HOLDER(Type)                                                                    \
     struct Type##Foreign {                                                                         \
         Q_GADGET                                                                                   \

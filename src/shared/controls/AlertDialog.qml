@@ -12,7 +12,7 @@ DialogBox {
     property var contentInset: ({ left: 15, top: 30, right: 15, bottom: 20 })
     property Component body
     property var bodyProperties: ({})
-    readonly property Item bodyItem: loader.item
+    readonly property Item bodyItem: loader.item as Item
 
     contentItem: Item {
         Item {

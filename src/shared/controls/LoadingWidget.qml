@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A ring of fading dots, 80 pixels, one turn per 1200 ms.

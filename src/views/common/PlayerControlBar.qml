@@ -14,7 +14,7 @@ FocusScope {
     property string watchKey: ""
     // Episodes only: whether the screen offers its episode list.
     property bool episodesOffered: false
-    property Item video: null       // the PlayerVideo holding this layer
+    property PlayerVideo video: null // the PlayerVideo holding this layer
     readonly property alias controlModel: barModel
     readonly property bool inFullScreen: video ? video.isFullScreenPage : false
     readonly property bool narrow: Window.window ? width < Window.window.width / 2 : false
@@ -281,11 +281,12 @@ FocusScope {
     }
 
     component ProgrammeLine: Row {
+        id: programmeLine
         property var line: ({})
         visible: line.title !== undefined
         spacing: 8
         Rectangle {
-            visible: line.live === true
+            visible: programmeLine.line.live === true
             width: 40
             height: 17
             radius: 3
@@ -301,13 +302,13 @@ FocusScope {
         }
         Text {
             width: 80
-            text: line.start !== undefined ? line.start : ""
+            text: programmeLine.line.start !== undefined ? programmeLine.line.start : ""
             color: "white"
             font.pixelSize: 15
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
-            text: line.title !== undefined ? line.title : ""
+            text: programmeLine.line.title !== undefined ? programmeLine.line.title : ""
             color: "white"
             font.pixelSize: 17
             anchors.verticalCenter: parent.verticalCenter

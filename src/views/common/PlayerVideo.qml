@@ -16,10 +16,10 @@ Item {
     property color subtitleBackground: Qt.rgba(0, 0, 0, 0.38)
     // Set on the page that full screen shows; `owner` is the view that opened it.
     property bool isFullScreenPage: false
-    property Item owner: null
+    property PlayerVideo owner: null
     property Item fullScreenPage: null
     property bool restoreMaximized: false
-    readonly property Item controlsItem: controlsLoader.item
+    readonly property Item controlsItem: controlsLoader.item as Item
     readonly property alias videoItem: video
 
     function toggleFullScreen() {

@@ -44,20 +44,22 @@ DialogBox {
                     { name: "expiry", label: root.labels.expiry, value: root.expiry }
                 ]
                 Row {
+                    id: accountRow
+                    required property var modelData
                     width: parent.width
                     height: parent.height / 3
                     Text {
                         width: parent.width / 2
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.label
+                        text: accountRow.modelData.label
                         color: "white"
                         font: AppFonts.sized(AppFonts.bodyLarge, 18)
                     }
                     Text {
-                        objectName: modelData.name + "Value"
+                        objectName: accountRow.modelData.name + "Value"
                         width: parent.width / 2
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.value
+                        text: accountRow.modelData.value
                         color: "white"
                         font: Qt.font({ family: AppFonts.family, pixelSize: 18, weight: 700,
                                         letterSpacing: AppFonts.bodyLarge.letterSpacing })
