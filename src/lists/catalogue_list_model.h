@@ -52,6 +52,7 @@ protected:
     virtual QList<int> rolesForMarks(quint64) const { return {}; }
 
 private:
+    void reportChangedMarks();
     void snapshotMarks();
 
     std::vector<int> shown_;

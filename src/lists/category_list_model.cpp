@@ -29,26 +29,70 @@ void CategoryListModel::setRecords(const CategoryList& categories) {
 }
 
 template <class Item>
-void CategoryListModel::countItems(const QList<std::shared_ptr<Item>>& items) {
-    Tally tally;
-    tally.byCategory.reserve(256);
-    tally.all = int(items.size());
-    for (const auto& item : items) {
-        ++tally.byCategory[item->categoryId];
-        tally.liked += item->liked ? 1 : 0;
-        tally.watched += item->watched ? 1 : 0;
-        tally.inProgress += progressOf(*item) > 0 ? 1 : 0;
+void CategoryListModel::countItems(const QList<std::shared_ptr<Item>>& items,
+                                   QList<std::shared_ptr<Item>>& held) {
+    if (!(slotsValid_ && items == held)) {
+        held = items;
+        slotsValid_ = false;
     }
-    tally_ = std::move(tally);
-    mapCounts();
+    recount(items);
     refresh();
 }
 
-void CategoryListModel::setItems(const ContentList& items) {
-    countItems(items);
+template <class Item> void CategoryListModel::recount(const QList<std::shared_ptr<Item>>& items) {
+    if (!slotsValid_) {
+        // Loaded catalogues share one copy of each category id among their records, so the
+        // text's address finds the slot without hashing the text again.
+        QHash<const void*, int> byAddress;
+        itemSlots_.resize(size_t(items.size()));
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QString& id = items[i]->categoryId;
+            const auto known = byAddress.constFind(id.constData());
+            if (known != byAddress.cend()) {
+                itemSlots_[size_t(i)] = known.value();
+                continue;
+            }
+            const auto found = slotOf_.constFind(id);
+            const int slot = found == slotOf_.cend() ? -1 : found.value();
+            itemSlots_[size_t(i)] = slot;
+            if (byAddress.size() < 4096 && !id.isEmpty())
+                byAddress.insert(id.constData(), slot);
+        }
+        slotsValid_ = true;
+    }
+    Tally tally;
+    tally.perCategory.assign(size_t(records().size()), 0);
+    tally.all = int(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Item& item = *items[i];
+        tally.liked += item.liked ? 1 : 0;
+        tally.watched += item.watched ? 1 : 0;
+        tally.inProgress += progressOf(item) > 0 ? 1 : 0;
+        if (const int slot = itemSlots_[size_t(i)]; slot >= 0)
+            ++tally.perCategory[size_t(slot)];
+    }
+    tally_ = std::move(tally);
+    const CategoryList& categories = records();
+    counts_.resize(size_t(categories.size()));
+    for (qsizetype i = 0; i < categories.size(); ++i)
+        counts_[size_t(i)] = itemCountOf(categories[i]->id);
 }
+
+void CategoryListModel::recountHeld() {
+    if (!channelItems_.isEmpty())
+        recount(channelItems_);
+    else
+        recount(contentItems_);
+}
+
+void CategoryListModel::setItems(const ContentList& items) {
+    channelItems_.clear();
+    countItems(items, contentItems_);
+}
+
 void CategoryListModel::setItems(const ChannelList& items) {
-    countItems(items);
+    contentItems_.clear();
+    countItems(items, channelItems_);
 }
 
 void CategoryListModel::setHiddenIds(const QStringList& ids) {
@@ -81,18 +125,24 @@ int CategoryListModel::itemCountOf(const QString& categoryId) const {
     case CategorySelector::byId:
         break;
     }
-    return tally_.byCategory.value(categoryId, 0);
-}
-
-void CategoryListModel::mapCounts() {
-    const CategoryList& categories = records();
-    counts_.resize(size_t(categories.size()));
-    for (qsizetype i = 0; i < categories.size(); ++i)
-        counts_[size_t(i)] = itemCountOf(categories[i]->id);
+    const auto found = slotOf_.constFind(categoryId);
+    if (found == slotOf_.cend() || size_t(found.value()) >= tally_.perCategory.size())
+        return 0;
+    return tally_.perCategory[size_t(found.value())];
 }
 
 void CategoryListModel::recordsAdopted() {
-    mapCounts();
+    const CategoryList& categories = records();
+    if (categories != slotsFor_) {
+        slotsFor_ = categories;
+        slotOf_.clear();
+        for (qsizetype i = 0; i < categories.size(); ++i) {
+            if (!isVirtualCategory(categories[i]->id) && !slotOf_.contains(categories[i]->id))
+                slotOf_.insert(categories[i]->id, int(i));
+        }
+        slotsValid_ = false;
+    }
+    recountHeld();
 }
 
 std::vector<int> CategoryListModel::selectRows(const List& records) const {

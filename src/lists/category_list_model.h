@@ -48,7 +48,7 @@ public:
     Q_INVOKABLE lumora::CategoryRef recordAt(int row) const { return CategoryRef(record(row)); }
     // The label a category is shown with.
     QString labelOf(const CategoryModel& category) const;
-    // Items counted for a category id (virtual ones included); 0 when it holds none.
+    // Items counted for a category id (virtual ones included); 0 for an id not in the list.
     int itemCountOf(const QString& categoryId) const;
 
     QVariant data(const QModelIndex& index, int role) const override;
@@ -66,19 +66,29 @@ protected:
 
 private:
     struct Tally {
-        QHash<QString, int> byCategory;
+        std::vector<int> perCategory; // by record position of the category
         int all = 0;
         int liked = 0;
         int watched = 0;
         int inProgress = 0;
     };
-    template <class Item> void countItems(const QList<std::shared_ptr<Item>>& items);
-    void mapCounts();
+    template <class Item>
+    void countItems(const QList<std::shared_ptr<Item>>& items, QList<std::shared_ptr<Item>>& held);
+    template <class Item> void recount(const QList<std::shared_ptr<Item>>& items);
+    void recountHeld();
     void updateNoContent();
 
     UtilRepository* util_;
     Tally tally_;
     std::vector<int> counts_; // by record position
+    // Which category each item belongs to, kept while the items and the categories stay the
+    // same lists: a mark change then recounts flags and slots without hashing an id.
+    ContentList contentItems_;
+    ChannelList channelItems_;
+    CategoryList slotsFor_;
+    QHash<QString, int> slotOf_;
+    std::vector<int> itemSlots_;
+    bool slotsValid_ = false;
     QSet<QString> hidden_;
     QString filterText_;
     bool noContent_ = true;

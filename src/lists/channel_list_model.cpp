@@ -1,6 +1,7 @@
 #include "channel_list_model.h"
 
 #include "record_marks.h"
+#include "record_orders.h"
 #include "sorted_positions.h"
 #include "virtual_category.h"
 
@@ -98,10 +99,7 @@ std::vector<int> ChannelListModel::selectRows(const List& records) const {
 const std::vector<int>& ChannelListModel::titleOrder(const List& records) const {
     if (records != sortedFor_ || size_t(records.size()) != byTitle_.size()) {
         sortedFor_ = records;
-        byTitle_ = allRows(records.size());
-        const TitleIndex& titles = *titles_;
-        std::stable_sort(byTitle_.begin(), byTitle_.end(),
-                         [&](int a, int b) { return titles.title(a) < titles.title(b); });
+        byTitle_ = record_orders::byTitle(*titles_);
     }
     return byTitle_;
 }

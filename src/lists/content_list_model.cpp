@@ -1,9 +1,11 @@
 #include "content_list_model.h"
 
 #include "record_marks.h"
+#include "record_orders.h"
 #include "sorted_positions.h"
 #include "virtual_category.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace lumora {
@@ -16,6 +18,7 @@ void ContentListModel::setRecords(const ContentList& items,
     if (!titles || titles->size() != items.size())
         titles = std::make_shared<TitleIndex>(items);
     titles_ = std::move(titles);
+    sortInBackground(items);
     replaceRecords(items);
 }
 
@@ -52,24 +55,23 @@ QStringList ContentListModel::sortLabels() {
 
 std::vector<int> ContentListModel::selectRows(const List& records) const {
     std::vector<int> kept;
+    const CategorySelector selector = categorySelector(categoryId_);
     auto consider = [&](qsizetype at) {
-        const ContentModel& item = *records[at];
-        bool keep = false;
-        switch (categorySelector(categoryId_)) {
-        case CategorySelector::all:
-            keep = true;
+        bool keep = true;
+        switch (selector) {
+        case CategorySelector::all: // every record, without reading it
             break;
         case CategorySelector::favorites:
-            keep = item.liked;
+            keep = records[at]->liked;
             break;
         case CategorySelector::recent:
-            keep = item.watched;
+            keep = records[at]->watched;
             break;
         case CategorySelector::continueWatching:
-            keep = item.progress > 0;
+            keep = records[at]->progress > 0;
             break;
         case CategorySelector::byId:
-            keep = item.categoryId == categoryId_;
+            keep = records[at]->categoryId == categoryId_;
             break;
         }
         if (keep)
@@ -96,36 +98,33 @@ std::vector<int> ContentListModel::selectRows(const List& records) const {
     }
 }
 
+void ContentListModel::sortInBackground(const List& records) {
+    if (records == sortedFor_ && (sorted_ || sorting_.isValid()))
+        return;
+    sortedFor_ = records;
+    sorted_.reset();
+    sorting_ = QtConcurrent::run([records, titles = titles_] {
+        auto orders = std::make_shared<Orders>();
+        orders->byAdded = record_orders::byAdded(records);
+        orders->byRating = record_orders::byRating(records);
+        orders->byTitle = record_orders::byTitle(*titles);
+        return std::shared_ptr<const Orders>(std::move(orders));
+    });
+}
+
 const std::vector<int>& ContentListModel::orderFor(const List& records, int order) const {
-    if (records != sortedFor_) {
-        sortedFor_ = records;
-        for (auto& s : sorted_)
-            s.clear();
+    Q_ASSERT(records == sortedFor_);
+    Q_UNUSED(records);
+    if (!sorted_)
+        sorted_ = sorting_.result(); // waits only when an order is chosen right after a load
+    switch (order) {
+    case ByAdded:
+        return sorted_->byAdded;
+    case ByRating:
+        return sorted_->byRating;
+    default:
+        return sorted_->byTitle;
     }
-    std::vector<int>& sorted = sorted_[size_t(order - ByAdded)];
-    if (!sorted.empty() || records.isEmpty())
-        return sorted;
-    sorted = allRows(records.size());
-    if (order == ByAdded) {
-        // Text that is not a whole number sorts as 0.
-        std::vector<qint64> added(size_t(records.size()));
-        for (qsizetype i = 0; i < records.size(); ++i)
-            added[size_t(i)] = records[i]->added.toLongLong();
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](int a, int b) { return added[size_t(a)] < added[size_t(b)]; });
-    } else if (order == ByRating) {
-        // Empty or unreadable ratings count as 0.
-        std::vector<double> rating(size_t(records.size()));
-        for (qsizetype i = 0; i < records.size(); ++i)
-            rating[size_t(i)] = records[i]->rating.toDouble();
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](int a, int b) { return rating[size_t(a)] > rating[size_t(b)]; });
-    } else {
-        const TitleIndex& titles = *titles_;
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](int a, int b) { return titles.title(a) < titles.title(b); });
-    }
-    return sorted;
 }
 
 quint64 ContentListModel::marksOf(qsizetype at) const {

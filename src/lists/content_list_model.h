@@ -4,9 +4,9 @@
 #include "record_list_model.h"
 #include "record_refs.h"
 
+#include <QFuture>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
-#include <array>
 
 namespace lumora {
 
@@ -67,15 +67,24 @@ protected:
     QList<int> rolesForMarks(quint64 changed) const override;
 
 private:
+    struct Orders {
+        std::vector<int> byAdded;
+        std::vector<int> byRating;
+        std::vector<int> byTitle;
+    };
+    // Starts sorting a new record list by every order on a worker thread.
+    void sortInBackground(const List& records);
     const std::vector<int>& orderFor(const List& records, int order) const;
 
     std::shared_ptr<const TitleIndex> titles_;
     QString categoryId_ = QStringLiteral("all");
     QString searchText_;
     int sortOrder_ = ByNumber;
-    // Every record position sorted by added, by rating and by title, for the list in sortedFor_.
-    mutable List sortedFor_;
-    mutable std::array<std::vector<int>, 3> sorted_;
+    // Every record position in each order, for the list in sortedFor_; sorted on a worker
+    // while the screen shows the catalogue order, so choosing an order later costs one walk.
+    List sortedFor_;
+    QFuture<std::shared_ptr<const Orders>> sorting_;
+    mutable std::shared_ptr<const Orders> sorted_;
 };
 
 } // namespace lumora
