@@ -153,8 +153,25 @@ int main(int argc, char** argv) {
         [&] { model.setRecords(ContentList(state.movies), state.movieTitles); },
         [&] { model.setRecords({}); });
 
-    // Filtering by a category, from "all" and back.
+    // Filtering by a category, from "all" and back: right after the list arrived (the worker
+    // that numbers the categories still running: each record is read), then once it finished.
     const QString category = biggestCategory(state.movies);
+    {
+        ContentListModel fresh;
+        fresh.setRecords(state.movies, state.movieTitles);
+        QElapsedTimer t;
+        const double cpuStart = threadCpuMs();
+        t.start();
+        fresh.setCategoryId(category);
+        line(QStringLiteral("filter_category_right_after_load"), double(t.nsecsElapsed()) / 1e6,
+             "ms");
+        line(QStringLiteral("filter_category_right_after_load_cpu"), threadCpuMs() - cpuStart,
+             "ms");
+    }
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     timed(
         QStringLiteral("filter_category"), [&] { model.setCategoryId(category); },
         [&] { model.setCategoryId(QStringLiteral("all")); });
@@ -198,8 +215,7 @@ int main(int argc, char** argv) {
     for (int order = 1; order <= ContentListModel::ZToA; ++order) {
         ContentListModel fresh;
         fresh.setRecords(state.movies, state.movieTitles);
-        QElapsedTimer idle;
-        idle.start();
+        idle.restart();
         while (idle.elapsed() < 500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QElapsedTimer t;

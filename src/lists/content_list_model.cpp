@@ -13,6 +13,11 @@ namespace lumora {
 ContentListModel::ContentListModel(QObject* parent)
     : RecordListModel(parent), titles_(std::make_shared<TitleIndex>()) {}
 
+// Sorting a list nobody shows any more is dropped if it has not started.
+ContentListModel::~ContentListModel() {
+    sorting_.cancel();
+}
+
 void ContentListModel::setRecords(const ContentList& items,
                                   std::shared_ptr<const TitleIndex> titles) {
     if (!titles || titles->size() != items.size())
@@ -56,6 +61,9 @@ QStringList ContentListModel::sortLabels() {
 std::vector<int> ContentListModel::selectRows(const List& records) const {
     std::vector<int> kept;
     const CategorySelector selector = categorySelector(categoryId_);
+    // Once the worker has numbered the categories, a category filter reads no record.
+    const Orders* known = selector == CategorySelector::byId ? finishedOrders(records) : nullptr;
+    const int wanted = known ? known->categoryNumbers.value(categoryId_, -1) : -1;
     auto consider = [&](qsizetype at) {
         bool keep = true;
         switch (selector) {
@@ -71,7 +79,8 @@ std::vector<int> ContentListModel::selectRows(const List& records) const {
             keep = records[at]->progress > 0;
             break;
         case CategorySelector::byId:
-            keep = records[at]->categoryId == categoryId_;
+            keep = known ? known->categoryOf[size_t(at)] == wanted
+                         : records[at]->categoryId == categoryId_;
             break;
         }
         if (keep)
@@ -85,17 +94,17 @@ std::vector<int> ContentListModel::selectRows(const List& records) const {
         for (qsizetype at : titles_->find(searchText_))
             consider(at);
     }
-    switch (sortOrder_) {
-    case ByNumber:
-        return kept;
-    case ZToA: {
+    return sortOrder_ == ByNumber ? kept : sortKept(records, kept);
+}
+
+std::vector<int> ContentListModel::sortKept(const List& records,
+                                            const std::vector<int>& kept) const {
+    if (sortOrder_ == ZToA) {
         std::vector<int> rows = keepInOrder(orderFor(records, AToZ), kept);
         std::reverse(rows.begin(), rows.end());
         return rows;
     }
-    default:
-        return keepInOrder(orderFor(records, sortOrder_), kept);
-    }
+    return keepInOrder(orderFor(records, sortOrder_), kept);
 }
 
 void ContentListModel::sortInBackground(const List& records) {
@@ -103,13 +112,28 @@ void ContentListModel::sortInBackground(const List& records) {
         return;
     sortedFor_ = records;
     sorted_.reset();
+    sorting_.cancel();
     sorting_ = QtConcurrent::run([records, titles = titles_] {
         auto orders = std::make_shared<Orders>();
         orders->byAdded = record_orders::byAdded(records);
         orders->byRating = record_orders::byRating(records);
         orders->byTitle = record_orders::byTitle(*titles);
+        orders->categoryOf.resize(size_t(records.size()));
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            auto it = orders->categoryNumbers.find(records[i]->categoryId);
+            if (it == orders->categoryNumbers.end())
+                it = orders->categoryNumbers.insert(records[i]->categoryId,
+                                                    int(orders->categoryNumbers.size()));
+            orders->categoryOf[size_t(i)] = it.value();
+        }
         return std::shared_ptr<const Orders>(std::move(orders));
     });
+}
+
+const ContentListModel::Orders* ContentListModel::finishedOrders(const List& records) const {
+    if (!sorted_ && sorting_.isValid() && sorting_.isFinished() && records == sortedFor_)
+        sorted_ = sorting_.result();
+    return sorted_ && records == sortedFor_ ? sorted_.get() : nullptr;
 }
 
 const std::vector<int>& ContentListModel::orderFor(const List& records, int order) const {

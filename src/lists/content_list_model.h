@@ -5,6 +5,7 @@
 #include "record_refs.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -41,6 +42,7 @@ public:
     Q_ENUM(SortOrder)
 
     explicit ContentListModel(QObject* parent = nullptr);
+    ~ContentListModel() override;
 
     // `titles` is the state's index of these records (positions follow the list); without one
     // the model builds its own.
@@ -71,10 +73,16 @@ private:
         std::vector<int> byAdded;
         std::vector<int> byRating;
         std::vector<int> byTitle;
+        // Each record's category as a small number, so a category filter reads no record.
+        QHash<QString, int> categoryNumbers;
+        std::vector<int> categoryOf;
     };
     // Starts sorting a new record list by every order on a worker thread.
     void sortInBackground(const List& records);
     const std::vector<int>& orderFor(const List& records, int order) const;
+    std::vector<int> sortKept(const List& records, const std::vector<int>& kept) const;
+    // The worker's result if it has finished; null otherwise (nothing waits for it).
+    const Orders* finishedOrders(const List& records) const;
 
     std::shared_ptr<const TitleIndex> titles_;
     QString categoryId_ = QStringLiteral("all");
