@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <functional>
+#include <vector>
+
+namespace lumora {
+
+// What every catalogue list shares: the rows shown are positions in a record list (an index
+// vector the concrete model computes), and one update rule. When the records handed in are the
+// same objects in the same order and the rows come out the same, only the rows whose marks
+// (liked, watched, progress, counts) changed get dataChanged, with the roles of those marks; any
+// other change resets the model.
+class CatalogueListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int count() const { return int(shown_.size()); }
+    bool loading() const { return loading_; }
+    void setLoading(bool loading);
+
+    // Position in the record list of a shown row; -1 outside.
+    int recordIndexOf(int row) const {
+        return row >= 0 && size_t(row) < shown_.size() ? shown_[size_t(row)] : -1;
+    }
+    const std::vector<int>& shownRecords() const { return shown_; }
+    // Row of the record with this id among the shown ones; -1 when it is not shown.
+    Q_INVOKABLE virtual int rowOf(const QString& id) const = 0;
+
+signals:
+    void countChanged();
+    void loadingChanged();
+
+protected:
+    // Applies a new index vector. `adopt` installs the records it was computed from; it runs
+    // inside the reset, or at once when the update rule keeps the rows.
+    void applyRows(bool sameRecords, std::vector<int> rows, const std::function<void()>& adopt);
+    // Recomputes the rows over the records already held (a filter or the marks changed).
+    virtual void refresh() = 0;
+
+    virtual qsizetype recordCount() const = 0;
+    // The packed marks of a record (record_marks.h, or any word that changes with what the row
+    // shows beyond its identity); 0 for records without marks.
+    virtual quint64 marksOf(qsizetype) const { return 0; }
+    // Roles to report for a row whose marks changed by these bits.
+    virtual QList<int> rolesForMarks(quint64) const { return {}; }
+
+private:
+    void reportChangedMarks();
+    void snapshotMarks();
+
+    std::vector<int> shown_;
+    std::vector<quint64> marks_; // by record position
+    bool loading_ = false;
+};
+
+} // namespace lumora

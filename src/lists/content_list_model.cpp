@@ -1,0 +1,212 @@
+#include "content_list_model.h"
+
+#include "record_marks.h"
+#include "record_orders.h"
+#include "sorted_positions.h"
+#include "virtual_category.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+
+namespace lumora {
+
+ContentListModel::ContentListModel(QObject* parent)
+    : RecordListModel(parent), titles_(std::make_shared<TitleIndex>()) {}
+
+// Sorting a list nobody shows any more is dropped if it has not started.
+ContentListModel::~ContentListModel() {
+    sorting_.cancel();
+}
+
+void ContentListModel::setRecords(const ContentList& items,
+                                  std::shared_ptr<const TitleIndex> titles) {
+    if (!titles || titles->size() != items.size())
+        titles = std::make_shared<TitleIndex>(items);
+    titles_ = std::move(titles);
+    sortInBackground(items);
+    replaceRecords(items);
+}
+
+void ContentListModel::setCategoryId(const QString& id) {
+    if (id == categoryId_)
+        return;
+    categoryId_ = id;
+    refresh();
+    emit filterChanged();
+}
+
+void ContentListModel::setSearchText(const QString& text) {
+    if (text == searchText_)
+        return;
+    searchText_ = text;
+    refresh();
+    emit filterChanged();
+}
+
+void ContentListModel::setSortOrder(int order) {
+    order = qBound(int(ByNumber), order, int(ZToA));
+    if (order == sortOrder_)
+        return;
+    sortOrder_ = order;
+    refresh();
+    emit filterChanged();
+}
+
+QStringList ContentListModel::sortLabels() {
+    return {QStringLiteral("Order by number"), QStringLiteral("Order by added"),
+            QStringLiteral("Order by rating"), QStringLiteral("Order by A-Z"),
+            QStringLiteral("Order by Z-A")};
+}
+
+std::vector<int> ContentListModel::selectRows(const List& records) const {
+    std::vector<int> kept;
+    const CategorySelector selector = categorySelector(categoryId_);
+    // Once the worker has numbered the categories, a category filter reads no record.
+    const Orders* known = selector == CategorySelector::byId ? finishedOrders(records) : nullptr;
+    const int wanted = known ? known->categoryNumbers.value(categoryId_, -1) : -1;
+    auto consider = [&](qsizetype at) {
+        bool keep = true;
+        switch (selector) {
+        case CategorySelector::all: // every record, without reading it
+            break;
+        case CategorySelector::favorites:
+            keep = records[at]->liked;
+            break;
+        case CategorySelector::recent:
+            keep = records[at]->watched;
+            break;
+        case CategorySelector::continueWatching:
+            keep = records[at]->progress > 0;
+            break;
+        case CategorySelector::byId:
+            keep = known ? known->categoryOf[size_t(at)] == wanted
+                         : records[at]->categoryId == categoryId_;
+            break;
+        }
+        if (keep)
+            kept.push_back(int(at));
+    };
+    if (searchText_.isEmpty()) {
+        kept.reserve(size_t(records.size()));
+        for (qsizetype i = 0; i < records.size(); ++i)
+            consider(i);
+    } else {
+        for (qsizetype at : titles_->find(searchText_))
+            consider(at);
+    }
+    return sortOrder_ == ByNumber ? kept : sortKept(records, kept);
+}
+
+std::vector<int> ContentListModel::sortKept(const List& records,
+                                            const std::vector<int>& kept) const {
+    if (sortOrder_ == ZToA) {
+        std::vector<int> rows = keepInOrder(orderFor(records, AToZ), kept);
+        std::reverse(rows.begin(), rows.end());
+        return rows;
+    }
+    return keepInOrder(orderFor(records, sortOrder_), kept);
+}
+
+void ContentListModel::sortInBackground(const List& records) {
+    if (records == sortedFor_ && (sorted_ || sorting_.isValid()))
+        return;
+    sortedFor_ = records;
+    sorted_.reset();
+    sorting_.cancel();
+    sorting_ = QtConcurrent::run([records, titles = titles_] {
+        auto orders = std::make_shared<Orders>();
+        orders->byAdded = record_orders::byAdded(records);
+        orders->byRating = record_orders::byRating(records);
+        orders->byTitle = record_orders::byTitle(*titles);
+        orders->categoryOf.resize(size_t(records.size()));
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            auto it = orders->categoryNumbers.find(records[i]->categoryId);
+            if (it == orders->categoryNumbers.end())
+                it = orders->categoryNumbers.insert(records[i]->categoryId,
+                                                    int(orders->categoryNumbers.size()));
+            orders->categoryOf[size_t(i)] = it.value();
+        }
+        return std::shared_ptr<const Orders>(std::move(orders));
+    });
+}
+
+const ContentListModel::Orders* ContentListModel::finishedOrders(const List& records) const {
+    if (!sorted_ && sorting_.isValid() && sorting_.isFinished() && records == sortedFor_)
+        sorted_ = sorting_.result();
+    return sorted_ && records == sortedFor_ ? sorted_.get() : nullptr;
+}
+
+const std::vector<int>& ContentListModel::orderFor(const List& records, int order) const {
+    Q_ASSERT(records == sortedFor_);
+    Q_UNUSED(records);
+    if (!sorted_)
+        sorted_ = sorting_.result(); // waits only when an order is chosen right after a load
+    switch (order) {
+    case ByAdded:
+        return sorted_->byAdded;
+    case ByRating:
+        return sorted_->byRating;
+    default:
+        return sorted_->byTitle;
+    }
+}
+
+quint64 ContentListModel::marksOf(qsizetype at) const {
+    const ContentModel& item = *records()[at];
+    return record_marks::pack(item.liked, item.watched, item.progress);
+}
+
+QList<int> ContentListModel::rolesForMarks(quint64 changed) const {
+    QList<int> roles;
+    if (changed & record_marks::likedBit)
+        roles.append(LikedRole);
+    if (changed & record_marks::watchedBit)
+        roles.append(WatchedRole);
+    if (changed & record_marks::progressBits)
+        roles.append({ProgressRole, ProgressTenthsRole});
+    return roles;
+}
+
+QVariant ContentListModel::data(const QModelIndex& index, int role) const {
+    const int at = recordIndexOf(index.row());
+    if (at < 0)
+        return {};
+    const ContentPtr& item = records()[at];
+    switch (role) {
+    case RecordRole:
+        return QVariant::fromValue(ContentRef(item));
+    case ContentIdRole:
+        return item->id;
+    case Qt::DisplayRole:
+    case TitleRole:
+        return item->title;
+    case IconRole:
+        return item->icon;
+    case RatingRole:
+        return item->rating;
+    case LikedRole:
+        return item->liked;
+    case WatchedRole:
+        return item->watched;
+    case ProgressRole:
+        return item->progress;
+    case ProgressTenthsRole:
+        return record_marks::progressTenths(item->progress);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ContentListModel::roleNames() const {
+    return {{RecordRole, "record"},
+            {ContentIdRole, "contentId"},
+            {TitleRole, "title"},
+            {IconRole, "icon"},
+            {RatingRole, "rating"},
+            {LikedRole, "liked"},
+            {WatchedRole, "watched"},
+            {ProgressRole, "progress"},
+            {ProgressTenthsRole, "progressTenths"}};
+}
+
+} // namespace lumora
