@@ -99,6 +99,8 @@ std::vector<int> ContentListModel::selectRows(const List& records) const {
 
 std::vector<int> ContentListModel::sortKept(const List& records,
                                             const std::vector<int>& kept) const {
+    if (kept.empty())
+        return {};
     if (sortOrder_ == ZToA) {
         std::vector<int> rows = keepInOrder(orderFor(records, AToZ), kept);
         std::reverse(rows.begin(), rows.end());
@@ -139,6 +141,9 @@ const ContentListModel::Orders* ContentListModel::finishedOrders(const List& rec
 const std::vector<int>& ContentListModel::orderFor(const List& records, int order) const {
     Q_ASSERT(records == sortedFor_);
     Q_UNUSED(records);
+    static const std::vector<int> none;
+    if (!sorted_ && !sorting_.isValid())
+        return none; // no list handed in yet
     if (!sorted_)
         sorted_ = sorting_.result(); // waits only when an order is chosen right after a load
     switch (order) {

@@ -170,6 +170,15 @@ TEST_F(ListModelsTest, MovieCardsByCategorySearchAndOrder) {
     EXPECT_EQ(model.rowOf("2010"), 0);
     EXPECT_EQ(model.rowOf("2001"), -1);
     EXPECT_FALSE(model.recordAt(5).valid());
+
+    // Filters set before any list, as QML sets them, apply when the list arrives.
+    ContentListModel early;
+    early.setSortOrder(ContentListModel::AToZ);
+    early.setCategoryId("11");
+    EXPECT_EQ(early.count(), 0);
+    early.setRecords(state().movies, state().movieTitles);
+    EXPECT_EQ(shownIds(early, ContentListModel::ContentIdRole),
+              QStringList({"2003", "2010", "2001"}));
 }
 
 TEST_F(ListModelsTest, MarkChangedInPlaceUpdatesThatRowOnly) {
