@@ -22,24 +22,4 @@ UtilRepository* UtilForeign::create(QQmlEngine*, QJSEngine*) {
     return util;
 }
 
-namespace {
-
-// The foreign registrations describe the enumerations to the tools; Qt 6.4 does not give QML
-// the values of a foreign type's enumerations, so the types are registered once more here,
-// straight from their meta-objects, before any QML is compiled.
-const bool enumerationsRegistered = [] {
-    const char* why = "an enumeration";
-    qmlRegisterUncreatableMetaObject(contents_type::staticMetaObject, "Lumora", 1, 0,
-                                     "ContentsType", why);
-    qmlRegisterUncreatableMetaObject(content_status::staticMetaObject, "Lumora", 1, 0,
-                                     "ContentStatus", why);
-    qmlRegisterUncreatableMetaObject(episods_status::staticMetaObject, "Lumora", 1, 0,
-                                     "EpisodsStatus", why);
-    qmlRegisterUncreatableMetaObject(playlist_status::staticMetaObject, "Lumora", 1, 0,
-                                     "PlayListStatus", why);
-    return true;
-}();
-
-} // namespace
-
 } // namespace lumora
