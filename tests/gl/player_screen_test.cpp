@@ -10,6 +10,7 @@
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
+#include "screens/graph_services.h"
 #include "shared/config/app_globals.h"
 #include "shared/config/service_registry.h"
 #include "state/content_bloc.h"
@@ -39,6 +40,7 @@ using namespace std::chrono_literals;
 using lumora::test::AppGraph;
 using lumora::test::DevServerProcess;
 using lumora::test::MediaServerSuite;
+using lumora::test::servicesOf;
 using lumora::test::waitFor;
 namespace keys = lumora::storage_keys;
 
@@ -168,12 +170,7 @@ protected:
     ContentRepository& content = graph.content;
     ContentBloc& contentBloc = graph.contentBloc;
     EpisodsBloc& episodsBloc = graph.episodsBloc;
-    ScopedScreenServices services{{.util = &util,
-                                   .storage = &storage,
-                                   .player = &repository,
-                                   .content = &content,
-                                   .contentBloc = &contentBloc,
-                                   .episodsBloc = &episodsBloc}};
+    ScopedScreenServices services{servicesOf(graph)};
     MyApp app;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;

@@ -3,6 +3,7 @@
 // Real services and state holders over a real store, a headless player, and the stand-in server
 // for the media: what the player screens run on.
 
+#include "graph_services.h"
 #include "player/player.h"
 #include "repositories/catalogue_cache.h"
 #include "repositories/content_repository.h"
@@ -97,12 +98,7 @@ protected:
     ContentBloc& contentBloc = graph.contentBloc;
     EpisodsBloc& episodsBloc = graph.episodsBloc;
     // Screen models made by a test work on these.
-    ScopedScreenServices services{{.util = &util,
-                                   .storage = &storage,
-                                   .player = &repository,
-                                   .content = &content,
-                                   .contentBloc = &contentBloc,
-                                   .episodsBloc = &episodsBloc}};
+    ScopedScreenServices services{servicesOf(graph)};
 };
 
 } // namespace lumora::test
