@@ -133,7 +133,8 @@ void releaseFreedMemory() {
 // have stood still while a load ran. On a machine shared with other work much of such a gap is
 // the thread waiting for a free core, which the kernel counts per thread (schedstat); the "own"
 // figure leaves that out and keeps what the thread did or waited for itself (and any time the
-// virtual machine as a whole was not running).
+// virtual machine as a whole was not running); the "busy" figure is the most CPU time the thread
+// itself used between two ticks.
 class StallWatch {
 public:
     StallWatch() {
@@ -150,6 +151,7 @@ public:
             schedstat_ = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
         sinceTick_.start();
         queuedAtTick_ = queuedNs();
+        cpuAtTick_ = threadCpuNs();
         timer_.start();
     }
     void stop() {
@@ -158,6 +160,7 @@ public:
     }
     double longestMs() const { return longest_; }
     double longestOwnMs() const { return longestOwn_; }
+    double longestBusyMs() const { return longestBusy_; }
 
 private:
     void tick() {
@@ -165,8 +168,16 @@ private:
         const qint64 queued = queuedNs();
         longest_ = std::max(longest_, double(gap) / 1e6);
         longestOwn_ = std::max(longestOwn_, double(gap - (queued - queuedAtTick_)) / 1e6);
+        const qint64 cpu = threadCpuNs();
+        longestBusy_ = std::max(longestBusy_, double(cpu - cpuAtTick_) / 1e6);
         sinceTick_.start();
         queuedAtTick_ = queued;
+        cpuAtTick_ = cpu;
+    }
+    static qint64 threadCpuNs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
     }
     // Time this thread has spent runnable but not running, in ns.
     qint64 queuedNs() const {
@@ -182,8 +193,10 @@ private:
     QElapsedTimer sinceTick_;
     int schedstat_ = -1;
     qint64 queuedAtTick_ = 0;
+    qint64 cpuAtTick_ = 0;
     double longest_ = 0;
     double longestOwn_ = 0;
+    double longestBusy_ = 0;
 };
 
 HistoryMarks someMarks(int firstId, int count) {
@@ -385,8 +398,10 @@ void benchXtream(int movies, int series, int channels) {
     figure("xtream_cache_to_loaded_first_run", loads.empty() ? 0 : firstLoad, "ms");
     figure("xtream_load_ui_longest_stall", stalls.longestMs(), "ms");
     figure("xtream_load_ui_longest_stall_own", stalls.longestOwnMs(), "ms");
+    figure("xtream_load_ui_longest_stall_busy", stalls.longestBusyMs(), "ms");
     figure("xtream_clear_ui_longest_stall", clearStalls.longestMs(), "ms");
     figure("xtream_clear_ui_longest_stall_own", clearStalls.longestOwnMs(), "ms");
+    figure("xtream_clear_ui_longest_stall_busy", clearStalls.longestBusyMs(), "ms");
     if (bare > 0) {
         figure("xtream_loaded_vs_bare_simdjson", loaded / bare, "x");
         figure("xtream_loaded_vs_bare_simdjson_cpu", loadedCpu / bareCpu, "x");
@@ -565,6 +580,7 @@ void benchM3u(int entries, const QString& workDir, bool node) {
         timed("m3u_copy_to_catalogue", ms);
         figure("m3u_copy_load_ui_longest_stall", stalls.longestMs(), "ms");
         figure("m3u_copy_load_ui_longest_stall_own", stalls.longestOwnMs(), "ms");
+        figure("m3u_copy_load_ui_longest_stall_busy", stalls.longestBusyMs(), "ms");
         figure("m3u_free_catalogue_max", release, "ms");
         note("m3u_copy_to_catalogue_ok", result.ok && !result.catalogue.channels.isEmpty()
                                              ? QStringLiteral("yes")
