@@ -22,8 +22,9 @@ constexpr std::size_t kAreaSize = std::size_t(4) << 30;
 constexpr std::size_t kAreaAlignment = std::size_t(64) << 20;
 
 // One area advised for transparent huge pages, given to mimalloc as memory it may commit and
-// decommit. Building a catalogue first-touches a few hundred MB: in 2 MB pages that is a few
-// hundred page faults instead of ~100k, which on a virtual machine is most of the load's time.
+// decommit. Building a catalogue first-touches a few hundred MB; faulted in 2 MB pages where the
+// kernel has them, a 500k-entry playlist takes ~14k page faults instead of ~100k, and on a
+// virtual machine the faults are most of a load's time.
 // mimalloc's own large-page option would do the advice too, but then it treats the memory as
 // pinned and never gives any back, so a catalogue's peak would stay resident for good.
 void addHugePageArea() {
