@@ -1,6 +1,6 @@
 #include "app/service_setup.h"
 #include "logger_setup.h"
-#include "platform/large_page_heap.h"
+#include "platform/small_object_heap.h"
 #include "platform/store_directory.h"
 #include "platform/window_placement.h"
 #include "repositories/storage_repository.h"
@@ -58,8 +58,7 @@ void centreOnCursorDisplay(QWindow* window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Before anything else: the restart replaces this process image.
-    restartWithLargePageHeap(argv);
+    configureSmallObjectHeap();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     // libmpv refuses to start under a numeric locale other than "C".

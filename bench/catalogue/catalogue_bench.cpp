@@ -10,6 +10,7 @@
 
 #include "corpus.h"
 #include "models/title_index.h"
+#include "platform/small_object_heap.h"
 #include "repositories/content_repository.h"
 #include "repositories/json_text.h"
 #include "repositories/m3u_parser.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <malloc.h>
 #include <qcoro/qcorotask.h>
@@ -46,6 +48,9 @@
 
 #if defined(BENCH_HAVE_SIMDJSON)
 #include <simdjson.h>
+#endif
+#if defined(LUMORA_HAVE_MIMALLOC)
+#include <mimalloc.h>
 #endif
 
 using namespace lumora;
@@ -118,35 +123,80 @@ void resetPeakMemory() {
         refs.write("5");
 }
 void releaseFreedMemory() {
+#if defined(LUMORA_HAVE_MIMALLOC)
+    mi_collect(true);
+#endif
     malloc_trim(0);
 }
 
 // The longest time the event loop went without running a 1 ms timer: how long a window would
-// have stood still while a load ran.
+// have stood still while a load ran. On a machine shared with other work much of such a gap is
+// the thread waiting for a free core, which the kernel counts per thread (schedstat); the "own"
+// figure leaves that out and keeps what the thread did or waited for itself (and any time the
+// virtual machine as a whole was not running); the "busy" figure is the most CPU time the thread
+// itself used between two ticks.
 class StallWatch {
 public:
     StallWatch() {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, double(sinceTick_.nsecsElapsed()) / 1e6);
-            sinceTick_.start();
-        });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    }
+    ~StallWatch() {
+        if (schedstat_ >= 0)
+            ::close(schedstat_);
     }
     void start() {
+        if (schedstat_ < 0)
+            schedstat_ = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
         sinceTick_.start();
+        queuedAtTick_ = queuedNs();
+        cpuAtTick_ = threadCpuNs();
         timer_.start();
     }
     void stop() {
-        longest_ = std::max(longest_, double(sinceTick_.nsecsElapsed()) / 1e6);
+        tick();
         timer_.stop();
     }
     double longestMs() const { return longest_; }
+    double longestOwnMs() const { return longestOwn_; }
+    double longestBusyMs() const { return longestBusy_; }
 
 private:
+    void tick() {
+        const qint64 gap = sinceTick_.nsecsElapsed();
+        const qint64 queued = queuedNs();
+        longest_ = std::max(longest_, double(gap) / 1e6);
+        longestOwn_ = std::max(longestOwn_, double(gap - (queued - queuedAtTick_)) / 1e6);
+        const qint64 cpu = threadCpuNs();
+        longestBusy_ = std::max(longestBusy_, double(cpu - cpuAtTick_) / 1e6);
+        sinceTick_.start();
+        queuedAtTick_ = queued;
+        cpuAtTick_ = cpu;
+    }
+    static qint64 threadCpuNs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    // Time this thread has spent runnable but not running, in ns.
+    qint64 queuedNs() const {
+        char text[96] = {};
+        if (schedstat_ < 0 || ::pread(schedstat_, text, sizeof text - 1, 0) <= 0)
+            return 0;
+        unsigned long long running = 0;
+        unsigned long long waiting = 0;
+        return std::sscanf(text, "%llu %llu", &running, &waiting) == 2 ? qint64(waiting) : 0;
+    }
+
     QTimer timer_;
     QElapsedTimer sinceTick_;
+    int schedstat_ = -1;
+    qint64 queuedAtTick_ = 0;
+    qint64 cpuAtTick_ = 0;
     double longest_ = 0;
+    double longestOwn_ = 0;
+    double longestBusy_ = 0;
 };
 
 HistoryMarks someMarks(int firstId, int count) {
@@ -347,7 +397,11 @@ void benchXtream(int movies, int series, int channels) {
     figure("xtream_cache_to_loaded_cpu", loadedCpu, "ms");
     figure("xtream_cache_to_loaded_first_run", loads.empty() ? 0 : firstLoad, "ms");
     figure("xtream_load_ui_longest_stall", stalls.longestMs(), "ms");
+    figure("xtream_load_ui_longest_stall_own", stalls.longestOwnMs(), "ms");
+    figure("xtream_load_ui_longest_stall_busy", stalls.longestBusyMs(), "ms");
     figure("xtream_clear_ui_longest_stall", clearStalls.longestMs(), "ms");
+    figure("xtream_clear_ui_longest_stall_own", clearStalls.longestOwnMs(), "ms");
+    figure("xtream_clear_ui_longest_stall_busy", clearStalls.longestBusyMs(), "ms");
     if (bare > 0) {
         figure("xtream_loaded_vs_bare_simdjson", loaded / bare, "x");
         figure("xtream_loaded_vs_bare_simdjson_cpu", loadedCpu / bareCpu, "x");
@@ -525,6 +579,8 @@ void benchM3u(int entries, const QString& workDir, bool node) {
             });
         timed("m3u_copy_to_catalogue", ms);
         figure("m3u_copy_load_ui_longest_stall", stalls.longestMs(), "ms");
+        figure("m3u_copy_load_ui_longest_stall_own", stalls.longestOwnMs(), "ms");
+        figure("m3u_copy_load_ui_longest_stall_busy", stalls.longestBusyMs(), "ms");
         figure("m3u_free_catalogue_max", release, "ms");
         note("m3u_copy_to_catalogue_ok", result.ok && !result.catalogue.channels.isEmpty()
                                              ? QStringLiteral("yes")
@@ -575,6 +631,7 @@ void benchM3u(int entries, const QString& workDir, bool node) {
 } // namespace
 
 int main(int argc, char** argv) {
+    configureSmallObjectHeap();
     QCoreApplication app(argc, argv);
     QCommandLineParser cli;
     cli.addOptions({
@@ -586,27 +643,12 @@ int main(int argc, char** argv) {
         {"work", "directory for the generated playlist", "dir", QDir::tempPath()},
         {"only", "m3u or xtream", "part"},
         {"node", "also time the Node.js parser and lumora-tool on the same file"},
-        {"large-pages", "run with glibc heaps grown in 64 MB steps advised for huge pages, as "
-                        "lumora-tool does (GLIBC_TUNABLES)"},
     });
     cli.addHelpOption();
     cli.process(app);
     runs = std::max(1, cli.value("runs").toInt());
-    if (cli.isSet("large-pages") && !qEnvironmentVariableIsSet("GLIBC_TUNABLES")) {
-        // glibc reads its tunables only at start: start again with them.
-        qputenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864");
-        std::vector<QByteArray> args;
-        for (const QString& a : QCoreApplication::arguments())
-            args.push_back(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv("/proc/self/exe", argv.data());
-    }
-    note("heap", qEnvironmentVariableIsSet("GLIBC_TUNABLES")
-                     ? "GLIBC_TUNABLES=" + qEnvironmentVariable("GLIBC_TUNABLES")
-                     : QStringLiteral("glibc defaults"));
+    // The heap the programs run with: every figure below is on it.
+    note("heap", smallObjectHeapName());
     note("cores", QString::number(QThread::idealThreadCount()));
     note("json_engine", hasSimdjson() ? QStringLiteral("simdjson") : QStringLiteral("qt"));
     const QString only = cli.value("only");

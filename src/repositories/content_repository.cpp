@@ -325,14 +325,18 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     if (!text && body.isEmpty())
         co_return M3uResult{};
 
-    QFuture<M3uParse> parsing = QtConcurrent::run(&parseBytes, text ? *text : body, marks, threads);
+    // The parse takes the last reference to a stored copy, and the encoding the last one to a
+    // download, so their 100+ MB are freed on the workers, not between two frames of the window.
+    QByteArray bytes = text ? std::move(*text) : body;
+    text.reset();
+    QFuture<M3uParse> parsing = QtConcurrent::run(&parseBytes, std::move(bytes), marks, threads);
     M3uParse parse = co_await parsing;
     for (const QString& line : std::as_const(parse.errorLines))
         qWarning().noquote() << line;
 
     if (!body.isEmpty() && storage_.hasDataStorage()) {
         // Kept only now that its records were built.
-        QFuture<QByteArray> encoding = QtConcurrent::run(&encodeBytes, body);
+        QFuture<QByteArray> encoding = QtConcurrent::run(&encodeBytes, std::move(body));
         QByteArray encodedText = co_await encoding;
         storage_.saveUtf8Data(saved.key, encodedText);
     }

@@ -140,8 +140,9 @@ QByteArray encodeString(QByteArrayView utf8) {
     static constexpr char hex[] = "0123456789abcdef";
     const char* data = utf8.data();
     const qsizetype size = utf8.size();
-    // Playlists need a few percent more for their escapes; the buffer grows if that is short.
-    QByteArray out(size + size / 16 + 64, Qt::Uninitialized);
+    // Playlists need a few percent more for their escapes (6.4 % with quoted tvg attributes on
+    // every entry); the buffer grows if that is short, and growing a 100+ MB buffer copies it.
+    QByteArray out(size + size / 8 + 64, Qt::Uninitialized);
     prefaultForWriting(out.data(), out.size());
     qsizetype used = 0;
     auto put = [&out, &used](const char* bytes, qsizetype count) {

@@ -1,7 +1,5 @@
 #include "views/exit_signals.h"
 
-#include "platform/large_page_heap.h"
-
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -35,8 +33,6 @@ void quitOnTerminationSignals() {
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         sigaction(sig, &action, nullptr);
-    // Blocked across the start-up restart; one that came meanwhile is delivered now.
-    unblockTerminationSignals();
 }
 
 } // namespace lumora

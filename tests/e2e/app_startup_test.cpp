@@ -1,12 +1,33 @@
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 
-// The real program: it starts offscreen, keeps its store in the per-user data directory with
-// owner-only rights, and a termination signal ends it normally with the store on disk.
+namespace {
+
+// The environment a process was started with, as the kernel keeps it.
+QSet<QString> startEnvironmentOf(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QSet<QString> entries;
+    for (const QByteArray& entry : file.readAll().split('\0')) {
+        if (!entry.isEmpty())
+            entries.insert(QString::fromLocal8Bit(entry));
+    }
+    return entries;
+}
+
+} // namespace
+
+// The real program: it starts offscreen, in the environment it was given (no restart of itself
+// under settings of its own, which its child processes would inherit), keeps its store in the
+// per-user data directory with owner-only rights, and a termination signal ends it normally with
+// the store on disk.
 TEST(AppStartup, StartsAndEndsCleanlyOnSigterm) {
     QTemporaryDir home;
     QProcess app;
@@ -23,6 +44,8 @@ TEST(AppStartup, StartsAndEndsCleanlyOnSigterm) {
     for (int i = 0; i < 100 && !QFileInfo::exists(coreFile); ++i)
         app.waitForFinished(100);
     ASSERT_EQ(app.state(), QProcess::Running) << app.readAll().toStdString();
+    const QStringList given = env.toStringList();
+    EXPECT_EQ(startEnvironmentOf(app.processId()), QSet<QString>(given.begin(), given.end()));
     // The store directory is private to the user.
     EXPECT_EQ(QFileInfo(dataDir).permissions() & 0x0077, QFileDevice::Permissions())
         << "group/other bits set";

@@ -11,8 +11,6 @@ struct Command {
     QString name;
     QString usage;
     std::function<int(const QStringList& args)> run;
-    // Builds whole catalogues: runs on large-page heaps (restartWithLargePageHeap).
-    bool largeHeap = false;
 };
 
 // Commands register themselves from their own files through a static CommandRegistration.

@@ -103,7 +103,6 @@ const lumora::tool::CommandRegistration registration({
     QStringLiteral(
         "m3u FILE_OR_URL [--json]   parse a playlist; counts per list, or the catalogue as JSON"),
     runM3u,
-    true,
 });
 
 } // namespace

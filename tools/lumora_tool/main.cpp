@@ -1,5 +1,5 @@
 #include "command.h"
-#include "platform/large_page_heap.h"
+#include "platform/small_object_heap.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -27,11 +27,7 @@ void printUsage(FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (const auto& c : lumora::tool::commands()) {
-        if (argc > 1 && c.largeHeap && c.name == QLatin1String(argv[1]))
-            lumora::restartWithLargePageHeap(argv);
-    }
-    lumora::unblockTerminationSignals();
+    lumora::configureSmallObjectHeap();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumora-tool"));
     QStringList args = app.arguments().mid(1);

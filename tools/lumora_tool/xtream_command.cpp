@@ -104,7 +104,6 @@ const lumora::tool::CommandRegistration registration({
     QStringLiteral(
         "xtream ACCOUNT_URL [--json]  read an account's catalogue; counts per list, or JSON"),
     runXtream,
-    true,
 });
 
 } // namespace
