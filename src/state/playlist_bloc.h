@@ -58,8 +58,8 @@ public:
     int statusValue() const { return static_cast<int>(state().status); }
 
 private:
-    QCoro::Task<> onUpdate(UpdatePlayList event);
-    QCoro::Task<> onSelect(SelectPlayList event);
+    BlocTask onUpdate(UpdatePlayList event);
+    BlocTask onSelect(SelectPlayList event);
 
     PlaylistRepository& repository_;
     AppContext* defaultContext_;
