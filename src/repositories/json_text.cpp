@@ -146,6 +146,8 @@ QByteArray encodeString(QByteArrayView utf8) {
     prefaultForWriting(out.data(), out.size());
     qsizetype used = 0;
     auto put = [&out, &used](const char* bytes, qsizetype count) {
+        if (count == 0) // an empty input's data() is null, which memcpy must not get
+            return;
         if (used + count > out.size()) {
             out.resize(std::max(used + count, out.size() + out.size() / 4));
             prefaultForWriting(out.data() + used, out.size() - used);

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "state/bloc_observer.h"
+#include "state/bloc_task.h"
 
 #include <QObject>
 #include <functional>
-#include <qcoro/qcorotask.h>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -61,11 +62,13 @@ protected:
         releaseReplacedState(std::move(previous));
     }
 
-    // Tells the observer, then starts the handler; it runs on by itself past its first await.
+    // Tells the observer, then starts the handler; it runs on by itself past its first await,
+    // and ends at its next await once this holder is destroyed.
     template <class Event, class Handler> void add(const Event& event, Handler&& handler) {
+        static_assert(std::is_same_v<std::invoke_result_t<Handler&, const Event&>, BlocTask>,
+                      "event handlers are BlocTask coroutines, so they end with their holder");
         notifyEvent(name_, event.toString());
-        QCoro::Task<> task = handler(event);
-        Q_UNUSED(task);
+        handler(event);
     }
 
 private:

@@ -106,7 +106,7 @@ void ContentBloc::clear() {
     add(ClearContents{}, [this](const ClearContents& e) { return onClearContents(e); });
 }
 
-QCoro::Task<> ContentBloc::onLoadContents(LoadContents event) {
+BlocTask ContentBloc::onLoadContents(LoadContents event) {
     const quint64 generation = ++generation_;
     ContentState loading = withStatus(state(), Status::LOADING);
     clearLists(loading);
@@ -182,7 +182,7 @@ void ContentBloc::publishSearch(ContentState next) {
         produce(std::move(next));
 }
 
-QCoro::Task<> ContentBloc::onSearchContentTitle(SearchContentTitle event) {
+BlocTask ContentBloc::onSearchContentTitle(SearchContentTitle event) {
     produce(withStatus(state(), Status::SEARCH));
     co_await QCoro::sleepFor(10ms);
     ContentState next = withStatus(state(), Status::SEARCHED);
@@ -193,7 +193,7 @@ QCoro::Task<> ContentBloc::onSearchContentTitle(SearchContentTitle event) {
     publishSearch(std::move(next));
 }
 
-QCoro::Task<> ContentBloc::onClearContentSearch(ClearContentSearch event) {
+BlocTask ContentBloc::onClearContentSearch(ClearContentSearch event) {
     produce(withStatus(state(), Status::SEARCH));
     co_await QCoro::sleepFor(10ms);
     ContentState next = withStatus(state(), Status::SEARCHED);
@@ -207,7 +207,7 @@ QCoro::Task<> ContentBloc::onClearContentSearch(ClearContentSearch event) {
     publishSearch(std::move(next));
 }
 
-QCoro::Task<> ContentBloc::onLikedContent(LikedContent event) {
+BlocTask ContentBloc::onLikedContent(LikedContent event) {
     produce(withStatus(state(), Status::LIKE));
     co_await player_.liked(event.contentType, event.id);
     ContentState next = withStatus(state(), Status::LIKED);
@@ -237,7 +237,7 @@ QCoro::Task<> ContentBloc::onLikedContent(LikedContent event) {
     produce(std::move(next));
 }
 
-QCoro::Task<> ContentBloc::onWatchedContent(WatchedContent event) {
+BlocTask ContentBloc::onWatchedContent(WatchedContent event) {
     produce(withStatus(state(), Status::WATCH));
     co_await player_.watched(event.contentType, event.id);
     ContentState next = withStatus(state(), Status::WATCHED);
@@ -266,7 +266,7 @@ QCoro::Task<> ContentBloc::onWatchedContent(WatchedContent event) {
     produce(std::move(next));
 }
 
-QCoro::Task<> ContentBloc::onAddToContinueMovies(AddToContinueMovies event) {
+BlocTask ContentBloc::onAddToContinueMovies(AddToContinueMovies event) {
     produce(withStatus(state(), Status::WATCH));
     co_await player_.saveToContinueWatching(ContentsType::movie, event.id, event.progress);
     ContentState next = withStatus(state(), Status::WATCHED);
@@ -277,7 +277,7 @@ QCoro::Task<> ContentBloc::onAddToContinueMovies(AddToContinueMovies event) {
     produce(std::move(next));
 }
 
-QCoro::Task<> ContentBloc::onClearLocalContent(ClearLocalContent event) {
+BlocTask ContentBloc::onClearLocalContent(ClearLocalContent event) {
     produce(withStatus(state(), Status::CLEAR));
     if (!storage_.hasDataStorage())
         co_return;
@@ -333,7 +333,7 @@ QCoro::Task<> ContentBloc::onClearLocalContent(ClearLocalContent event) {
     produce(std::move(next));
 }
 
-QCoro::Task<> ContentBloc::onSelectChannel(SelectChannel event) {
+BlocTask ContentBloc::onSelectChannel(SelectChannel event) {
     const ContentState& current = state();
     if (event.isCategory) {
         if (event.index == current.selectedChannelCategoryIndex)
@@ -351,7 +351,7 @@ QCoro::Task<> ContentBloc::onSelectChannel(SelectChannel event) {
     }
 }
 
-QCoro::Task<> ContentBloc::onUpdatePrograms(UpdatePrograms event) {
+BlocTask ContentBloc::onUpdatePrograms(UpdatePrograms event) {
     ContentState next = withStatus(state(), Status::UPDATED_PROGRAMS);
     next.programs = std::move(event.programs);
     next.selectedProgramIndex = -1;
@@ -360,7 +360,7 @@ QCoro::Task<> ContentBloc::onUpdatePrograms(UpdatePrograms event) {
     co_return;
 }
 
-QCoro::Task<> ContentBloc::onSelectProgram(SelectProgram event) {
+BlocTask ContentBloc::onSelectProgram(SelectProgram event) {
     produce(withStatus(state(), Status::SELECT_PROGRAM));
     ContentState next = withStatus(state(), Status::SELECTED_PROGRAM);
     next.selectedProgramIndex = event.index;
@@ -368,7 +368,7 @@ QCoro::Task<> ContentBloc::onSelectProgram(SelectProgram event) {
     co_return;
 }
 
-QCoro::Task<> ContentBloc::onClearContents(ClearContents) {
+BlocTask ContentBloc::onClearContents(ClearContents) {
     ++generation_;
     ContentState next = withStatus(state(), Status::INIT);
     clearLists(next);

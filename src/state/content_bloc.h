@@ -48,17 +48,17 @@ public:
     int selectedProgramIndex() const { return state().selectedProgramIndex; }
 
 private:
-    QCoro::Task<> onLoadContents(LoadContents event);
-    QCoro::Task<> onSearchContentTitle(SearchContentTitle event);
-    QCoro::Task<> onClearContentSearch(ClearContentSearch event);
-    QCoro::Task<> onLikedContent(LikedContent event);
-    QCoro::Task<> onWatchedContent(WatchedContent event);
-    QCoro::Task<> onAddToContinueMovies(AddToContinueMovies event);
-    QCoro::Task<> onClearLocalContent(ClearLocalContent event);
-    QCoro::Task<> onSelectChannel(SelectChannel event);
-    QCoro::Task<> onUpdatePrograms(UpdatePrograms event);
-    QCoro::Task<> onSelectProgram(SelectProgram event);
-    QCoro::Task<> onClearContents(ClearContents event);
+    BlocTask onLoadContents(LoadContents event);
+    BlocTask onSearchContentTitle(SearchContentTitle event);
+    BlocTask onClearContentSearch(ClearContentSearch event);
+    BlocTask onLikedContent(LikedContent event);
+    BlocTask onWatchedContent(WatchedContent event);
+    BlocTask onAddToContinueMovies(AddToContinueMovies event);
+    BlocTask onClearLocalContent(ClearLocalContent event);
+    BlocTask onSelectChannel(SelectChannel event);
+    BlocTask onUpdatePrograms(UpdatePrograms event);
+    BlocTask onSelectProgram(SelectProgram event);
+    BlocTask onClearContents(ClearContents event);
 
     // Publishes a search result; one that differs only in the second search text would be
     // equal to the current state, yet the search screen must see it.

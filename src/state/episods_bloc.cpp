@@ -231,7 +231,7 @@ EpisodsBloc::Built EpisodsBloc::buildFromDetails(const ContentModel& series,
     return built;
 }
 
-QCoro::Task<> EpisodsBloc::onLoadEpisods(LoadEpisods event) {
+BlocTask EpisodsBloc::onLoadEpisods(LoadEpisods event) {
     EpisodsState loading = withStatus(state(), Status::LOADING);
     loading.seasons = {};
     loading.episods = {};
@@ -259,14 +259,14 @@ QCoro::Task<> EpisodsBloc::onLoadEpisods(LoadEpisods event) {
     produce(std::move(next));
 }
 
-QCoro::Task<> EpisodsBloc::onSearchEpisodsTitle(SearchEpisodsTitle event) {
+BlocTask EpisodsBloc::onSearchEpisodsTitle(SearchEpisodsTitle event) {
     EpisodsState next = withStatus(state(), Status::SEARCH);
     next.searchTitle = event.title;
     produce(std::move(next));
     co_return;
 }
 
-QCoro::Task<> EpisodsBloc::onClearEpisods(ClearEpisods) {
+BlocTask EpisodsBloc::onClearEpisods(ClearEpisods) {
     EpisodsState next = withStatus(state(), Status::INIT);
     next.seasons = {};
     next.episods = {};
@@ -287,7 +287,7 @@ bool EpisodsBloc::seriesListed(const QString& seriesId, const QString& seriesKey
     });
 }
 
-QCoro::Task<> EpisodsBloc::onLikedEpisod(LikedEpisod event) {
+BlocTask EpisodsBloc::onLikedEpisod(LikedEpisod event) {
     produce(withStatus(state(), Status::LIKE));
     const QStringList parts = event.key.split(QLatin1Char('-'));
     const QString seriesId = parts.first();
@@ -305,7 +305,7 @@ QCoro::Task<> EpisodsBloc::onLikedEpisod(LikedEpisod event) {
     produce(std::move(next));
 }
 
-QCoro::Task<> EpisodsBloc::onWatchedEpisod(WatchedEpisod event) {
+BlocTask EpisodsBloc::onWatchedEpisod(WatchedEpisod event) {
     produce(withStatus(state(), Status::WATCH));
     const QStringList parts = event.key.split(QLatin1Char('-'));
     const QString seriesId = parts.first();
@@ -323,7 +323,7 @@ QCoro::Task<> EpisodsBloc::onWatchedEpisod(WatchedEpisod event) {
     produce(std::move(next));
 }
 
-QCoro::Task<> EpisodsBloc::onAddToContinueEpisods(AddToContinueEpisods event) {
+BlocTask EpisodsBloc::onAddToContinueEpisods(AddToContinueEpisods event) {
     produce(withStatus(state(), Status::WATCH));
     co_await player_.saveToContinueWatching(ContentsType::episod, event.key, event.progress);
     EpisodsState next = withStatus(state(), Status::WATCHED);
@@ -335,7 +335,7 @@ QCoro::Task<> EpisodsBloc::onAddToContinueEpisods(AddToContinueEpisods event) {
     produce(std::move(next));
 }
 
-QCoro::Task<> EpisodsBloc::onSelectEpisod(SelectEpisod event) {
+BlocTask EpisodsBloc::onSelectEpisod(SelectEpisod event) {
     if (event.isSeason ? event.index == state().selectedSeasonIndex
                        : event.index == state().selectedEpisodIndex)
         co_return;

@@ -43,13 +43,13 @@ public:
     Built buildFromDetails(const ContentModel& series, const QJsonObject& details) const;
 
 private:
-    QCoro::Task<> onLoadEpisods(LoadEpisods event);
-    QCoro::Task<> onSearchEpisodsTitle(SearchEpisodsTitle event);
-    QCoro::Task<> onClearEpisods(ClearEpisods event);
-    QCoro::Task<> onLikedEpisod(LikedEpisod event);
-    QCoro::Task<> onWatchedEpisod(WatchedEpisod event);
-    QCoro::Task<> onAddToContinueEpisods(AddToContinueEpisods event);
-    QCoro::Task<> onSelectEpisod(SelectEpisod event);
+    BlocTask onLoadEpisods(LoadEpisods event);
+    BlocTask onSearchEpisodsTitle(SearchEpisodsTitle event);
+    BlocTask onClearEpisods(ClearEpisods event);
+    BlocTask onLikedEpisod(LikedEpisod event);
+    BlocTask onWatchedEpisod(WatchedEpisod event);
+    BlocTask onAddToContinueEpisods(AddToContinueEpisods event);
+    BlocTask onSelectEpisod(SelectEpisod event);
 
     // True when the series id is in the kind's series list or leads an entry of its episode list.
     bool seriesListed(const QString& seriesId, const QString& seriesKey,

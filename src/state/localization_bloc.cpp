@@ -14,7 +14,7 @@ void LocalizationBloc::selectLanguage(const QString& code) {
     add(SelectLanguage{code}, [this](SelectLanguage e) { return onSelectLanguage(std::move(e)); });
 }
 
-QCoro::Task<> LocalizationBloc::onSelectLanguage(SelectLanguage event) {
+BlocTask LocalizationBloc::onSelectLanguage(SelectLanguage event) {
     auto& globals = AppGlobals::instance();
     if (event.code == globals.languageCode)
         co_return;

@@ -42,7 +42,7 @@ public:
     QString selectedCode() const { return state().selectedCode; }
 
 private:
-    QCoro::Task<> onSelectLanguage(SelectLanguage event);
+    BlocTask onSelectLanguage(SelectLanguage event);
 
     StorageRepository& storage_;
 };

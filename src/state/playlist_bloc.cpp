@@ -26,7 +26,7 @@ void PlayListBloc::selectPlayList(const QString& playlistId) {
         selectPlayList(*defaultContext_, playlistId, false);
 }
 
-QCoro::Task<> PlayListBloc::onUpdate(UpdatePlayList event) {
+BlocTask PlayListBloc::onUpdate(UpdatePlayList event) {
     PlayListState next = state();
     next.status = PlayListProcessStatus::UPDATED;
     next.playlists = std::move(event.playlists);
@@ -34,7 +34,7 @@ QCoro::Task<> PlayListBloc::onUpdate(UpdatePlayList event) {
     co_return;
 }
 
-QCoro::Task<> PlayListBloc::onSelect(SelectPlayList event) {
+BlocTask PlayListBloc::onSelect(SelectPlayList event) {
     if (!event.alreadySelected) {
         // A selection that stopped early leaves the previous one in force.
         if (!co_await repository_.select(*event.context, event.playlistId, false))

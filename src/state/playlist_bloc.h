@@ -67,8 +67,8 @@ public:
     PlayListProcessStatus status() const { return state().status; }
 
 private:
-    QCoro::Task<> onUpdate(UpdatePlayList event);
-    QCoro::Task<> onSelect(SelectPlayList event);
+    BlocTask onUpdate(UpdatePlayList event);
+    BlocTask onSelect(SelectPlayList event);
 
     PlaylistRepository& repository_;
     AppContext* defaultContext_;

@@ -25,7 +25,7 @@ void UserBloc::updateExpired(const QString& expireAt) {
         [this](UserExpiredUpdate e) { return onExpiredUpdate(std::move(e)); });
 }
 
-QCoro::Task<> UserBloc::onExpiredUpdate(UserExpiredUpdate event) {
+BlocTask UserBloc::onExpiredUpdate(UserExpiredUpdate event) {
     produce(UserState{UserProcessStatus::EXPIRE_UPDATE, state().expireAt});
     co_await QCoro::sleepFor(50ms);
     produce(UserState{UserProcessStatus::EXPIRE_UPDATED, event.expireAt});

@@ -46,7 +46,7 @@ public:
     QString expiryText() const { return accountExpiryText(state().expireAt); }
 
 private:
-    QCoro::Task<> onExpiredUpdate(UserExpiredUpdate event);
+    BlocTask onExpiredUpdate(UserExpiredUpdate event);
 };
 
 } // namespace lumora

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -12,5 +13,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Event handlers still in a short pause when the last test ended run out before the
+    // application goes, instead of staying suspended for the leak check at exit.
+    QTest::qWait(100);
+    return result;
 }

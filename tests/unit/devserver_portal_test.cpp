@@ -295,7 +295,9 @@ TEST_F(PortalTest, HostileInputGets4xxAndTheServerKeepsServing) {
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", static_cast<quint16>(server.port()));
     ASSERT_TRUE(socket.waitForConnected(5000));
-    socket.write(QByteArray("\x16\x03\x01\x02\x00 garbage\r\n\r\n", 20));
+    // Sized from the literal: it holds a NUL, and a count written by hand read past its end.
+    static constexpr char notHttp[] = "\x16\x03\x01\x02\x00 garbage\r\n\r\n";
+    socket.write(notHttp, sizeof notHttp - 1);
     socket.waitForBytesWritten(2000);
     socket.waitForReadyRead(3000);
     socket.close();

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -221,6 +222,20 @@ TEST_F(EpisodsBlocTest, FirstLikedEpisodeLikesTheSeries) {
     settle(20);
     EXPECT_DOUBLE_EQ(bloc.state().episods[1]->progress, 0.25);
     EXPECT_EQ(storage.getStringData(keys::continueWatchEpisods), "55:8-0.25,");
+}
+
+// A holder destroyed while a handler waits in its pause: the handler ends with it and never
+// touches the freed holder (under ASan an access would abort the program).
+TEST_F(EpisodsBlocTest, HandlerEndsWithItsHolder) {
+    auto doomed = std::make_unique<EpisodsBloc>(util, player, storage);
+    int delivered = 0;
+    doomed->listen([&delivered](const EpisodsState&) { ++delivered; });
+    doomed->selectEpisod(false, 3);
+    doomed->selectEpisod(true, 2);
+    ASSERT_EQ(delivered, 1); // the SELECTED_EPISOD before the pause
+    doomed.reset();
+    settle(40);
+    EXPECT_EQ(delivered, 1);
 }
 
 TEST_F(EpisodsBlocTest, Selection) {

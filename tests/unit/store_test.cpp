@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -200,36 +201,68 @@ TEST_F(StorageRepositoryTest, AsyncOpeningSeesEarlierWrites) {
     EXPECT_EQ(storage->getStringData(keys::watchedChannels), "12,");
 }
 
+namespace {
+
+// Forks a child that runs `work`, which writes one byte to the fd it gets once it is ready.
+// Returns the child's pid, or -1 when the child ended before it was ready. Only the child keeps
+// the pipe's write end, so its death ends the wait.
+pid_t forkUntilReady(const std::function<void(int readyFd)>& work) {
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        work(ready[1]);
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool isReady = child > 0 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    if (child > 0 && !isReady) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return isReady ? child : -1;
+}
+
+} // namespace
+
+TEST(StoreDurability, ChildThatDiesBeforeReadyIsNoWait) {
+    EXPECT_EQ(forkUntilReady([](int) { _exit(3); }), -1);
+    EXPECT_EQ(forkUntilReady([](int) {}), -1);
+    const pid_t waiting = forkUntilReady([](int fd) {
+        const char byte = 1;
+        [[maybe_unused]] auto n = write(fd, &byte, 1);
+        pause();
+    });
+    ASSERT_GT(waiting, 0);
+    kill(waiting, SIGKILL);
+    waitpid(waiting, nullptr, 0);
+}
+
 // A process killed right after flush() keeps every flushed write and a sound file.
 TEST(StoreDurability, KilledWriterLosesNothingFlushed) {
     QTemporaryDir dir;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        {
-            StorageRepository storage(dir.path());
-            storage.openCoreStorageNow();
-            storage.openDataStorageNow("victim");
-            QString watched;
-            for (int i = 0; i < 3000; ++i) {
-                watched = history_lists::markWatched(watched, QString::number(i));
-                storage.saveStringData(keys::watchedMovies, watched);
-                storage.saveStringData(QStringLiteral("k%1").arg(i),
-                                       QString(200, QChar('a' + i % 26)));
-            }
-            storage.flush();
-            const char byte = 1;
-            [[maybe_unused]] auto n = write(ready[1], &byte, 1);
-            // Keep writing until the parent kills us mid-stream.
-            for (int i = 0;; ++i)
-                storage.saveStringData(QStringLiteral("late%1").arg(i % 500), QString(1000, 'z'));
+    const pid_t child = forkUntilReady([&dir](int readyFd) {
+        StorageRepository storage(dir.path());
+        storage.openCoreStorageNow();
+        storage.openDataStorageNow("victim");
+        QString watched;
+        for (int i = 0; i < 3000; ++i) {
+            watched = history_lists::markWatched(watched, QString::number(i));
+            storage.saveStringData(keys::watchedMovies, watched);
+            storage.saveStringData(QStringLiteral("k%1").arg(i), QString(200, QChar('a' + i % 26)));
         }
-        _exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        storage.flush();
+        const char byte = 1;
+        [[maybe_unused]] auto n = write(readyFd, &byte, 1);
+        // Keep writing until the parent kills us mid-stream.
+        for (int i = 0;; ++i)
+            storage.saveStringData(QStringLiteral("late%1").arg(i % 500), QString(1000, 'z'));
+    });
+    ASSERT_GT(child, 0) << "the writer ended before it had flushed";
     usleep(20000);
     kill(child, SIGKILL);
     int status = 0;
