@@ -36,6 +36,25 @@ M3uParse parseBytes(QByteArray utf8, HistoryMarks marks, int threads) {
     return parseM3uUtf8(utf8, marks, threads);
 }
 
+// Names the list in failure messages, as the user knows it.
+QString listName(XtreamList which) {
+    switch (which) {
+    case XtreamList::movieCategories:
+        return QStringLiteral("the movie category list");
+    case XtreamList::seriesCategories:
+        return QStringLiteral("the series category list");
+    case XtreamList::channelCategories:
+        return QStringLiteral("the channel category list");
+    case XtreamList::movies:
+        return QStringLiteral("the movie list");
+    case XtreamList::series:
+        return QStringLiteral("the series list");
+    case XtreamList::channels:
+        return QStringLiteral("the channel list");
+    }
+    return QStringLiteral("the list");
+}
+
 } // namespace
 
 ContentRepository::ContentRepository(StorageRepository& storage, UtilRepository& util)
@@ -136,7 +155,9 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
                             .arg(saved.key, built.error));
     }
 
-    const HttpResponse response = co_await http_.get(actionUrl(action));
+    const QString actionName = action.section(QLatin1Char('&'), 0, 0);
+    const HttpResponse response =
+        co_await http_.get(actionUrl(action), AnswerKind::list, listName(which));
     QString failure;
     if (!response.ok())
         failure = response.error.isEmpty() ? QStringLiteral("status %1").arg(response.status)
@@ -159,8 +180,7 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
         failure = fetched.error;
     }
 
-    logger_.warning(
-        QStringLiteral("%1 failed: %2").arg(action.section(QLatin1Char('&'), 0, 0), failure));
+    logger_.warning(QStringLiteral("%1 failed: %2").arg(actionName, failure));
     if (load)
         load->fetchFailed = true;
     // The refresh could not fetch: keep showing the copy, and leave the date for the next load.
@@ -221,7 +241,8 @@ QCoro::Task<ChannelList> ContentRepository::getChannels(CatalogueLoadPtr load) {
 }
 
 QCoro::Task<QJsonObject> ContentRepository::getObject(QUrl url, QString what) {
-    const HttpResponse response = co_await http_.get(url);
+    const HttpResponse response =
+        co_await http_.get(url, AnswerKind::small, QStringLiteral("the %1 answer").arg(what));
     if (!response.ok() || !response.isJson()) {
         logger_.warning(QStringLiteral("%1 failed: %2")
                             .arg(what, response.error.isEmpty() ? QStringLiteral("status %1 (%2)")
@@ -303,7 +324,8 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
             logger_.warning(QStringLiteral("stored playlist could not be read; downloading"));
     }
     if (!text) {
-        const HttpResponse response = co_await http_.get(QUrl(url));
+        const HttpResponse response =
+            co_await http_.get(QUrl(url), AnswerKind::list, QStringLiteral("the playlist"));
         // An empty 200 answer is a server fault, not an empty playlist (that has "#EXTM3U").
         if (response.ok() && !response.isJson() && !response.body.isEmpty()) {
             body = response.body;
