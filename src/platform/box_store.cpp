@@ -96,27 +96,36 @@ StoredText Box::text(const QString& key) const {
     return v.typeId() == QMetaType::QString ? StoredText(v.toString().toUtf8()) : StoredText();
 }
 
-void Box::put(const QString& key, const QVariant& value) {
+bool Box::put(const QString& key, const QVariant& value) {
     const bool text =
         value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
+    QByteArray bytes = !text ? QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact)
+                       : value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                 : value.toString().toUtf8();
+    if (bytes.size() > writer_->maxValueBytes()) {
+        // Never stored is said, and the older value goes: an empty text reads as "no copy".
+        writer_->refuse(path_, key, bytes.size());
+        largeTexts_.remove(key);
+        values_.insert(key, QString());
+        writer_->enqueue(path_, key, kText, QByteArray());
+        return false;
+    }
     if (!text) {
         largeTexts_.remove(key);
         values_.insert(key, value);
-        writer_->enqueue(path_, key, kJson,
-                         QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
-        return;
+        writer_->enqueue(path_, key, kJson, std::move(bytes));
+        return true;
     }
-    QByteArray utf8 =
-        value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
-    if (utf8.size() >= kLargeText) {
+    if (bytes.size() >= kLargeText) {
         // The writer holds the bytes until they are on disk; reads wait for that.
         values_.remove(key);
-        largeTexts_.insert(key, utf8.size());
+        largeTexts_.insert(key, bytes.size());
     } else {
         largeTexts_.remove(key);
         values_.insert(key, value);
     }
-    writer_->enqueue(path_, key, kText, std::move(utf8));
+    writer_->enqueue(path_, key, kText, std::move(bytes));
+    return true;
 }
 
 BoxStore::BoxStore(QString directory)
@@ -187,6 +196,14 @@ std::shared_ptr<Box> BoxStore::open(const QString& boxName) {
 
 void BoxStore::flush() {
     writer_->flush();
+}
+
+std::vector<BoxWriteFailure> BoxStore::takeWriteFailures() {
+    return writer_->takeFailures();
+}
+
+void BoxStore::setMaxValueBytes(qint64 bytes) {
+    writer_->setMaxValueBytes(bytes);
 }
 
 } // namespace lumora

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "platform/box_writer.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace lumora {
-
-class BoxWriter;
 
 // A text of a box as it can be handed to another thread: either held in memory, or a large
 // text that lives only in the box file and is read when needed.
@@ -52,7 +53,9 @@ public:
     QVariant value(const QString& key) const;
     // The text under `key`, to be read later and elsewhere; empty when there is none.
     StoredText text(const QString& key) const;
-    void put(const QString& key, const QVariant& value);
+    // False when the value is larger than one row of the file can hold: it is then not stored,
+    // the key reads empty, and the refusal is logged and listed among the write failures.
+    bool put(const QString& key, const QVariant& value);
 
 private:
     friend class BoxStore;
@@ -84,6 +87,9 @@ public:
     std::shared_ptr<Box> adopt(const QString& boxName, BoxContents contents);
 
     void flush();
+    // Writes that did not reach their file since the last call (see BoxWriter).
+    std::vector<BoxWriteFailure> takeWriteFailures();
+    void setMaxValueBytes(qint64 bytes);
 
 private:
     QString directory_;

@@ -171,8 +171,11 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
         if (fetched.ok) {
             // Stored only now that its records were built, so a copy always loads again.
             // Without a playlist box (a tool reading an account) there is nowhere to keep it.
-            if (storage_.hasDataStorage() && fetched.elements > 0)
-                storage_.saveUtf8Data(saved.key, response.body);
+            if (storage_.hasDataStorage() && fetched.elements > 0 &&
+                !storage_.saveUtf8Data(saved.key, response.body))
+                logger_.warning(QStringLiteral("%1 is not kept: too large for the store; the next "
+                                               "start fetches it again")
+                                    .arg(listName(which)));
             else if (storage_.hasDataStorage() && !saved.stored.isEmpty())
                 storage_.saveStringData(saved.key, QString()); // an empty list is never kept
             co_return fetched;
@@ -356,7 +359,9 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
         // Kept only now that its records were built.
         QFuture<QByteArray> encoding = QtConcurrent::run(&encodeBytes, body);
         QByteArray encodedText = co_await encoding;
-        storage_.saveUtf8Data(saved.key, encodedText);
+        if (!storage_.saveUtf8Data(saved.key, encodedText))
+            logger_.warning(QStringLiteral("the playlist is not kept: too large for the store; the "
+                                           "next start downloads it again"));
     }
     finishLoad(load);
 

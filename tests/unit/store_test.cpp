@@ -256,3 +256,49 @@ TEST(StoreDurability, KilledWriterLosesNothingFlushed) {
     sqlite3_finalize(stmt);
     sqlite3_close(db);
 }
+
+// A write the store cannot keep is reported with its key and reason, and the key's older value
+// is gone from the file too, so a stale copy is never read back as if it were the new one.
+TEST(BoxWrites, RefusedWritesAreReportedAndLeaveNoStaleValue) {
+    QTemporaryDir dir;
+    {
+        BoxStore store(dir.path());
+        auto box = store.open("pl");
+        box->put("copy", QByteArray(100, 'o'));
+        box->put("refused-by-file", QStringLiteral("old"));
+        store.flush();
+        ASSERT_TRUE(store.takeWriteFailures().empty());
+
+        // SQLite itself refuses one key; the other writes of the same batch still land.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(store.pathOf("pl").toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON entries"
+                               " WHEN NEW.key = 'refused-by-file' AND NEW.value <> ''"
+                               " BEGIN SELECT RAISE(ABORT, 'disk says no'); END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+
+        store.setMaxValueBytes(1000);
+        EXPECT_FALSE(box->put("copy", QByteArray(1001, 'n')));
+        EXPECT_TRUE(box->value("copy").toString().isEmpty());
+        EXPECT_TRUE(box->put("refused-by-file", QStringLiteral("new")));
+        EXPECT_TRUE(box->put("kept", QStringLiteral("yes")));
+        store.flush();
+
+        const std::vector<BoxWriteFailure> failures = store.takeWriteFailures();
+        ASSERT_EQ(failures.size(), 2u);
+        EXPECT_EQ(failures[0].key, "copy");
+        EXPECT_TRUE(failures[0].reason.contains("over the store's limit"))
+            << failures[0].reason.toStdString();
+        EXPECT_EQ(failures[1].key, "refused-by-file");
+        EXPECT_EQ(failures[1].reason, "disk says no");
+        EXPECT_TRUE(store.takeWriteFailures().empty());
+    }
+    BoxStore again(dir.path());
+    auto box = again.open("pl");
+    EXPECT_EQ(box->value("kept").toString(), "yes");
+    EXPECT_TRUE(box->value("copy").toString().isEmpty());
+    EXPECT_FALSE(box->contains("refused-by-file"));
+}
