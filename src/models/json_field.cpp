@@ -142,12 +142,13 @@ QString titleText(const Field& value) {
 QString textOrAbsent(const Field& value, std::string_view key, const QString& fallback) {
     if (value.isAbsent())
         return fallback;
-    if (!value.isText())
-        wrongKind(key, "text");
-    return value.toText();
+    return requiredText(value, key);
 }
 
 QString requiredText(const Field& value, std::string_view key) {
+    // Panels send ids and names as numbers as often as texts; a number reads as its text form.
+    if (value.isNumber())
+        return value.textForm();
     if (!value.isText())
         wrongKind(key, "text");
     return value.toText();

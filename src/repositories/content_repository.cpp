@@ -131,6 +131,19 @@ void addM3uVirtualCategories(Catalogue& c, const TextLookup& text) {
             virtualCategories(ContentsType::channel, true, text) + c.channelCategories;
 }
 
+void ContentRepository::reportSkipped(const XtreamBuild& built, XtreamList which) const {
+    // One line per list, never one per element: a broken panel may break every one of them.
+    if (built.skipped == 0)
+        return;
+    logger_.warning(
+        QStringLiteral("%1: %2 of %3 elements skipped (%4%5)")
+            .arg(listName(which))
+            .arg(built.skipped)
+            .arg(built.elements)
+            .arg(built.skipNotes.join(QStringLiteral("; ")),
+                 built.skipped > built.skipNotes.size() ? QStringLiteral("; …") : QString()));
+}
+
 TextLookup ContentRepository::textLookup() const {
     return [this](const QString& key, const QString& fallback) {
         return util_.getText(key, fallback);
@@ -148,8 +161,10 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
         QFuture<XtreamBuild> work =
             QtConcurrent::run(&buildStoredList, which, saved.stored, marks, engine);
         XtreamBuild built = co_await work;
-        if (built.ok)
+        if (built.ok) {
+            reportSkipped(built, which);
             co_return built;
+        }
         // A copy that no longer builds is as good as none: fetch a new one.
         logger_.warning(QStringLiteral("stored %1 could not be read (%2); fetching")
                             .arg(saved.key, built.error));
@@ -169,6 +184,7 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
             QtConcurrent::run(&buildFetchedList, which, response.body, marks, engine);
         XtreamBuild fetched = co_await work;
         if (fetched.ok) {
+            reportSkipped(fetched, which);
             // Stored only now that its records were built, so a copy always loads again.
             // Without a playlist box (a tool reading an account) there is nowhere to keep it.
             if (storage_.hasDataStorage() && fetched.elements > 0 &&
@@ -352,8 +368,17 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
 
     QFuture<M3uParse> parsing = QtConcurrent::run(&parseBytes, text ? *text : body, marks, threads);
     M3uParse parse = co_await parsing;
-    for (const QString& line : std::as_const(parse.errorLines))
-        qWarning().noquote() << line;
+    // One summary, never a line per entry: a broken file may fail millions of them.
+    if (!parse.failedEntries.isEmpty()) {
+        QString summary = QStringLiteral("%1 of %2 playlist entries skipped: %3")
+                              .arg(parse.failedEntries.size())
+                              .arg(parse.entryCount)
+                              .arg(parse.errorLines.join(QStringLiteral("; ")));
+        if (parse.failedEntries.size() > parse.errorLines.size())
+            summary += QStringLiteral("; and %1 more")
+                           .arg(parse.failedEntries.size() - parse.errorLines.size());
+        logger_.warning(summary);
+    }
 
     if (!body.isEmpty() && storage_.hasDataStorage()) {
         // Kept only now that its records were built.

@@ -1,5 +1,7 @@
 #include "repositories/m3u_parser.h"
 
+#include "repositories/stream_address.h"
+
 #include <QHash>
 #include <thread>
 #include <vector>
@@ -27,7 +29,6 @@ template <> struct Text<QStringView> {
     static constexpr QStringView tvgName = u"tvg-name=\"";
     static constexpr QStringView tvgLogo = u"tvg-logo=\"";
     static constexpr QStringView groupTitle = u"group-title=\"";
-    static constexpr QStringView http = u"http";
     static constexpr QStringView movie = u"/movie";
     static constexpr QStringView vod = u"vod";
     static constexpr QStringView eqMovie = u"=movie";
@@ -49,7 +50,6 @@ template <> struct Text<QByteArrayView> {
     static constexpr QByteArrayView tvgName = "tvg-name=\"";
     static constexpr QByteArrayView tvgLogo = "tvg-logo=\"";
     static constexpr QByteArrayView groupTitle = "group-title=\"";
-    static constexpr QByteArrayView http = "http";
     static constexpr QByteArrayView movie = "/movie";
     static constexpr QByteArrayView vod = "vod";
     static constexpr QByteArrayView eqMovie = "=movie";
@@ -268,7 +268,8 @@ public:
 private:
     void fail(int n, const QString& reason) {
         out_.failed.append(n);
-        out_.errors.append(QStringLiteral("parsing m3u error %1, %2").arg(n).arg(reason));
+        if (out_.errors.size() < m3u::kErrorLines)
+            out_.errors.append(QStringLiteral("parsing m3u error %1, %2").arg(n).arg(reason));
     }
 
     void read(View piece, int n) {
@@ -295,8 +296,8 @@ private:
             url = line;
             break;
         }
-        if (url.isEmpty() || T::find(url, T::http) < 0)
-            return; // skipped silently
+        if (url.isEmpty() || !isAllowedStreamAddress(url))
+            return; // not a network stream: skipped silently
 
         View name = quotedAttributeIn(line0, T::tvgName);
         if (name.isEmpty())
@@ -425,7 +426,10 @@ void join(Partial& into, Partial& later) {
     }
     a.series += b.series;
     into.failed += later.failed;
-    into.errors += later.errors;
+    for (const QString& line : std::as_const(later.errors)) {
+        if (into.errors.size() < m3u::kErrorLines)
+            into.errors.append(line);
+    }
     later = Partial{};
 }
 

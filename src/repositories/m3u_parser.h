@@ -15,7 +15,8 @@ namespace lumora {
 struct M3uParse {
     Catalogue catalogue;
     QList<int> failedEntries;
-    // "parsing m3u error N, reason", one per failed entry, in entry order.
+    // "parsing m3u error N, reason" for the first failed entries (m3u::kErrorLines at most), in
+    // entry order: a broken file may fail millions of entries, and the count says the rest.
     QStringList errorLines;
     int entryCount = 0;
 };
@@ -31,6 +32,8 @@ M3uParse parseM3uUtf8(QByteArrayView utf8, const HistoryMarks& marks, int thread
 // The hand scanners behind the parser. Each gives exactly what its regular expression would:
 // "#EXTINF:-[0-9]{1}", `tvg-name="([^"]*)"` and its logo/group siblings, "S[0-9]{2}".
 namespace m3u {
+
+constexpr qsizetype kErrorLines = 5;
 
 struct Piece {
     qsizetype begin; // first character after the marker
