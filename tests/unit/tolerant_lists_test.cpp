@@ -2,8 +2,10 @@
 // malformed UTF-8, numbers for texts, an element of the wrong shape, addresses that are not
 // network streams. The list loads; only what cannot be built is skipped, counted and summarised.
 #include "repositories/content_repository.h"
+#include "repositories/data_encode_repository.h"
 #include "repositories/json_repair.h"
 #include "repositories/m3u_parser.h"
+#include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/stream_address.h"
 #include "repositories/util_repository.h"
@@ -108,6 +110,17 @@ TEST_F(TolerantListsTest, OneBadElementCostsOnlyItself) {
             << warnings[0].toStdString();
         EXPECT_TRUE(warnings[0].contains("element 5: not an object"));
     }
+}
+
+TEST_F(TolerantListsTest, LoginWithNumericExpiryLabelledHtmlIsAnXtreamAccount) {
+    DataEncodeRepository encoder;
+    PlaylistRepository playlists(storage, *util, encoder);
+    server.setBody(R"({"user_info":{"auth":1,"status":"Active","exp_date":1924905600}})",
+                   "text/html; charset=UTF-8");
+    const LoginResult login = QCoro::waitFor(
+        playlists.loginAccount(server.baseUrl() + QStringLiteral("/body?username=u&password=p")));
+    EXPECT_TRUE(login.ok);
+    EXPECT_EQ(login.expireAt, std::optional<QString>(QStringLiteral("1924905600")));
 }
 
 TEST(StreamAddress, OnlyNetworkStreamsAreKept) {
