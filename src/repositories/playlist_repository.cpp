@@ -195,6 +195,11 @@ LoginResult loginResultFrom(const HttpResponse& response) {
     const QJsonValue user = doc.object().value(QLatin1String("user_info"));
     if (!user.isObject())
         return {};
+    // A refused login ("auth": 0, as number or text) is no account, whatever its shape.
+    const QJsonValue auth = user.toObject().value(QLatin1String("auth"));
+    if ((auth.isDouble() && auth.toDouble() == 0) ||
+        (auth.isString() && auth.toString().trimmed() == QLatin1String("0")))
+        return {};
     LoginResult result;
     result.ok = true;
     const QJsonValue exp = user.toObject().value(QLatin1String("exp_date"));

@@ -73,8 +73,8 @@ struct LoginResult {
     // "exp_date" when the server sent one as text or number (seconds); nothing otherwise.
     std::optional<QString> expireAt;
 };
-// Judges an account login answer by its shape: a JSON object whose "user_info" is an object,
-// whatever the content type says.
+// Judges an account login answer by its shape: a JSON object whose "user_info" is an object
+// that does not say "auth": 0, whatever the content type says.
 LoginResult loginResultFrom(const HttpResponse& response);
 
 struct PortalAnswer {
