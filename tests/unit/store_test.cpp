@@ -57,23 +57,14 @@ TEST(HistoryLists, ReadingListsAndResumeFractions) {
 }
 
 TEST(BoxFileName, HostileNamesStayInsideAndApart) {
-    const QStringList names = {"../x",
-                               "a/b",
-                               "",
-                               "CON",
-                               "con",
-                               "Con",
-                               "nul",
-                               QString(300, 'p'),
-                               QString(300, 'p') + "q",
-                               "ünïcødé",
-                               "a~2Fb",
-                               "hive-lumora-box",
-                               "..",
-                               ".",
-                               "a\\b",
-                               "x:y",
-                               "\t"};
+    const QStringList names = {
+        "../x", "a/b", "", "CON", "con", "Con", "nul", QString(300, 'p'), QString(300, 'p') + "q",
+        "ünïcødé", "a~2Fb", "hive-lumora-box", "..", ".", "a\\b", "x:y", "\t",
+        // An unpaired surrogate has no UTF-8 form; it must not fall
+        // together with "?" or U+FFFD, nor with its escape's letters.
+        "?", QString(QChar(0xDADA)), QString(QChar(0xFFFD)), "~uDADA",
+        QString(QChar(0xDC00)) + QChar(0xD800), QString(QChar(0xD83D)) + QChar(0xDE00),
+        QString(200, QChar(0xDADA)), QString(200, QChar(0xDADB))};
     QSet<QString> seen;
     for (const QString& name : names) {
         const QString file = boxFileName(name);
@@ -88,14 +79,14 @@ TEST(BoxFileName, HostileNamesStayInsideAndApart) {
     QTemporaryDir dir;
     {
         BoxStore store(dir.path());
-        for (const QString& name : names)
-            store.open(name)->put("k", name);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            store.open(names[i])->put("k", QString::number(i));
     }
     // Every box got a file of its own inside the directory, and reads back its own value.
     EXPECT_EQ(QDir(dir.path()).entryList({"box_*.sqlite"}, QDir::Files).size(), names.size());
     BoxStore again(dir.path());
-    for (const QString& name : names)
-        EXPECT_EQ(again.open(name)->value("k").toString(), name);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(again.open(names[i])->value("k").toString(), QString::number(i));
 }
 
 class StorageRepositoryTest : public ::testing::Test {
