@@ -37,6 +37,8 @@ private:
 struct BoxContents {
     QHash<QString, QVariant> values;
     QHash<QString, qsizetype> largeTexts;
+    // Where a damaged file was moved when this box started empty in its place.
+    QString movedAsideTo;
 };
 
 // One named box of key-value pairs: read from memory, written through to its SQLite file by the
@@ -82,7 +84,10 @@ public:
 
     // Blocking open; throws std::runtime_error when the file cannot be opened or read.
     std::shared_ptr<Box> open(const QString& boxName);
-    // Reads the file's contents without creating a Box; safe on any thread.
+    // Reads the file's contents without creating a Box; safe on any thread. A file SQLite finds
+    // damaged or not a database (PRAGMA quick_check runs first) is moved aside with a date in
+    // its name, one line is logged, and an empty box starts in its place. Throws
+    // std::runtime_error when the file cannot be opened or read otherwise.
     static BoxContents readFile(const QString& path);
     std::shared_ptr<Box> adopt(const QString& boxName, BoxContents contents);
 

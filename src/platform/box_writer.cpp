@@ -2,6 +2,7 @@
 
 #include "shared/utils/logger.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <utility>
@@ -17,16 +18,23 @@ const Logger& boxLog() {
 
 } // namespace
 
+bool BoxFileError::damaged() const {
+    const int primary = code_ & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 sqlite3* BoxWriter::openDatabase(const QString& path) {
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+    const int opened = sqlite3_open_v2(
+        file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        nullptr);
+    if (opened != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        throw std::runtime_error("cannot open box file " + file.toStdString() + ": " + message);
+        throw BoxFileError("cannot open box file " + file.toStdString() + ": " + message, opened);
     }
+    sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     // WAL keeps every committed write across a killed process; a torn write is rolled back.
     const char* setup =
@@ -35,13 +43,20 @@ sqlite3* BoxWriter::openDatabase(const QString& path) {
         "CREATE TABLE IF NOT EXISTS entries("
         " key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB NOT NULL);";
     char* error = nullptr;
-    if (sqlite3_exec(db, setup, nullptr, nullptr, &error) != SQLITE_OK) {
+    const int prepared = sqlite3_exec(db, setup, nullptr, nullptr, &error);
+    if (prepared != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
         sqlite3_free(error);
         sqlite3_close(db);
-        throw std::runtime_error("cannot prepare box file " + file.toStdString() + ": " + message);
+        throw BoxFileError("cannot prepare box file " + file.toStdString() + ": " + message,
+                           prepared);
     }
     return db;
+}
+
+void BoxWriter::reopen(const QString& path) {
+    std::lock_guard lock(mutex_);
+    reopen_.push_back(path.toStdString());
 }
 
 namespace {
@@ -130,6 +145,15 @@ void BoxWriter::fail(const std::string& path, const Write& write, const QString&
 
 void BoxWriter::commitFile(const std::string& path, const std::vector<const Write*>& writes) {
     sqlite3*& db = databases_[path];
+    {
+        std::lock_guard lock(mutex_);
+        const auto stale = std::find(reopen_.begin(), reopen_.end(), path);
+        if (stale != reopen_.end()) {
+            reopen_.erase(stale);
+            sqlite3_close(db);
+            db = nullptr;
+        }
+    }
     if (!db) {
         try {
             db = openDatabase(QString::fromStdString(path));

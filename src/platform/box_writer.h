@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,18 @@
 struct sqlite3;
 
 namespace lumora {
+
+// A box file that cannot be opened or read, with SQLite's result code.
+class BoxFileError : public std::runtime_error {
+public:
+    BoxFileError(const std::string& message, int code) : std::runtime_error(message), code_(code) {}
+    int code() const { return code_; }
+    // SQLite says the file is damaged or is no database at all.
+    bool damaged() const;
+
+private:
+    int code_;
+};
 
 // A write that did not reach its box file, with SQLite's reason.
 struct BoxWriteFailure {
@@ -42,8 +55,10 @@ public:
     void setMaxValueBytes(qint64 bytes) { maxValueBytes_ = bytes; }
     void refuse(const QString& path, const QString& key, qint64 size);
 
-    // Creates the table of a box file when missing; used by opening too.
+    // Creates the table of a box file when missing; used by opening too. Throws BoxFileError.
     static sqlite3* openDatabase(const QString& path);
+    // The next write to `path` opens the file afresh (it was replaced underneath).
+    void reopen(const QString& path);
 
 private:
     struct Write {
@@ -66,6 +81,7 @@ private:
     std::uint64_t committed_ = 0;
     bool stopping_ = false;
     std::vector<BoxWriteFailure> failures_;
+    std::vector<std::string> reopen_;
     std::atomic<qint64> maxValueBytes_;
     std::unordered_map<std::string, sqlite3*> databases_; // writer thread only
     std::thread thread_;

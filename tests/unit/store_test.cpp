@@ -293,3 +293,74 @@ TEST(BoxWrites, RefusedWritesAreReportedAndLeaveNoStaleValue) {
     EXPECT_TRUE(box->value("copy").toString().isEmpty());
     EXPECT_FALSE(box->contains("refused-by-file"));
 }
+
+// A damaged box file is kept aside under a dated name and its box starts empty; the other boxes
+// and the core box keep their data, and the fresh box keeps what is written to it.
+TEST(StoreHealing, DamagedBoxesMoveAsideAndStartEmpty) {
+    const struct {
+        const char* what;
+        std::function<void(QFile&)> damage;
+    } cases[] = {
+        {"not a database",
+         [](QFile& f) {
+             f.resize(0);
+             f.write(QByteArray(8192, 'x'));
+         }},
+        {"damaged in the middle",
+         [](QFile& f) {
+             f.seek(f.size() / 2);
+             f.write(QByteArray(4096, '\xA5'));
+         }},
+        {"cut short", [](QFile& f) { f.resize(f.size() / 3); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& damaged : {QStringLiteral("pl-damaged"), keys::coreBox}) {
+            SCOPED_TRACE(damaged.toStdString());
+            QTemporaryDir dir;
+            QString damagedPath;
+            {
+                StorageRepository storage(dir.path());
+                storage.openCoreStorageNow();
+                storage.saveCoreData(keys::languageCode, "de");
+                storage.openDataStorageNow("pl-other");
+                storage.saveStringData(keys::favoriteMovies, ",7");
+                storage.openDataStorageNow("pl-damaged");
+                // Enough rows to span many pages, so damage in the middle hits a table page.
+                for (int i = 0; i < 400; ++i)
+                    storage.saveStringData(QStringLiteral("k%1").arg(i), QString(200, 'v'));
+                storage.flush();
+                damagedPath = storage.store().pathOf(damaged);
+            }
+            QFile file(damagedPath);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            c.damage(file);
+            file.close();
+
+            StorageRepository storage(dir.path());
+            ASSERT_NO_THROW(storage.openCoreStorageNow());
+            ASSERT_NO_THROW(
+                storage.openDataStorageNow(damaged == keys::coreBox ? "pl-damaged" : damaged));
+            const bool core = damaged == keys::coreBox;
+            EXPECT_EQ(storage.getCoreData(keys::languageCode), core ? "" : "de");
+            EXPECT_EQ(storage.getStringData("k1"), core ? QString(200, 'v') : "");
+            const QStringList aside =
+                QDir(dir.path())
+                    .entryList({QFileInfo(damagedPath).fileName() + ".damaged-*"}, QDir::Files);
+            ASSERT_EQ(aside.size(), 1) << QDir(dir.path()).entryList().join(' ').toStdString();
+            EXPECT_TRUE(QFileInfo(dir.filePath(aside[0])).size() > 0);
+
+            // The fresh box takes writes, and the untouched playlist kept its data.
+            storage.saveCoreData(keys::lockCode, "1234");
+            storage.saveStringData("after", "yes");
+            storage.openDataStorageNow("pl-other");
+            EXPECT_EQ(storage.getStringData(keys::favoriteMovies), ",7");
+            storage.flush();
+            StorageRepository again(dir.path());
+            again.openCoreStorageNow();
+            again.openDataStorageNow("pl-damaged");
+            EXPECT_EQ(again.getCoreData(keys::lockCode), "1234");
+            EXPECT_EQ(again.getStringData("after"), "yes");
+        }
+    }
+}
