@@ -1,5 +1,7 @@
 #include "models/json_field.h"
 
+#include "shared/utils/utf8_text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -96,7 +98,7 @@ QString Field::toText() const {
     if (kind_ != Kind::Text)
         return {};
     if (isUtf8_)
-        return QString::fromUtf8(utf8_.data(), qsizetype(utf8_.size()));
+        return textFromUtf8(QByteArrayView(utf8_.data(), qsizetype(utf8_.size())));
     return text_;
 }
 

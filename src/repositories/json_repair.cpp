@@ -39,6 +39,19 @@ int utf8SequenceLength(const unsigned char* p, const unsigned char* end, int& sk
     return length;
 }
 
+namespace {
+
+int hexValue(const unsigned char* p) {
+    int value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned char c = p[i];
+        value = value * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+    return value;
+}
+
+} // namespace
+
 std::optional<QByteArray> mendStrings(QByteArrayView json) {
     const auto* const begin = reinterpret_cast<const unsigned char*>(json.data());
     const auto* const end = begin + json.size();
@@ -73,8 +86,23 @@ std::optional<QByteArray> mendStrings(QByteArrayView json) {
                                 p[1] == 'f' || p[1] == 'n' || p[1] == 'r' || p[1] == 't');
             const bool unicode = p + 5 < end && p[1] == 'u' && isHex(p[2]) && isHex(p[3]) &&
                                  isHex(p[4]) && isHex(p[5]);
+            const int unit = unicode ? hexValue(p + 2) : 0;
+            const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+            const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+            const bool paired = high && p + 11 < end && p[6] == '\\' && p[7] == 'u' &&
+                                isHex(p[8]) && isHex(p[9]) && isHex(p[10]) && isHex(p[11]) &&
+                                hexValue(p + 8) >= 0xDC00 && hexValue(p + 8) <= 0xDFFF;
             if (known) {
                 p += 2;
+            } else if (paired) {
+                p += 12;
+            } else if (unicode && (high || low)) {
+                // A surrogate escape without its partner is malformed text like any other.
+                flush(p);
+                out.append("\\ufffd");
+                changed = true;
+                p += 6;
+                copiedTo = p;
             } else if (unicode) {
                 p += 6;
             } else {
@@ -93,7 +121,14 @@ std::optional<QByteArray> mendStrings(QByteArrayView json) {
         } else if (c >= 0x80) {
             int skip = 1;
             const int length = utf8SequenceLength(p, end, skip);
-            if (length > 0) {
+            if (length == 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+                // The same character escaped: one reader drops it raw, and it must stay.
+                flush(p);
+                out.append("\\ufeff");
+                changed = true;
+                p += 3;
+                copiedTo = p;
+            } else if (length > 0) {
                 p += length;
             } else {
                 flush(p);

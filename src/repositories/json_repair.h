@@ -11,7 +11,9 @@ namespace lumora::json_repair {
 // inside a string mended the one way every reader here agrees on:
 //   - a raw control character becomes its \u00XX escape (the character is kept);
 //   - an unknown escape keeps both characters as text (\' reads as backslash, quote);
-//   - each maximal malformed UTF-8 sequence becomes one U+FFFD.
+//   - each maximal malformed UTF-8 sequence becomes one U+FFFD, and so does a \uD800-\uDFFF
+//     escape without its partner.
+// A raw U+FEFF is written as its escape, the same character, since one reader drops it raw.
 // Nothing outside strings is touched, so a text that is not JSON stays not JSON. Empty when
 // there was nothing to mend.
 std::optional<QByteArray> mendStrings(QByteArrayView json);

@@ -1,6 +1,7 @@
 #include "repositories/m3u_parser.h"
 
 #include "repositories/stream_address.h"
+#include "shared/utils/utf8_text.h"
 
 #include <QHash>
 #include <thread>
@@ -45,7 +46,7 @@ template <> struct Text<QByteArrayView> {
     static qsizetype find(QByteArrayView v, QByteArrayView s, qsizetype from = 0) {
         return v.indexOf(s, from);
     }
-    static QString string(QByteArrayView v) { return QString::fromUtf8(v); }
+    static QString string(QByteArrayView v) { return textFromUtf8(v); }
     static constexpr QByteArrayView marker = "#EXTINF:-";
     static constexpr QByteArrayView tvgName = "tvg-name=\"";
     static constexpr QByteArrayView tvgLogo = "tvg-logo=\"";
@@ -464,9 +465,8 @@ template <class View> M3uParse parse(View text, const HistoryMarks& marks, int t
 } // namespace
 
 M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads) {
-    if (text.startsWith(QChar(0xFEFF)))
-        text = text.sliced(1);
-    return parse(text, marks, threads);
+    // One reading for every caller: the text goes the way a download goes.
+    return parseM3uUtf8(text.toUtf8(), marks, threads);
 }
 
 M3uParse parseM3uUtf8(QByteArrayView utf8, const HistoryMarks& marks, int threads) {

@@ -26,7 +26,8 @@ struct M3uParse {
 // refer to M3U items by that number. Pure: touches nothing but its arguments, so it runs on a
 // worker thread; `threads` > 1 builds the records of disjoint entry ranges in parallel.
 M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads = 1);
-// The same from the UTF-8 bytes as downloaded, without making the whole text a QString first.
+// The same from the UTF-8 bytes as downloaded, without making the whole text a QString first;
+// the text form above is read through this one, so both give the same records.
 M3uParse parseM3uUtf8(QByteArrayView utf8, const HistoryMarks& marks, int threads = 1);
 
 // The hand scanners behind the parser. Each gives exactly what its regular expression would:

@@ -264,8 +264,8 @@ Field fieldOf(sj::element value) {
     return Field::missing();
 }
 
-// One pass over an object that keeps only the keys a list's records read. The first occurrence
-// of a repeated key wins, as with a keyed lookup.
+// One pass over an object that keeps only the keys a list's records read. The last occurrence
+// of a repeated key wins, as in Qt's reader and in the PHP that writes these lists.
 class SlotMap {
 public:
     static constexpr size_t capacity = 12;
@@ -278,8 +278,7 @@ public:
             const std::string_view key = member.key;
             for (size_t i = 0; i < keys_.size(); ++i) {
                 if (keys_[i].size() == key.size() && keys_[i] == key) {
-                    if (values_[i].kind() == json::Kind::Missing)
-                        values_[i] = fieldOf(member.value);
+                    values_[i] = fieldOf(member.value);
                     break;
                 }
             }
@@ -359,6 +358,9 @@ namespace {
 
 void buildWith(JsonEngine engine, XtreamList which, QByteArray& utf8, const HistoryMarks& marks,
                XtreamBuild& out) {
+    // A byte-order mark before the document is no part of it, for either reader.
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8.remove(0, 3);
 #if defined(LUMORA_HAVE_SIMDJSON)
     if (engine == JsonEngine::simdjson) {
         buildWithSimdjson(which, utf8, marks, out);
@@ -367,6 +369,10 @@ void buildWith(JsonEngine engine, XtreamList which, QByteArray& utf8, const Hist
 #else
     Q_UNUSED(engine);
 #endif
+    // Qt's reader accepts some flaws the other refuses and reads them its own way (a lone
+    // surrogate as "?", malformed UTF-8 byte by byte); mended first, both read the same text.
+    if (std::optional<QByteArray> mended = json_repair::mendStrings(utf8))
+        utf8 = std::move(*mended);
     buildWithQt(which, utf8, marks, out);
 }
 

@@ -42,6 +42,11 @@ TEST(JsonRepair, MendsOnlyInsideStrings) {
         // Overlong forms and surrogates are malformed too.
         {"[\"\xC0\xAF\"]", "[\"\xEF\xBF\xBD\xEF\xBF\xBD\"]"},
         {"[\"\xED\xA0\x80\"]", "[\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"]"},
+        // A lone surrogate escape is malformed text; a pair is kept as it is.
+        {R"(["\ud800x"])", R"(["\ufffdx"])"},
+        {R"(["\udc00"])", R"(["\ufffd"])"},
+        {R"(["\ud83d\ude00"])", nullptr},
+        {"[\"\xEF\xBB\xBFx\"]", R"(["\ufeffx"])"},
         // Outside strings nothing changes: a broken document stays broken.
         {"[\t1,\xFF]", nullptr},
     };
@@ -55,6 +60,39 @@ TEST(JsonRepair, MendsOnlyInsideStrings) {
         EXPECT_EQ(*mended, QByteArray(c.out)) << c.in.toStdString();
         EXPECT_FALSE(QJsonDocument::fromJson(*mended).isNull()) << mended->toStdString();
     }
+}
+
+// Both readers give one reading of what the formats leave open: the last of repeated keys wins,
+// a U+FEFF inside a value is a character, one before the document is not, malformed text is
+// U+FFFD.
+TEST(OneReading, ListReadersAgreeOnOddValues) {
+    const struct {
+        QByteArray list;
+        QString title;
+    } cases[] = {
+        {R"([{"category_id":"1","category_name":"first","category_name":"last"}])", "last"},
+        {"[{\"category_id\":\"1\",\"category_name\":\"\xEF\xBB\xBFx\"}]",
+         QString(QChar(0xFEFF)) + "x"},
+        {R"([{"category_id":"1","category_name":"\ufeffx"}])", QString(QChar(0xFEFF)) + "x"},
+        {"\xEF\xBB\xBF[{\"category_id\":\"1\",\"category_name\":\"bom\"}]", "bom"},
+        {R"([{"category_id":"1","category_name":"\ud800x"}])", QString(QChar(0xFFFD)) + "x"},
+        {"[{\"category_id\":\"1\",\"category_name\":\"\xC3x\"}]", QString(QChar(0xFFFD)) + "x"},
+    };
+    for (const auto& c : cases) {
+        for (JsonEngine engine : {JsonEngine::qt, fastestJsonEngine()}) {
+            const XtreamBuild b = buildXtreamList(XtreamList::movieCategories, c.list, {}, engine);
+            ASSERT_TRUE(b.ok) << c.list.toStdString() << ": " << b.error.toStdString();
+            ASSERT_EQ(b.categories.size(), 1);
+            EXPECT_EQ(b.categories[0]->title, c.title) << c.list.toStdString();
+        }
+    }
+    // The playlist reader: a mark before the file is dropped, one inside a name is kept.
+    const QByteArray playlist = "\xEF\xBB\xBF#EXTM3U\n#EXTINF:-1,\xEF\xBB\xBFName\nhttp://h/1.ts\n";
+    const M3uParse parse = parseM3uUtf8(playlist, {});
+    ASSERT_EQ(parse.catalogue.channels.size(), 1);
+    EXPECT_EQ(parse.catalogue.channels[0]->title, QString(QChar(0xFEFF)) + "Name");
+    EXPECT_EQ(parseM3uText(QString::fromUtf8(playlist), {}).catalogue.channels[0]->title,
+              QString(QChar(0xFEFF)) + "Name");
 }
 
 class TolerantListsTest : public ::testing::Test {
