@@ -8,8 +8,7 @@
 namespace {
 
 QStringList describe(const lumora::XtreamBuild& b) {
-    QStringList out{QString::number(b.ok), QString::number(b.elements),
-                    QString::number(b.skipped)};
+    QStringList out{QString::number(b.ok), QString::number(b.elements), QString::number(b.skipped)};
     for (const auto& c : b.categories)
         out << c->id + "|" + c->title;
     for (const auto& c : b.contents)
