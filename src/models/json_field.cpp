@@ -1,5 +1,7 @@
 #include "models/json_field.h"
 
+#include "shared/utils/utf8_text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -96,7 +98,7 @@ QString Field::toText() const {
     if (kind_ != Kind::Text)
         return {};
     if (isUtf8_)
-        return QString::fromUtf8(utf8_.data(), qsizetype(utf8_.size()));
+        return textFromUtf8(QByteArrayView(utf8_.data(), qsizetype(utf8_.size())));
     return text_;
 }
 
@@ -142,12 +144,13 @@ QString titleText(const Field& value) {
 QString textOrAbsent(const Field& value, std::string_view key, const QString& fallback) {
     if (value.isAbsent())
         return fallback;
-    if (!value.isText())
-        wrongKind(key, "text");
-    return value.toText();
+    return requiredText(value, key);
 }
 
 QString requiredText(const Field& value, std::string_view key) {
+    // Panels send ids and names as numbers as often as texts; a number reads as its text form.
+    if (value.isNumber())
+        return value.textForm();
     if (!value.isText())
         wrongKind(key, "text");
     return value.toText();

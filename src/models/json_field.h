@@ -9,7 +9,7 @@
 
 namespace lumora::json {
 
-// A record constructor found a value of the wrong kind; the caller drops the whole response.
+// A record constructor found a value of the wrong kind; the caller skips that element.
 class RecordError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -72,9 +72,9 @@ private:
 // The rules the record constructors apply to one key. `key` only names the key in errors.
 // Text form; "Unknown" when absent or when the text form is empty.
 QString titleText(const Field& value);
-// Text or absent: absent gives the fallback, any kind but text fails.
+// Text or absent: absent gives the fallback, a number its text form, any other kind fails.
 QString textOrAbsent(const Field& value, std::string_view key, const QString& fallback = {});
-// Text, required: any other kind (absent included) fails.
+// Text, required: a number gives its text form, any other kind (absent included) fails.
 QString requiredText(const Field& value, std::string_view key);
 // Bool or absent: absent gives false.
 bool boolOrAbsent(const Field& value, std::string_view key);

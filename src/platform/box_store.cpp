@@ -2,9 +2,12 @@
 
 #include "platform/box_file_name.h"
 #include "platform/box_writer.h"
+#include "shared/utils/logger.h"
 #include "shared/utils/prefault.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -96,27 +99,36 @@ StoredText Box::text(const QString& key) const {
     return v.typeId() == QMetaType::QString ? StoredText(v.toString().toUtf8()) : StoredText();
 }
 
-void Box::put(const QString& key, const QVariant& value) {
+bool Box::put(const QString& key, const QVariant& value) {
     const bool text =
         value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
+    QByteArray bytes = !text ? QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact)
+                       : value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                 : value.toString().toUtf8();
+    if (bytes.size() > writer_->maxValueBytes()) {
+        // Never stored is said, and the older value goes: an empty text reads as "no copy".
+        writer_->refuse(path_, key, bytes.size());
+        largeTexts_.remove(key);
+        values_.insert(key, QString());
+        writer_->enqueue(path_, key, kText, QByteArray());
+        return false;
+    }
     if (!text) {
         largeTexts_.remove(key);
         values_.insert(key, value);
-        writer_->enqueue(path_, key, kJson,
-                         QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
-        return;
+        writer_->enqueue(path_, key, kJson, std::move(bytes));
+        return true;
     }
-    QByteArray utf8 =
-        value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
-    if (utf8.size() >= kLargeText) {
+    if (bytes.size() >= kLargeText) {
         // The writer holds the bytes until they are on disk; reads wait for that.
         values_.remove(key);
-        largeTexts_.insert(key, utf8.size());
+        largeTexts_.insert(key, bytes.size());
     } else {
         largeTexts_.remove(key);
         values_.insert(key, value);
     }
-    writer_->enqueue(path_, key, kText, std::move(utf8));
+    writer_->enqueue(path_, key, kText, std::move(bytes));
+    return true;
 }
 
 BoxStore::BoxStore(QString directory)
@@ -130,23 +142,46 @@ QString BoxStore::pathOf(const QString& boxName) const {
     return QDir(directory_).filePath(boxFileName(boxName));
 }
 
-BoxContents BoxStore::readFile(const QString& path) {
+namespace {
+
+// Reads a whole box file after SQLite's quick check; throws BoxFileError.
+BoxContents readContents(const QString& path) {
     sqlite3* db = BoxWriter::openDatabase(path);
+    const auto fail = [db, &path](const std::string& what, int code) {
+        const std::string message = what + " " + path.toStdString() + ": " + sqlite3_errmsg(db);
+        sqlite3_close(db);
+        throw BoxFileError(message, code);
+    };
+    // Damage inside the file shows only where it is read; the check reads every page once.
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc != SQLITE_OK)
+        fail("cannot check box file", rc);
+    rc = sqlite3_step(check);
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    const std::string result = rc == SQLITE_ROW && verdict ? verdict : "";
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW)
+        fail("cannot check box file", rc);
+    if (result != "ok") {
+        sqlite3_close(db);
+        throw BoxFileError("box file " + path.toStdString() + " is damaged: " + result,
+                           SQLITE_CORRUPT);
+    }
+
     BoxContents contents;
     sqlite3_stmt* stmt = nullptr;
     // Large texts are not read, only noted with their size.
-    if (sqlite3_prepare_v2(db,
-                           "SELECT key, kind, length(value),"
-                           " CASE WHEN kind <> ?2 OR length(value) < ?1 THEN value END"
-                           " FROM entries",
-                           -1, &stmt, nullptr) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(db);
-        sqlite3_close(db);
-        throw std::runtime_error("cannot read box file: " + message);
-    }
+    rc = sqlite3_prepare_v2(db,
+                            "SELECT key, kind, length(value),"
+                            " CASE WHEN kind <> ?2 OR length(value) < ?1 THEN value END"
+                            " FROM entries",
+                            -1, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail("cannot read box file", rc);
     sqlite3_bind_int64(stmt, 1, kLargeText);
     sqlite3_bind_int(stmt, 2, kText);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         const QString key = QString::fromUtf8(keyText, sqlite3_column_bytes(stmt, 0));
         const int kind = sqlite3_column_int(stmt, 1);
@@ -163,13 +198,57 @@ BoxContents BoxStore::readFile(const QString& path) {
             contents.values.insert(key, QString::fromUtf8(bytes));
     }
     sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        fail("cannot read box file", rc);
     sqlite3_close(db);
     return contents;
+}
+
+// Renames a damaged file (and its write-ahead log) out of the way, dated, so the user keeps it;
+// the name it had is free for a fresh box. Empty when it cannot be moved.
+QString moveAside(const QString& path) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, aside))
+        return {};
+    if (QFile::exists(path + QStringLiteral("-wal")))
+        QFile::rename(path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    return aside;
+}
+
+const Logger& storeLog() {
+    static const Logger logger(QStringLiteral("BoxStore"));
+    return logger;
+}
+
+} // namespace
+
+BoxContents BoxStore::readFile(const QString& path) {
+    try {
+        return readContents(path);
+    } catch (const BoxFileError& e) {
+        if (!e.damaged())
+            throw;
+        const QString aside = moveAside(path);
+        if (aside.isEmpty())
+            throw;
+        storeLog().severe(QStringLiteral("%1; kept as %2, the box starts empty")
+                              .arg(QString::fromUtf8(e.what()), aside));
+        BoxContents fresh = readContents(path);
+        fresh.movedAsideTo = aside;
+        return fresh;
+    }
 }
 
 std::shared_ptr<Box> BoxStore::adopt(const QString& boxName, BoxContents contents) {
     if (auto existing = open_.value(boxName).lock())
         return existing;
+    // A file replaced because it was damaged: the writer must not go on writing to the old one.
+    if (!contents.movedAsideTo.isEmpty())
+        writer_->reopen(pathOf(boxName));
     auto box = std::shared_ptr<Box>(new Box(boxName, pathOf(boxName), writer_));
     box->values_ = std::move(contents.values);
     box->largeTexts_ = std::move(contents.largeTexts);
@@ -187,6 +266,14 @@ std::shared_ptr<Box> BoxStore::open(const QString& boxName) {
 
 void BoxStore::flush() {
     writer_->flush();
+}
+
+std::vector<BoxWriteFailure> BoxStore::takeWriteFailures() {
+    return writer_->takeFailures();
+}
+
+void BoxStore::setMaxValueBytes(qint64 bytes) {
+    writer_->setMaxValueBytes(bytes);
 }
 
 } // namespace lumora

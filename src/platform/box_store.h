@@ -1,13 +1,14 @@
 #pragma once
 
+#include "platform/box_writer.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace lumora {
-
-class BoxWriter;
 
 // A text of a box as it can be handed to another thread: either held in memory, or a large
 // text that lives only in the box file and is read when needed.
@@ -36,6 +37,8 @@ private:
 struct BoxContents {
     QHash<QString, QVariant> values;
     QHash<QString, qsizetype> largeTexts;
+    // Where a damaged file was moved when this box started empty in its place.
+    QString movedAsideTo;
 };
 
 // One named box of key-value pairs: read from memory, written through to its SQLite file by the
@@ -52,7 +55,9 @@ public:
     QVariant value(const QString& key) const;
     // The text under `key`, to be read later and elsewhere; empty when there is none.
     StoredText text(const QString& key) const;
-    void put(const QString& key, const QVariant& value);
+    // False when the value is larger than one row of the file can hold: it is then not stored,
+    // the key reads empty, and the refusal is logged and listed among the write failures.
+    bool put(const QString& key, const QVariant& value);
 
 private:
     friend class BoxStore;
@@ -79,11 +84,17 @@ public:
 
     // Blocking open; throws std::runtime_error when the file cannot be opened or read.
     std::shared_ptr<Box> open(const QString& boxName);
-    // Reads the file's contents without creating a Box; safe on any thread.
+    // Reads the file's contents without creating a Box; safe on any thread. A file SQLite finds
+    // damaged or not a database (PRAGMA quick_check runs first) is moved aside with a date in
+    // its name, one line is logged, and an empty box starts in its place. Throws
+    // std::runtime_error when the file cannot be opened or read otherwise.
     static BoxContents readFile(const QString& path);
     std::shared_ptr<Box> adopt(const QString& boxName, BoxContents contents);
 
     void flush();
+    // Writes that did not reach their file since the last call (see BoxWriter).
+    std::vector<BoxWriteFailure> takeWriteFailures();
+    void setMaxValueBytes(qint64 bytes);
 
 private:
     QString directory_;

@@ -1,20 +1,40 @@
 #include "platform/box_writer.h"
 
+#include "shared/utils/logger.h"
+
+#include <algorithm>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <utility>
 
 namespace lumora {
+
+namespace {
+
+const Logger& boxLog() {
+    static const Logger logger(QStringLiteral("BoxStore"));
+    return logger;
+}
+
+} // namespace
+
+bool BoxFileError::damaged() const {
+    const int primary = code_ & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
 
 sqlite3* BoxWriter::openDatabase(const QString& path) {
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+    const int opened = sqlite3_open_v2(
+        file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        nullptr);
+    if (opened != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        throw std::runtime_error("cannot open box file " + file.toStdString() + ": " + message);
+        throw BoxFileError("cannot open box file " + file.toStdString() + ": " + message, opened);
     }
+    sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     // WAL keeps every committed write across a killed process; a torn write is rolled back.
     const char* setup =
@@ -23,16 +43,37 @@ sqlite3* BoxWriter::openDatabase(const QString& path) {
         "CREATE TABLE IF NOT EXISTS entries("
         " key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB NOT NULL);";
     char* error = nullptr;
-    if (sqlite3_exec(db, setup, nullptr, nullptr, &error) != SQLITE_OK) {
+    const int prepared = sqlite3_exec(db, setup, nullptr, nullptr, &error);
+    if (prepared != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
         sqlite3_free(error);
         sqlite3_close(db);
-        throw std::runtime_error("cannot prepare box file " + file.toStdString() + ": " + message);
+        throw BoxFileError("cannot prepare box file " + file.toStdString() + ": " + message,
+                           prepared);
     }
     return db;
 }
 
-BoxWriter::BoxWriter() : thread_([this] { run(); }) {}
+void BoxWriter::reopen(const QString& path) {
+    std::lock_guard lock(mutex_);
+    reopen_.push_back(path.toStdString());
+}
+
+namespace {
+
+qint64 sqliteValueLimit() {
+    // The limit this SQLite was built with, as a fresh connection reports it.
+    sqlite3* db = nullptr;
+    qint64 bytes = 1000000000;
+    if (sqlite3_open(":memory:", &db) == SQLITE_OK)
+        bytes = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1);
+    sqlite3_close(db);
+    return bytes;
+}
+
+} // namespace
+
+BoxWriter::BoxWriter() : maxValueBytes_(sqliteValueLimit()), thread_([this] { run(); }) {}
 
 BoxWriter::~BoxWriter() {
     {
@@ -91,32 +132,107 @@ void BoxWriter::commit(std::deque<Write>& batch) {
             order.push_back(path);
         it->second.push_back(&w);
     }
-    for (const std::string& path : order) {
-        sqlite3*& db = databases_[path];
-        try {
-            if (!db)
-                db = openDatabase(QString::fromStdString(path));
-        } catch (const std::exception&) {
+    for (const std::string& path : order)
+        commitFile(path, byFile[path]);
+}
+
+void BoxWriter::fail(const std::string& path, const Write& write, const QString& reason) {
+    boxLog().warning(QStringLiteral("write of \"%1\" to %2 failed: %3")
+                         .arg(write.key, QString::fromStdString(path), reason));
+    std::lock_guard lock(mutex_);
+    failures_.push_back(BoxWriteFailure{QString::fromStdString(path), write.key, reason});
+}
+
+void BoxWriter::commitFile(const std::string& path, const std::vector<const Write*>& writes) {
+    sqlite3*& db = databases_[path];
+    {
+        std::lock_guard lock(mutex_);
+        const auto stale = std::find(reopen_.begin(), reopen_.end(), path);
+        if (stale != reopen_.end()) {
+            reopen_.erase(stale);
+            sqlite3_close(db);
             db = nullptr;
-            continue; // the in-memory value stays; nothing else can be done for this file
         }
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO entries(key, kind, value) VALUES(?, ?, ?)",
-                           -1, &stmt, nullptr);
-        for (const Write* w : byFile[path]) {
-            const QByteArray key = w->key.toUtf8();
-            sqlite3_bind_text(stmt, 1, key.constData(), static_cast<int>(key.size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_int(stmt, 2, w->kind);
-            sqlite3_bind_blob(stmt, 3, w->value.constData(), static_cast<int>(w->value.size()),
-                              SQLITE_STATIC);
-            sqlite3_step(stmt);
-            sqlite3_reset(stmt);
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
+    if (!db) {
+        try {
+            db = openDatabase(QString::fromStdString(path));
+        } catch (const std::exception& e) {
+            db = nullptr;
+            for (const Write* w : writes)
+                fail(path, *w, QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    const auto reason = [db] { return QString::fromUtf8(sqlite3_errmsg(db)); };
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString why = reason();
+        for (const Write* w : writes)
+            fail(path, *w, why);
+        return;
+    }
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO entries(key, kind, value) VALUES(?, ?, ?)",
+                           -1, &insert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "DELETE FROM entries WHERE key = ?", -1, &remove, nullptr) !=
+            SQLITE_OK) {
+        const QString why = reason();
+        sqlite3_finalize(insert);
+        sqlite3_finalize(remove);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        for (const Write* w : writes)
+            fail(path, *w, why);
+        return;
+    }
+    std::vector<const Write*> written;
+    for (const Write* w : writes) {
+        const QByteArray key = w->key.toUtf8();
+        int rc = sqlite3_bind_text(insert, 1, key.constData(), static_cast<int>(key.size()),
+                                   SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_int(insert, 2, w->kind);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_blob64(insert, 3, w->value.constData(),
+                                     sqlite3_uint64(w->value.size()), SQLITE_STATIC);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(insert);
+        const QString why = rc == SQLITE_DONE ? QString() : reason();
+        sqlite3_reset(insert);
+        sqlite3_clear_bindings(insert);
+        if (why.isEmpty()) {
+            written.push_back(w);
+            continue;
+        }
+        fail(path, *w, why);
+        // The older value goes too: a reader must find no copy rather than an outdated one.
+        sqlite3_bind_text(remove, 1, key.constData(), static_cast<int>(key.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_step(remove);
+        sqlite3_reset(remove);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_finalize(remove);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString why = reason();
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        for (const Write* w : written)
+            fail(path, *w, why);
+    }
+}
+
+std::vector<BoxWriteFailure> BoxWriter::takeFailures() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(failures_, {});
+}
+
+void BoxWriter::refuse(const QString& path, const QString& key, qint64 size) {
+    const QString reason =
+        QStringLiteral("%1 bytes is over the store's limit of %2 bytes for one value")
+            .arg(size)
+            .arg(maxValueBytes_.load());
+    Write write{path, key, 0, {}};
+    fail(path.toStdString(), write, reason);
 }
 
 } // namespace lumora

@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include "player/mpv_library.h"
+#include "repositories/stream_address.h"
 #include "shared/utils/logger.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -99,6 +101,15 @@ void Player::init() {
         mpv().set_option_string(handle, "vo", "null");
         mpv().set_option_string(handle, "ao", "null");
     }
+    // Streams come from strangers' playlists: what they open may open only network protocols
+    // (an HLS list naming a local file or a generated source is refused), playlists fetched
+    // from the network may not name special protocols, and no address goes to an outside
+    // downloader.
+    const QByteArray protocols = "protocol_whitelist=[" + mediaProtocolWhitelist() + "]";
+    mpv().set_option_string(handle, "stream-lavf-o", protocols.constData());
+    mpv().set_option_string(handle, "demuxer-lavf-o", protocols.constData());
+    mpv().set_option_string(handle, "load-unsafe-playlists", "no");
+    mpv().set_option_string(handle, "ytdl", "no");
     if (mpv().initialize(handle) < 0) {
         log().severe(QStringLiteral("mpv_initialize failed"));
         mpv().terminate_destroy(handle);
@@ -145,9 +156,41 @@ void Player::dispose() {
     emit disposedChanged();
 }
 
+namespace {
+
+std::atomic<bool> localFilesAllowed{false};
+
+bool playable(const QString& uri) {
+    if (isAllowedStreamAddress(uri))
+        return true;
+    return localFilesAllowed && (uri.startsWith(QLatin1Char('/')) ||
+                                 uri.startsWith(QLatin1String("file://"), Qt::CaseInsensitive));
+}
+
+} // namespace
+
+void Player::setLocalFilesAllowed(bool allowed) {
+    localFilesAllowed = allowed;
+}
+
 void Player::open(const QStringList& uris, int startIndex) {
     if (!core_ || uris.isEmpty())
         return;
+    for (const QString& uri : uris) {
+        if (playable(uri))
+            continue;
+        // Whatever played before stops too: the screen shows no signal, not an older picture.
+        pending_.reset();
+        command({"stop"});
+        state_.playlist = uris;
+        emit playlistChanged();
+        const QString scheme = uri.section(QLatin1Char(':'), 0, 0).left(16);
+        errorText_ =
+            QStringLiteral("Cannot play this stream (\"%1\" is not a network address)").arg(scheme);
+        log().warning(errorText_);
+        emit errorOccurred(errorText_);
+        return;
+    }
     PendingLoad load{uris, std::clamp(startIndex, 0, int(uris.size()) - 1)};
     state_.playlist = uris;
     emit playlistChanged();

@@ -76,8 +76,13 @@ public:
     explicit Player(Options options, QObject* parent = nullptr);
     ~Player() override;
 
-    // Replaces whatever plays with the given items and starts the one at startIndex.
+    // Replaces whatever plays with the given items and starts the one at startIndex. Addresses
+    // that are not network streams (see stream_address.h) are refused: nothing plays and the
+    // error state is set.
     void open(const QStringList& uris, int startIndex = 0);
+    // Test programs that play media files generated on disk allow local paths; the app never
+    // does.
+    static void setLocalFilesAllowed(bool allowed);
     Q_INVOKABLE void openUrl(const QString& uri) { open(QStringList{uri}, 0); }
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();

@@ -36,6 +36,25 @@ M3uParse parseBytes(QByteArray utf8, HistoryMarks marks, int threads) {
     return parseM3uUtf8(utf8, marks, threads);
 }
 
+// Names the list in failure messages, as the user knows it.
+QString listName(XtreamList which) {
+    switch (which) {
+    case XtreamList::movieCategories:
+        return QStringLiteral("the movie category list");
+    case XtreamList::seriesCategories:
+        return QStringLiteral("the series category list");
+    case XtreamList::channelCategories:
+        return QStringLiteral("the channel category list");
+    case XtreamList::movies:
+        return QStringLiteral("the movie list");
+    case XtreamList::series:
+        return QStringLiteral("the series list");
+    case XtreamList::channels:
+        return QStringLiteral("the channel list");
+    }
+    return QStringLiteral("the list");
+}
+
 } // namespace
 
 ContentRepository::ContentRepository(StorageRepository& storage, UtilRepository& util)
@@ -112,6 +131,19 @@ void addM3uVirtualCategories(Catalogue& c, const TextLookup& text) {
             virtualCategories(ContentsType::channel, true, text) + c.channelCategories;
 }
 
+void ContentRepository::reportSkipped(const XtreamBuild& built, XtreamList which) const {
+    // One line per list, never one per element: a broken panel may break every one of them.
+    if (built.skipped == 0)
+        return;
+    logger_.warning(
+        QStringLiteral("%1: %2 of %3 elements skipped (%4%5)")
+            .arg(listName(which))
+            .arg(built.skipped)
+            .arg(built.elements)
+            .arg(built.skipNotes.join(QStringLiteral("; ")),
+                 built.skipped > built.skipNotes.size() ? QStringLiteral("; …") : QString()));
+}
+
 TextLookup ContentRepository::textLookup() const {
     return [this](const QString& key, const QString& fallback) {
         return util_.getText(key, fallback);
@@ -129,14 +161,18 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
         QFuture<XtreamBuild> work =
             QtConcurrent::run(&buildStoredList, which, saved.stored, marks, engine);
         XtreamBuild built = co_await work;
-        if (built.ok)
+        if (built.ok) {
+            reportSkipped(built, which);
             co_return built;
+        }
         // A copy that no longer builds is as good as none: fetch a new one.
         logger_.warning(QStringLiteral("stored %1 could not be read (%2); fetching")
                             .arg(saved.key, built.error));
     }
 
-    const HttpResponse response = co_await http_.get(actionUrl(action));
+    const QString actionName = action.section(QLatin1Char('&'), 0, 0);
+    const HttpResponse response =
+        co_await http_.get(actionUrl(action), AnswerKind::list, listName(which));
     QString failure;
     if (!response.ok())
         failure = response.error.isEmpty() ? QStringLiteral("status %1").arg(response.status)
@@ -148,10 +184,14 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
             QtConcurrent::run(&buildFetchedList, which, response.body, marks, engine);
         XtreamBuild fetched = co_await work;
         if (fetched.ok) {
+            reportSkipped(fetched, which);
             // Stored only now that its records were built, so a copy always loads again.
             // Without a playlist box (a tool reading an account) there is nowhere to keep it.
-            if (storage_.hasDataStorage() && fetched.elements > 0)
-                storage_.saveUtf8Data(saved.key, response.body);
+            if (storage_.hasDataStorage() && fetched.elements > 0 &&
+                !storage_.saveUtf8Data(saved.key, response.body))
+                logger_.warning(QStringLiteral("%1 is not kept: too large for the store; the next "
+                                               "start fetches it again")
+                                    .arg(listName(which)));
             else if (storage_.hasDataStorage() && !saved.stored.isEmpty())
                 storage_.saveStringData(saved.key, QString()); // an empty list is never kept
             co_return fetched;
@@ -159,8 +199,7 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
         failure = fetched.error;
     }
 
-    logger_.warning(
-        QStringLiteral("%1 failed: %2").arg(action.section(QLatin1Char('&'), 0, 0), failure));
+    logger_.warning(QStringLiteral("%1 failed: %2").arg(actionName, failure));
     if (load)
         load->fetchFailed = true;
     // The refresh could not fetch: keep showing the copy, and leave the date for the next load.
@@ -221,7 +260,8 @@ QCoro::Task<ChannelList> ContentRepository::getChannels(CatalogueLoadPtr load) {
 }
 
 QCoro::Task<QJsonObject> ContentRepository::getObject(QUrl url, QString what) {
-    const HttpResponse response = co_await http_.get(url);
+    const HttpResponse response =
+        co_await http_.get(url, AnswerKind::small, QStringLiteral("the %1 answer").arg(what));
     if (!response.ok() || !response.isJson()) {
         logger_.warning(QStringLiteral("%1 failed: %2")
                             .arg(what, response.error.isEmpty() ? QStringLiteral("status %1 (%2)")
@@ -303,7 +343,8 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
             logger_.warning(QStringLiteral("stored playlist could not be read; downloading"));
     }
     if (!text) {
-        const HttpResponse response = co_await http_.get(QUrl(url));
+        const HttpResponse response =
+            co_await http_.get(QUrl(url), AnswerKind::list, QStringLiteral("the playlist"));
         // An empty 200 answer is a server fault, not an empty playlist (that has "#EXTM3U").
         if (response.ok() && !response.isJson() && !response.body.isEmpty()) {
             body = response.body;
@@ -331,14 +372,25 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     text.reset();
     QFuture<M3uParse> parsing = QtConcurrent::run(&parseBytes, std::move(bytes), marks, threads);
     M3uParse parse = co_await parsing;
-    for (const QString& line : std::as_const(parse.errorLines))
-        qWarning().noquote() << line;
+    // One summary, never a line per entry: a broken file may fail millions of them.
+    if (!parse.failedEntries.isEmpty()) {
+        QString summary = QStringLiteral("%1 of %2 playlist entries skipped: %3")
+                              .arg(parse.failedEntries.size())
+                              .arg(parse.entryCount)
+                              .arg(parse.errorLines.join(QStringLiteral("; ")));
+        if (parse.failedEntries.size() > parse.errorLines.size())
+            summary += QStringLiteral("; and %1 more")
+                           .arg(parse.failedEntries.size() - parse.errorLines.size());
+        logger_.warning(summary);
+    }
 
     if (!body.isEmpty() && storage_.hasDataStorage()) {
         // Kept only now that its records were built.
         QFuture<QByteArray> encoding = QtConcurrent::run(&encodeBytes, std::move(body));
         QByteArray encodedText = co_await encoding;
-        storage_.saveUtf8Data(saved.key, encodedText);
+        if (!storage_.saveUtf8Data(saved.key, encodedText))
+            logger_.warning(QStringLiteral("the playlist is not kept: too large for the store; the "
+                                           "next start downloads it again"));
     }
     finishLoad(load);
 

@@ -98,6 +98,7 @@ private:
                                       QString action, CatalogueLoadPtr load);
     QCoro::Task<QJsonObject> getObject(QUrl url, QString what);
     TextLookup textLookup() const;
+    void reportSkipped(const XtreamBuild& built, XtreamList which) const;
 
     StorageRepository& storage_;
     UtilRepository& util_;

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace lumora {
@@ -27,19 +28,74 @@ QNetworkRequest HttpClient::request(const QUrl& url) const {
     return req;
 }
 
-QCoro::Task<HttpResponse> HttpClient::get(QUrl url) {
-    co_return co_await finish(manager_.get(request(url)));
+AnswerLimits HttpClient::defaultLimits(AnswerKind kind) {
+    // A 2-million-entry playlist is about 500 MB and the largest real movie lists stay well
+    // below that; 768 MB leaves room and still fits one stored copy.
+    if (kind == AnswerKind::list)
+        return AnswerLimits{qint64(768) << 20, 0};
+    return AnswerLimits{qint64(16) << 20, 30000};
+}
+
+void HttpClient::setLimits(AnswerKind kind, AnswerLimits limits) {
+    (kind == AnswerKind::list ? list_ : small_) = limits;
+}
+
+AnswerLimits HttpClient::limits(AnswerKind kind) const {
+    return kind == AnswerKind::list ? list_ : small_;
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(QUrl url, AnswerKind kind, QString what) {
+    co_return co_await finish(manager_.get(request(url)), limits(kind), std::move(what));
 }
 
 QCoro::Task<HttpResponse> HttpClient::postJson(QUrl url, QJsonObject body) {
     QNetworkRequest req = request(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     co_return co_await finish(
-        manager_.post(req, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        manager_.post(req, QJsonDocument(body).toJson(QJsonDocument::Compact)), small_, QString());
 }
 
-QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply) {
+QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply, AnswerLimits limits,
+                                             QString what) {
+    // The body is drained as it arrives, so the reply never buffers more than one read and the
+    // size is known at every step. Nothing runs in these handlers after abort(): it finishes the
+    // reply at once, which resumes (and may end) this coroutine.
+    QByteArray body;
+    bool tooLarge = false;
+    bool pastDeadline = false;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                     [&body, &tooLarge, reply, limits] {
+                         const qint64 announced =
+                             reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                         if (announced > limits.maxBytes) {
+                             tooLarge = true;
+                             reply->abort();
+                         } else if (announced > 0) {
+                             body.reserve(announced);
+                         }
+                     });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&body, &tooLarge, reply, limits] {
+        if (body.size() + reply->bytesAvailable() > limits.maxBytes) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        body.append(reply->readAll());
+    });
+    QTimer deadline;
+    if (limits.deadlineMs > 0) {
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, reply, [&pastDeadline, reply] {
+            pastDeadline = true;
+            reply->abort();
+        });
+        deadline.start(limits.deadlineMs);
+    }
+
     co_await reply;
+    deadline.stop();
+    reply->disconnect();
+    const QString name = what.isEmpty() ? QStringLiteral("the answer") : what;
     HttpResponse response;
     const auto error = reply->error();
     // Status errors (4xx/5xx) are still answers. Transport failures are not, even after the
@@ -48,7 +104,17 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply) {
         error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied ||
                                             (error >= QNetworkReply::ProtocolUnknownError &&
                                              error < QNetworkReply::InternalServerError));
-    if (transportFailure) {
+    if (tooLarge) {
+        response.tooLarge = true;
+        response.error = QStringLiteral("%1 is larger than %2 MB; stopped reading")
+                             .arg(name)
+                             .arg(limits.maxBytes >> 20);
+    } else if (pastDeadline) {
+        response.timedOut = true;
+        response.error = QStringLiteral("%1 did not arrive within %2 seconds")
+                             .arg(name)
+                             .arg(limits.deadlineMs / 1000.0);
+    } else if (transportFailure) {
         response.timedOut = error == QNetworkReply::OperationCanceledError;
         response.error = response.timedOut
                              ? QStringLiteral("no answer within %1 seconds").arg(timeoutMs_ / 1000)
@@ -56,7 +122,8 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply) {
     } else {
         response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        response.body = reply->readAll();
+        body.append(reply->readAll());
+        response.body = std::move(body);
     }
     reply->deleteLater();
     co_return response;

@@ -15,6 +15,7 @@ struct HttpResponse {
     QString contentType; // as sent, e.g. "application/json; charset=utf-8"
     QString error;       // transport failure in words; empty when an answer arrived
     bool timedOut = false;
+    bool tooLarge = false;
 
     bool answered() const { return error.isEmpty() && status != 0; }
     bool ok() const { return answered() && status >= 200 && status <= 299; }
@@ -22,26 +23,43 @@ struct HttpResponse {
     bool isJson() const;
 };
 
+// What a request may cost. Small answers (portal, login, details, guide) are a few hundred KB
+// at most and must arrive within a deadline; catalogue lists and playlists may be hundreds of MB
+// and keep flowing as long as bytes arrive. Past either bound the transfer is cut, so a hostile
+// or broken server can neither exhaust memory nor hold a request open.
+enum class AnswerKind { small, list };
+
+struct AnswerLimits {
+    qint64 maxBytes = 0;
+    int deadlineMs = 0; // 0: only the inactivity time-out applies
+};
+
 // One per repository. Every request carries our User-Agent (many panels refuse requests without
-// one) and gives up after 5 s without traffic in either direction; a large playlist that keeps
-// flowing is never cut.
+// one) and gives up after 5 s without traffic in either direction.
 class HttpClient {
 public:
     HttpClient();
 
-    QCoro::Task<HttpResponse> get(QUrl url);
+    // `what` names the answer in the failure message ("the movie list").
+    QCoro::Task<HttpResponse> get(QUrl url, AnswerKind kind = AnswerKind::small, QString what = {});
     QCoro::Task<HttpResponse> postJson(QUrl url, QJsonObject body);
 
     void setInactivityTimeoutMs(int ms) { timeoutMs_ = ms; }
     int inactivityTimeoutMs() const { return timeoutMs_; }
+    // Tests and tools lower these to reach the bounds quickly.
+    void setLimits(AnswerKind kind, AnswerLimits limits);
+    AnswerLimits limits(AnswerKind kind) const;
+    static AnswerLimits defaultLimits(AnswerKind kind);
     static QByteArray userAgent();
 
 private:
-    QCoro::Task<HttpResponse> finish(QNetworkReply* reply);
+    QCoro::Task<HttpResponse> finish(QNetworkReply* reply, AnswerLimits limits, QString what);
     QNetworkRequest request(const QUrl& url) const;
 
     QNetworkAccessManager manager_;
     int timeoutMs_ = 5000;
+    AnswerLimits small_ = defaultLimits(AnswerKind::small);
+    AnswerLimits list_ = defaultLimits(AnswerKind::list);
 };
 
 // The URL without user info, query and fragment, safe to show or log.

@@ -1,5 +1,8 @@
 #include "repositories/m3u_parser.h"
 
+#include "repositories/stream_address.h"
+#include "shared/utils/utf8_text.h"
+
 #include <QHash>
 #include <thread>
 #include <vector>
@@ -27,7 +30,6 @@ template <> struct Text<QStringView> {
     static constexpr QStringView tvgName = u"tvg-name=\"";
     static constexpr QStringView tvgLogo = u"tvg-logo=\"";
     static constexpr QStringView groupTitle = u"group-title=\"";
-    static constexpr QStringView http = u"http";
     static constexpr QStringView movie = u"/movie";
     static constexpr QStringView vod = u"vod";
     static constexpr QStringView eqMovie = u"=movie";
@@ -44,12 +46,11 @@ template <> struct Text<QByteArrayView> {
     static qsizetype find(QByteArrayView v, QByteArrayView s, qsizetype from = 0) {
         return v.indexOf(s, from);
     }
-    static QString string(QByteArrayView v) { return QString::fromUtf8(v); }
+    static QString string(QByteArrayView v) { return textFromUtf8(v); }
     static constexpr QByteArrayView marker = "#EXTINF:-";
     static constexpr QByteArrayView tvgName = "tvg-name=\"";
     static constexpr QByteArrayView tvgLogo = "tvg-logo=\"";
     static constexpr QByteArrayView groupTitle = "group-title=\"";
-    static constexpr QByteArrayView http = "http";
     static constexpr QByteArrayView movie = "/movie";
     static constexpr QByteArrayView vod = "vod";
     static constexpr QByteArrayView eqMovie = "=movie";
@@ -268,7 +269,8 @@ public:
 private:
     void fail(int n, const QString& reason) {
         out_.failed.append(n);
-        out_.errors.append(QStringLiteral("parsing m3u error %1, %2").arg(n).arg(reason));
+        if (out_.errors.size() < m3u::kErrorLines)
+            out_.errors.append(QStringLiteral("parsing m3u error %1, %2").arg(n).arg(reason));
     }
 
     void read(View piece, int n) {
@@ -295,8 +297,8 @@ private:
             url = line;
             break;
         }
-        if (url.isEmpty() || T::find(url, T::http) < 0)
-            return; // skipped silently
+        if (url.isEmpty() || !isAllowedStreamAddress(url))
+            return; // not a network stream: skipped silently
 
         View name = quotedAttributeIn(line0, T::tvgName);
         if (name.isEmpty())
@@ -425,7 +427,10 @@ void join(Partial& into, Partial& later) {
     }
     a.series += b.series;
     into.failed += later.failed;
-    into.errors += later.errors;
+    for (const QString& line : std::as_const(later.errors)) {
+        if (into.errors.size() < m3u::kErrorLines)
+            into.errors.append(line);
+    }
     later = Partial{};
 }
 
@@ -460,9 +465,8 @@ template <class View> M3uParse parse(View text, const HistoryMarks& marks, int t
 } // namespace
 
 M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads) {
-    if (text.startsWith(QChar(0xFEFF)))
-        text = text.sliced(1);
-    return parse(text, marks, threads);
+    // One reading for every caller: the text goes the way a download goes.
+    return parseM3uUtf8(text.toUtf8(), marks, threads);
 }
 
 M3uParse parseM3uUtf8(QByteArrayView utf8, const HistoryMarks& marks, int threads) {

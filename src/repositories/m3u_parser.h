@@ -15,7 +15,8 @@ namespace lumora {
 struct M3uParse {
     Catalogue catalogue;
     QList<int> failedEntries;
-    // "parsing m3u error N, reason", one per failed entry, in entry order.
+    // "parsing m3u error N, reason" for the first failed entries (m3u::kErrorLines at most), in
+    // entry order: a broken file may fail millions of entries, and the count says the rest.
     QStringList errorLines;
     int entryCount = 0;
 };
@@ -25,12 +26,15 @@ struct M3uParse {
 // refer to M3U items by that number. Pure: touches nothing but its arguments, so it runs on a
 // worker thread; `threads` > 1 builds the records of disjoint entry ranges in parallel.
 M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads = 1);
-// The same from the UTF-8 bytes as downloaded, without making the whole text a QString first.
+// The same from the UTF-8 bytes as downloaded, without making the whole text a QString first;
+// the text form above is read through this one, so both give the same records.
 M3uParse parseM3uUtf8(QByteArrayView utf8, const HistoryMarks& marks, int threads = 1);
 
 // The hand scanners behind the parser. Each gives exactly what its regular expression would:
 // "#EXTINF:-[0-9]{1}", `tvg-name="([^"]*)"` and its logo/group siblings, "S[0-9]{2}".
 namespace m3u {
+
+constexpr qsizetype kErrorLines = 5;
 
 struct Piece {
     qsizetype begin; // first character after the marker

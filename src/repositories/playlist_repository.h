@@ -75,11 +75,11 @@ QString liveExtensionOf(const QString& url);
 
 struct LoginResult {
     bool ok = false;
-    // "exp_date" when the server sent one; nothing for null or absent.
+    // "exp_date" when the server sent one as text or number (seconds); nothing otherwise.
     std::optional<QString> expireAt;
 };
-// Judges an account login answer: a JSON object with non-null "user_info" and "server_info";
-// an "exp_date" must then be text or null.
+// Judges an account login answer by its shape: a JSON object whose "user_info" is an object
+// that does not say "auth": 0, whatever the content type says.
 LoginResult loginResultFrom(const HttpResponse& response);
 
 struct PortalAnswer {

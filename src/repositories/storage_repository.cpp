@@ -64,16 +64,16 @@ QString StorageRepository::getStringData(const QString& key) const {
     return v.typeId() == QMetaType::QString ? v.toString() : QString();
 }
 
-void StorageRepository::saveStringData(const QString& key, const QString& text) {
-    dataBox_->put(key, text);
+bool StorageRepository::saveStringData(const QString& key, const QString& text) {
+    return dataBox_->put(key, text);
 }
 
 StoredText StorageRepository::getStoredText(const QString& key) const {
     return dataBox_ ? dataBox_->text(key) : StoredText();
 }
 
-void StorageRepository::saveUtf8Data(const QString& key, const QByteArray& utf8) {
-    dataBox_->put(key, utf8);
+bool StorageRepository::saveUtf8Data(const QString& key, const QByteArray& utf8) {
+    return dataBox_->put(key, utf8);
 }
 
 QString StorageRepository::dataStorageName() const {
@@ -133,6 +133,10 @@ QStringList StorageRepository::getLockedCategories(ContentsType kind) const {
 
 void StorageRepository::flush() {
     store_->flush();
+}
+
+std::vector<BoxWriteFailure> StorageRepository::takeWriteFailures() {
+    return store_->takeWriteFailures();
 }
 
 } // namespace lumora

@@ -32,11 +32,12 @@ public:
     void saveCoreListData(const QVariantList& list);
 
     QString getStringData(const QString& key) const;
-    void saveStringData(const QString& key, const QString& text);
+    // False when the value is too large for the store; it is then not kept (see Box::put).
+    bool saveStringData(const QString& key, const QString& text);
     // The same texts as UTF-8, for the large catalogue copies: no UTF-16 copy is ever made, and
     // the text is read where it is used, off the UI thread.
     StoredText getStoredText(const QString& key) const;
-    void saveUtf8Data(const QString& key, const QByteArray& utf8);
+    bool saveUtf8Data(const QString& key, const QByteArray& utf8);
     bool hasDataStorage() const { return dataBox_ != nullptr; }
     QString dataStorageName() const;
 
@@ -49,6 +50,9 @@ public:
 
     // Returns once every write made so far is on disk.
     void flush();
+    // Writes that did not reach their box file since the last call; each was logged once.
+    std::vector<BoxWriteFailure> takeWriteFailures();
+    BoxStore& store() { return *store_; }
     const QString& directory() const { return directory_; }
 
 private:

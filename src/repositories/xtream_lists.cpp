@@ -1,5 +1,7 @@
 #include "repositories/xtream_lists.h"
 
+#include "repositories/json_repair.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <span>
@@ -27,6 +29,14 @@ JsonEngine fastestJsonEngine() {
 }
 
 namespace {
+
+// The text is not JSON at all (as opposed to an element that breaks a record rule).
+class NotJson : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr int kSkipNotes = 3;
 
 // Values such as category ids, extensions and ratings repeat thousands of times in one list;
 // records share one copy of each, found before any string is made when the value is still
@@ -104,6 +114,22 @@ public:
         : which_(which), marks_(marks), out_(out) {}
 
     template <json::FieldSource M> void add(const M& e) {
+        try {
+            build(e);
+        } catch (const json::RecordError& error) {
+            skip(error.what());
+        }
+    }
+    void skip(const char* reason) {
+        if (out_.skipped++ < kSkipNotes)
+            out_.skipNotes.append(
+                QStringLiteral("element %1: %2").arg(position_).arg(QString::fromUtf8(reason)));
+    }
+    // Position of the element being added, for the notes.
+    void at(qsizetype position) { position_ = position; }
+
+private:
+    template <json::FieldSource M> void build(const M& e) {
         switch (which_) {
         case XtreamList::movieCategories:
         case XtreamList::seriesCategories:
@@ -122,7 +148,6 @@ public:
         }
     }
 
-private:
     template <json::FieldSource M> void addCategory(const M& e) {
         FieldMap map;
         map.set("id", Field::text(e.get("category_id").textForm()))
@@ -171,6 +196,7 @@ private:
     const HistoryMarks& marks_;
     XtreamBuild& out_;
     StringPool pool_;
+    qsizetype position_ = 0;
 };
 
 void reserve(XtreamBuild& out, XtreamList which, qsizetype n) {
@@ -192,16 +218,20 @@ void buildWithQt(XtreamList which, const QByteArray& utf8, const HistoryMarks& m
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError)
-        throw json::RecordError("not JSON: " + error.errorString().toStdString());
+        throw NotJson("not JSON: " + error.errorString().toStdString());
     if (!doc.isArray())
-        throw json::RecordError("not a JSON list");
+        throw std::runtime_error("not a JSON list");
     const QJsonArray array = doc.array();
     out.elements = array.size();
     reserve(out, which, array.size());
     Builder builder(which, marks, out);
+    qsizetype position = 0;
     for (const QJsonValue& value : array) {
-        if (!value.isObject())
-            throw json::RecordError("an element is not an object");
+        builder.at(position++);
+        if (!value.isObject()) {
+            builder.skip("not an object");
+            continue;
+        }
         const QJsonObject object = value.toObject();
         builder.add(json::QtMap(object));
     }
@@ -234,8 +264,8 @@ Field fieldOf(sj::element value) {
     return Field::missing();
 }
 
-// One pass over an object that keeps only the keys a list's records read. The first occurrence
-// of a repeated key wins, as with a keyed lookup.
+// One pass over an object that keeps only the keys a list's records read. The last occurrence
+// of a repeated key wins, as in Qt's reader and in the PHP that writes these lists.
 class SlotMap {
 public:
     static constexpr size_t capacity = 12;
@@ -248,8 +278,7 @@ public:
             const std::string_view key = member.key;
             for (size_t i = 0; i < keys_.size(); ++i) {
                 if (keys_[i].size() == key.size() && keys_[i] == key) {
-                    if (values_[i].kind() == json::Kind::Missing)
-                        values_[i] = fieldOf(member.value);
+                    values_[i] = fieldOf(member.value);
                     break;
                 }
             }
@@ -300,18 +329,22 @@ void buildWithSimdjson(XtreamList which, QByteArray& utf8, const HistoryMarks& m
     sj::parser parser;
     sj::element doc;
     if (auto error = parser.parse(utf8.constData(), size_t(size), false).get(doc))
-        throw json::RecordError(std::string("not JSON: ") + simdjson::error_message(error));
+        throw NotJson(std::string("not JSON: ") + simdjson::error_message(error));
     sj::array array;
     if (doc.get_array().get(array))
-        throw json::RecordError("not a JSON list");
+        throw std::runtime_error("not a JSON list");
     out.elements = qsizetype(array.size());
     reserve(out, which, out.elements);
     Builder builder(which, marks, out);
     SlotMap fields(keysOf(which));
+    qsizetype position = 0;
     for (sj::element value : array) {
+        builder.at(position++);
         sj::object object;
-        if (value.get_object().get(object))
-            throw json::RecordError("an element is not an object");
+        if (value.get_object().get(object)) {
+            builder.skip("not an object");
+            continue;
+        }
         fields.fill(object);
         builder.add(fields);
     }
@@ -321,19 +354,45 @@ void buildWithSimdjson(XtreamList which, QByteArray& utf8, const HistoryMarks& m
 
 } // namespace
 
+namespace {
+
+void buildWith(JsonEngine engine, XtreamList which, QByteArray& utf8, const HistoryMarks& marks,
+               XtreamBuild& out) {
+    // A byte-order mark before the document is no part of it, for either reader.
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8.remove(0, 3);
+#if defined(LUMORA_HAVE_SIMDJSON)
+    if (engine == JsonEngine::simdjson) {
+        buildWithSimdjson(which, utf8, marks, out);
+        return;
+    }
+#else
+    Q_UNUSED(engine);
+#endif
+    // Qt's reader accepts some flaws the other refuses and reads them its own way (a lone
+    // surrogate as "?", malformed UTF-8 byte by byte); mended first, both read the same text.
+    if (std::optional<QByteArray> mended = json_repair::mendStrings(utf8))
+        utf8 = std::move(*mended);
+    buildWithQt(which, utf8, marks, out);
+}
+
+} // namespace
+
 XtreamBuild buildXtreamList(XtreamList which, QByteArray utf8, const HistoryMarks& marks,
                             JsonEngine engine) {
     XtreamBuild out;
     try {
-#if defined(LUMORA_HAVE_SIMDJSON)
-        if (engine == JsonEngine::simdjson)
-            buildWithSimdjson(which, utf8, marks, out);
-        else
-            buildWithQt(which, utf8, marks, out);
-#else
-        Q_UNUSED(engine);
-        buildWithQt(which, utf8, marks, out);
-#endif
+        try {
+            buildWith(engine, which, utf8, marks, out);
+        } catch (const NotJson&) {
+            // Mending costs a pass over the text, so only texts that need it pay for it.
+            std::optional<QByteArray> mended = json_repair::mendStrings(utf8);
+            if (!mended)
+                throw;
+            utf8 = QByteArray();
+            out = XtreamBuild{};
+            buildWith(engine, which, *mended, marks, out);
+        }
         out.ok = true;
     } catch (const std::exception& e) {
         out = XtreamBuild{};

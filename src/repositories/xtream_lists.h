@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace lumora {
 
@@ -24,12 +25,15 @@ enum class JsonEngine { qt, simdjson };
 bool hasSimdjson();
 JsonEngine fastestJsonEngine();
 
-// The records built from one list; nothing (ok false) when the text is not a JSON list or any
-// element breaks a record rule, because one bad element fails the whole response.
+// The records built from one list; nothing (ok false) when the text is not a JSON list. Flaws
+// inside string values are mended first (see json_repair); an element that still cannot be
+// built is skipped and counted, so one bad entry never costs the rest of the list.
 struct XtreamBuild {
     bool ok = false;
     QString error;
     qsizetype elements = 0;
+    qsizetype skipped = 0;
+    QStringList skipNotes;   // the first few skipped elements: position and reason
     CategoryList categories; // without the virtual ones
     ContentList contents;
     ChannelList channels;

@@ -65,6 +65,7 @@ Window {
 class VideoViewTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        Player::setLocalFilesAllowed(true); // the media is generated on disk
         dir_ = new QTemporaryDir;
         QString error;
         movie_ = lumora::test::makeMovie(QDir(dir_->path()), 30, &error);

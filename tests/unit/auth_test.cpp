@@ -352,7 +352,7 @@ TEST(PortalData, PlaylistProblems) {
         {"empty urls",
          QJsonObject{{"urls", QJsonArray{}}, {"portal_url", "http://portal.example/"}},
          Kind::NoPlaylists},
-        {"url not text", QJsonObject{{"urls", QJsonArray{QJsonObject{{"id", 1}, {"url", 5}}}}},
+        {"url not text", QJsonObject{{"urls", QJsonArray{QJsonObject{{"id", 1}, {"url", true}}}}},
          Kind::UnreadablePlaylists},
         {"urls not a list", QJsonObject{{"urls", "x"}}, Kind::UnreadablePlaylists},
     };

@@ -88,7 +88,7 @@ TEST(M3uParser, ClassifiesEntriesByUrlAndKeepsTheirNumbers) {
     const M3uParse parse = parsed(fixture(QStringLiteral("mixed.m3u")), {});
     const Catalogue& c = parse.catalogue;
     EXPECT_EQ(parse.entryCount, 9);
-    // Entry 2 (rtmp) and 7 (no URL) are skipped silently and keep their numbers.
+    // Entry 2 (a local file) and 7 (no URL) are skipped silently and keep their numbers.
     EXPECT_EQ(ids(c.channels), QStringList({"0", "4", "6", "8"}));
     EXPECT_EQ(ids(c.movies), QStringList({"1", "5"}));
     EXPECT_TRUE(parse.failedEntries.isEmpty());

@@ -135,24 +135,34 @@ TEST(Records, ProgramArchiveFlag) {
     EXPECT_EQ(p.description, "ZA==");
 }
 
-// A value of the wrong kind fails the record; the caller drops what it came in.
+// A number where a text is expected reads as its text form; any other wrong kind fails the
+// record, and the list it came in skips that one element.
 TEST(Records, WrongKindsFail) {
-    EXPECT_THROW(ContentModel(obj(R"({"id":"1","category_id":"1","icon":5})")), json::RecordError);
+    EXPECT_THROW(ContentModel(obj(R"({"id":"1","category_id":"1","icon":true})")),
+                 json::RecordError);
     EXPECT_THROW(ContentModel(obj(R"({"category_id":"1"})")), json::RecordError);
-    EXPECT_THROW(ContentModel(obj(R"({"id":1,"category_id":"1"})")), json::RecordError);
+    EXPECT_THROW(ContentModel(obj(R"({"id":[1],"category_id":"1"})")), json::RecordError);
     EXPECT_THROW(ContentModel(obj(R"({"id":"1"})")), json::RecordError);
     EXPECT_THROW(ContentModel(obj(R"({"id":"1","category_id":"1","progress":"0.5"})")),
                  json::RecordError);
-    EXPECT_THROW(ContentModel(obj(R"({"id":"1","category_id":"1","rating5":4.5})")),
+    EXPECT_THROW(ContentModel(obj(R"({"id":"1","category_id":"1","rating5":false})")),
                  json::RecordError);
-    EXPECT_THROW(ChannelModel(obj(R"({"stream_icon":7})")), json::RecordError);
-    EXPECT_THROW(ChannelModel(obj(R"({"stream_type":1})")), json::RecordError);
+    EXPECT_THROW(ChannelModel(obj(R"({"stream_icon":{}})")), json::RecordError);
+    EXPECT_THROW(ChannelModel(obj(R"({"stream_type":false})")), json::RecordError);
     EXPECT_THROW(ChannelModel(obj(R"({"liked":"true"})")), json::RecordError);
     EXPECT_THROW(ProgramModel(obj(R"({"title":"x"})")), json::RecordError);
-    EXPECT_THROW(ProgramModel(obj(R"({"description":5})")), json::RecordError);
+    EXPECT_THROW(ProgramModel(obj(R"({"description":true})")), json::RecordError);
     EXPECT_THROW(EpisodModel(obj(R"({"movie_image":[]})")), json::RecordError);
     EXPECT_THROW(SeasonModel(obj(R"({"cover_big":{}})")), json::RecordError);
     EXPECT_THROW(CategoryModel(obj(R"({"title":"x"})")), json::RecordError);
+}
+
+TEST(Records, NumbersWhereTextsAreExpectedReadAsText) {
+    const ContentModel c(obj(R"({"id":1,"category_id":2.5,"icon":5,"rating5":4.5})"));
+    EXPECT_EQ(c.id, "1");
+    EXPECT_EQ(c.categoryId, "2.5");
+    EXPECT_EQ(c.icon, "5");
+    EXPECT_EQ(ChannelModel(obj(R"({"stream_icon":7})")).icon, "7");
 }
 
 TEST(Records, TitleIndexFindsEveryTitleOnce) {

@@ -43,6 +43,7 @@ struct RecordingHost : TrackChooserHost {
 class PlayerControlsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        Player::setLocalFilesAllowed(true); // the media is generated on disk
         dir_ = new QTemporaryDir;
         QString error;
         movie_ = lumora::test::makeMovie(QDir(dir_->path()), 40, &error);

@@ -19,6 +19,7 @@ namespace {
 class PlayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        Player::setLocalFilesAllowed(true); // the media is generated on disk
         dir_ = new QTemporaryDir;
         QString error;
         movie_ = lumora::test::makeMovie(QDir(dir_->path()), 20, &error);
@@ -241,3 +242,24 @@ TEST_F(PlayerTest, LoadWaitsForAttachedVideoOutput) {
 }
 
 } // namespace
+
+// Addresses from a playlist that are not network streams never reach the engine, and what the
+// engine itself opens is held to the same protocols.
+TEST_F(PlayerTest, RefusesAddressesThatAreNotNetworkStreams) {
+    Player::setLocalFilesAllowed(false);
+    Player p;
+    for (const QString& uri :
+         {QStringLiteral("file://") + movie_, movie_, QStringLiteral("av://lavfi:testsrc"),
+          QStringLiteral("edl://") + movie_ + QStringLiteral(",0,5")}) {
+        QSignalSpy errors(&p, &Player::errorOccurred);
+        p.openUrl(uri);
+        EXPECT_EQ(errors.count(), 1) << uri.toStdString();
+        EXPECT_TRUE(p.errorText().contains("is not a network address")) << uri.toStdString();
+        QTest::qWait(300);
+        EXPECT_FALSE(p.isPlaying()) << uri.toStdString();
+        EXPECT_EQ(mpvProperty(p, "path"), "") << uri.toStdString();
+    }
+    EXPECT_TRUE(mpvProperty(p, "stream-lavf-o").contains("protocol_whitelist=http,https,"))
+        << mpvProperty(p, "stream-lavf-o").toStdString();
+    Player::setLocalFilesAllowed(true);
+}

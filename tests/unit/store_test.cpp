@@ -58,23 +58,14 @@ TEST(HistoryLists, ReadingListsAndResumeFractions) {
 }
 
 TEST(BoxFileName, HostileNamesStayInsideAndApart) {
-    const QStringList names = {"../x",
-                               "a/b",
-                               "",
-                               "CON",
-                               "con",
-                               "Con",
-                               "nul",
-                               QString(300, 'p'),
-                               QString(300, 'p') + "q",
-                               "ünïcødé",
-                               "a~2Fb",
-                               "hive-lumora-box",
-                               "..",
-                               ".",
-                               "a\\b",
-                               "x:y",
-                               "\t"};
+    const QStringList names = {
+        "../x", "a/b", "", "CON", "con", "Con", "nul", QString(300, 'p'), QString(300, 'p') + "q",
+        "ünïcødé", "a~2Fb", "hive-lumora-box", "..", ".", "a\\b", "x:y", "\t",
+        // An unpaired surrogate has no UTF-8 form; it must not fall
+        // together with "?" or U+FFFD, nor with its escape's letters.
+        "?", QString(QChar(0xDADA)), QString(QChar(0xFFFD)), "~uDADA",
+        QString(QChar(0xDC00)) + QChar(0xD800), QString(QChar(0xD83D)) + QChar(0xDE00),
+        QString(200, QChar(0xDADA)), QString(200, QChar(0xDADB))};
     QSet<QString> seen;
     for (const QString& name : names) {
         const QString file = boxFileName(name);
@@ -89,14 +80,14 @@ TEST(BoxFileName, HostileNamesStayInsideAndApart) {
     QTemporaryDir dir;
     {
         BoxStore store(dir.path());
-        for (const QString& name : names)
-            store.open(name)->put("k", name);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            store.open(names[i])->put("k", QString::number(i));
     }
     // Every box got a file of its own inside the directory, and reads back its own value.
     EXPECT_EQ(QDir(dir.path()).entryList({"box_*.sqlite"}, QDir::Files).size(), names.size());
     BoxStore again(dir.path());
-    for (const QString& name : names)
-        EXPECT_EQ(again.open(name)->value("k").toString(), name);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(again.open(names[i])->value("k").toString(), QString::number(i));
 }
 
 class StorageRepositoryTest : public ::testing::Test {
@@ -288,4 +279,121 @@ TEST(StoreDurability, KilledWriterLosesNothingFlushed) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok");
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+// A write the store cannot keep is reported with its key and reason, and the key's older value
+// is gone from the file too, so a stale copy is never read back as if it were the new one.
+TEST(BoxWrites, RefusedWritesAreReportedAndLeaveNoStaleValue) {
+    QTemporaryDir dir;
+    {
+        BoxStore store(dir.path());
+        auto box = store.open("pl");
+        box->put("copy", QByteArray(100, 'o'));
+        box->put("refused-by-file", QStringLiteral("old"));
+        store.flush();
+        ASSERT_TRUE(store.takeWriteFailures().empty());
+
+        // SQLite itself refuses one key; the other writes of the same batch still land.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(store.pathOf("pl").toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON entries"
+                               " WHEN NEW.key = 'refused-by-file' AND NEW.value <> ''"
+                               " BEGIN SELECT RAISE(ABORT, 'disk says no'); END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+
+        store.setMaxValueBytes(1000);
+        EXPECT_FALSE(box->put("copy", QByteArray(1001, 'n')));
+        EXPECT_TRUE(box->value("copy").toString().isEmpty());
+        EXPECT_TRUE(box->put("refused-by-file", QStringLiteral("new")));
+        EXPECT_TRUE(box->put("kept", QStringLiteral("yes")));
+        store.flush();
+
+        const std::vector<BoxWriteFailure> failures = store.takeWriteFailures();
+        ASSERT_EQ(failures.size(), 2u);
+        EXPECT_EQ(failures[0].key, "copy");
+        EXPECT_TRUE(failures[0].reason.contains("over the store's limit"))
+            << failures[0].reason.toStdString();
+        EXPECT_EQ(failures[1].key, "refused-by-file");
+        EXPECT_EQ(failures[1].reason, "disk says no");
+        EXPECT_TRUE(store.takeWriteFailures().empty());
+    }
+    BoxStore again(dir.path());
+    auto box = again.open("pl");
+    EXPECT_EQ(box->value("kept").toString(), "yes");
+    EXPECT_TRUE(box->value("copy").toString().isEmpty());
+    EXPECT_FALSE(box->contains("refused-by-file"));
+}
+
+// A damaged box file is kept aside under a dated name and its box starts empty; the other boxes
+// and the core box keep their data, and the fresh box keeps what is written to it.
+TEST(StoreHealing, DamagedBoxesMoveAsideAndStartEmpty) {
+    const struct {
+        const char* what;
+        std::function<void(QFile&)> damage;
+    } cases[] = {
+        {"not a database",
+         [](QFile& f) {
+             f.resize(0);
+             f.write(QByteArray(8192, 'x'));
+         }},
+        {"damaged in the middle",
+         [](QFile& f) {
+             f.seek(f.size() / 2);
+             f.write(QByteArray(4096, '\xA5'));
+         }},
+        {"cut short", [](QFile& f) { f.resize(f.size() / 3); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& damaged : {QStringLiteral("pl-damaged"), keys::coreBox}) {
+            SCOPED_TRACE(damaged.toStdString());
+            QTemporaryDir dir;
+            QString damagedPath;
+            {
+                StorageRepository storage(dir.path());
+                storage.openCoreStorageNow();
+                storage.saveCoreData(keys::languageCode, "de");
+                storage.openDataStorageNow("pl-other");
+                storage.saveStringData(keys::favoriteMovies, ",7");
+                storage.openDataStorageNow("pl-damaged");
+                // Enough rows to span many pages, so damage in the middle hits a table page.
+                for (int i = 0; i < 400; ++i)
+                    storage.saveStringData(QStringLiteral("k%1").arg(i), QString(200, 'v'));
+                storage.flush();
+                damagedPath = storage.store().pathOf(damaged);
+            }
+            QFile file(damagedPath);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            c.damage(file);
+            file.close();
+
+            StorageRepository storage(dir.path());
+            ASSERT_NO_THROW(storage.openCoreStorageNow());
+            ASSERT_NO_THROW(
+                storage.openDataStorageNow(damaged == keys::coreBox ? "pl-damaged" : damaged));
+            const bool core = damaged == keys::coreBox;
+            EXPECT_EQ(storage.getCoreData(keys::languageCode), core ? "" : "de");
+            EXPECT_EQ(storage.getStringData("k1"), core ? QString(200, 'v') : "");
+            const QStringList aside =
+                QDir(dir.path())
+                    .entryList({QFileInfo(damagedPath).fileName() + ".damaged-*"}, QDir::Files);
+            ASSERT_EQ(aside.size(), 1) << QDir(dir.path()).entryList().join(' ').toStdString();
+            EXPECT_TRUE(QFileInfo(dir.filePath(aside[0])).size() > 0);
+
+            // The fresh box takes writes, and the untouched playlist kept its data.
+            storage.saveCoreData(keys::lockCode, "1234");
+            storage.saveStringData("after", "yes");
+            storage.openDataStorageNow("pl-other");
+            EXPECT_EQ(storage.getStringData(keys::favoriteMovies), ",7");
+            storage.flush();
+            StorageRepository again(dir.path());
+            again.openCoreStorageNow();
+            again.openDataStorageNow("pl-damaged");
+            EXPECT_EQ(again.getCoreData(keys::lockCode), "1234");
+            EXPECT_EQ(again.getStringData("after"), "yes");
+        }
+    }
 }

@@ -119,26 +119,36 @@ TEST(XtreamLists, ChannelsKeepServerFieldsWithMarks) {
     }
 }
 
-TEST(XtreamLists, OneBadElementFailsTheList) {
+// A bad element is skipped and counted; only a text that is no JSON list fails the whole list.
+TEST(XtreamLists, OneBadElementCostsOnlyItself) {
     struct Case {
         XtreamList list;
         const char* json;
+        bool ok;
+        int kept;
+        int skipped;
     };
     const Case cases[] = {
-        {XtreamList::movies, R"([{"stream_id":1,"stream_icon":5}])"},
-        {XtreamList::movies, R"([{"stream_id":1},7])"},
-        {XtreamList::series, R"([{"series_id":1,"youtube_trailer":["x"]}])"},
-        {XtreamList::channels, R"([{"stream_id":1,"category_id":4}])"},
-        {XtreamList::channels, R"({"user_info":{"auth":0}})"},
-        {XtreamList::movieCategories, R"([{"category_id":1,"category_name":"a"})"},
-        {XtreamList::movieCategories, "not json"},
+        {XtreamList::movies, R"([{"stream_id":1,"stream_icon":5}])", true, 1, 0},
+        {XtreamList::movies, R"([{"stream_id":1,"stream_icon":false},{"stream_id":2}])", true, 1,
+         1},
+        {XtreamList::movies, R"([{"stream_id":1},7])", true, 1, 1},
+        {XtreamList::series, R"([{"series_id":1,"youtube_trailer":["x"]}])", true, 0, 1},
+        {XtreamList::channels, R"([{"stream_id":1,"category_id":4}])", true, 1, 0},
+        {XtreamList::channels, R"([{"stream_id":1,"stream_type":{}}])", true, 0, 1},
+        {XtreamList::channels, R"({"user_info":{"auth":0}})", false, 0, 0},
+        {XtreamList::movieCategories, R"([{"category_id":1,"category_name":"a"})", false, 0, 0},
+        {XtreamList::movieCategories, "not json", false, 0, 0},
     };
     for (JsonEngine engine : engines()) {
         for (const Case& k : cases) {
             const XtreamBuild b = buildXtreamList(k.list, k.json, {}, engine);
-            EXPECT_FALSE(b.ok) << nameOf(engine) << " " << k.json;
-            EXPECT_TRUE(b.contents.isEmpty() && b.channels.isEmpty() && b.categories.isEmpty());
-            EXPECT_FALSE(b.error.isEmpty());
+            EXPECT_EQ(b.ok, k.ok) << nameOf(engine) << " " << k.json;
+            EXPECT_EQ(b.contents.size() + b.channels.size() + b.categories.size(), k.kept)
+                << nameOf(engine) << " " << k.json;
+            EXPECT_EQ(b.skipped, k.skipped) << nameOf(engine) << " " << k.json;
+            EXPECT_EQ(b.skipNotes.size(), k.skipped) << nameOf(engine) << " " << k.json;
+            EXPECT_EQ(b.error.isEmpty(), k.ok) << nameOf(engine) << " " << k.json;
         }
         const XtreamBuild empty = buildXtreamList(XtreamList::movies, "[]", {}, engine);
         EXPECT_TRUE(empty.ok);

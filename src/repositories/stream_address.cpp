@@ -1,0 +1,58 @@
+#include "repositories/stream_address.h"
+
+namespace lumora {
+
+namespace {
+
+template <class View, class CharAt> bool allowed(View url, CharAt at) {
+    qsizetype colon = -1;
+    for (qsizetype i = 0; i < url.size() && i < 8; ++i) {
+        if (at(url, i) == ':') {
+            colon = i;
+            break;
+        }
+    }
+    if (colon <= 0 || colon + 2 >= url.size() || at(url, colon + 1) != '/' ||
+        at(url, colon + 2) != '/')
+        return false;
+    QString scheme;
+    for (qsizetype i = 0; i < colon; ++i) {
+        const char16_t c = at(url, i);
+        if (c >= 'A' && c <= 'Z')
+            scheme.append(QChar(c + ('a' - 'A')));
+        else
+            scheme.append(QChar(c));
+    }
+    return allowedStreamSchemes().contains(scheme);
+}
+
+} // namespace
+
+const QStringList& allowedStreamSchemes() {
+    static const QStringList schemes = {
+        QStringLiteral("http"),  QStringLiteral("https"), QStringLiteral("rtmp"),
+        QStringLiteral("rtmps"), QStringLiteral("rtmpt"), QStringLiteral("rtmpts"),
+        QStringLiteral("rtsp"),  QStringLiteral("rtsps"), QStringLiteral("udp"),
+        QStringLiteral("rtp"),   QStringLiteral("srt"),   QStringLiteral("mmsh"),
+        QStringLiteral("mmst")};
+    return schemes;
+}
+
+bool isAllowedStreamAddress(QStringView url) {
+    return allowed(url, [](QStringView v, qsizetype i) { return v[i].unicode(); });
+}
+
+bool isAllowedStreamAddress(QByteArrayView utf8) {
+    return allowed(utf8, [](QByteArrayView v, qsizetype i) {
+        return char16_t(static_cast<unsigned char>(v[i]));
+    });
+}
+
+QByteArray mediaProtocolWhitelist() {
+    // tcp and tls carry http(s), rtmp and rtsp; crypto decrypts AES-encrypted HLS segments;
+    // httpproxy serves proxied connections.
+    QByteArray list = allowedStreamSchemes().join(QLatin1Char(',')).toLatin1();
+    return list + ",tcp,tls,crypto,httpproxy";
+}
+
+} // namespace lumora
