@@ -195,6 +195,15 @@ void Player::open(const QStringList& uris, int startIndex) {
     state_.playlist = uris;
     emit playlistChanged();
     errorText_.clear();
+    // The times of the item that played before say nothing of the next one.
+    if (state_.duration.count() != 0) {
+        state_.duration = {};
+        emit durationChanged(0);
+    }
+    if (state_.position.count() != 0) {
+        state_.position = {};
+        emit positionChanged(0);
+    }
     if (outputAttached_ && !outputReady_ && !headless_) {
         // Loading before the render context exists ends the file with an error.
         pending_ = std::move(load);

@@ -133,7 +133,8 @@ void PlayerScreenModel::openCurrent() {
 void PlayerScreenModel::onPosition(qint64 microseconds) {
     if (resumeOffered_ || progress_ <= 0 || (!movie_ && !episod_))
         return;
-    if (microseconds / 1000000 <= 1)
+    // Until the item's own duration is known there is no place to resume at.
+    if (microseconds / 1000000 <= 1 || player_->state().duration.count() <= 0)
         return;
     resumeOffered_ = true;
     resumeTarget_ = resumeTarget(wholeSeconds(player_->state().duration), progress_);
