@@ -153,7 +153,7 @@ TEST_F(CacheTest, FailedRefreshFallsBackAndKeepsTheDate) {
 }
 
 TEST_F(CacheTest, UnreadableCopyIsFetchedAgain) {
-    storage.saveStringData(keys::savedMovies, R"([{"stream_id":5,"stream_icon":7}])");
+    storage.saveStringData(keys::savedMovies, R"({"stream_id":5,"stream_icon":7})");
     setDate("2024-05-02 08");
     const CatalogueLoadPtr load = repository.beginLoad();
     EXPECT_TRUE(QCoro::waitFor(repository.getContents(ContentsType::movie, load)).isEmpty());
