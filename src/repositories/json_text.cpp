@@ -1,6 +1,7 @@
 #include "repositories/json_text.h"
 
 #include "shared/utils/prefault.h"
+#include "shared/utils/utf8_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -135,7 +136,7 @@ QByteArray encodeString(QByteArrayView utf8) {
     if (utf8.startsWith("\xEF\xBB\xBF"))
         utf8 = utf8.sliced(3);
     if (!utf8.isValidUtf8())
-        return encodeString(QString::fromUtf8(utf8)).toUtf8();
+        return encodeString(textFromUtf8(utf8)).toUtf8(); // one mark only was dropped
 
     static constexpr char hex[] = "0123456789abcdef";
     const char* data = utf8.data();

@@ -153,8 +153,7 @@ TEST_F(CacheTest, FailedRefreshFallsBackAndKeepsTheDate) {
 }
 
 TEST_F(CacheTest, UnreadableCopyIsFetchedAgain) {
-    // A number where a text belongs is read as text now; a cut-off copy is still unreadable.
-    storage.saveStringData(keys::savedMovies, R"([{"stream_id":5,"name":)");
+    storage.saveStringData(keys::savedMovies, R"({"stream_id":5,"stream_icon":7})");
     setDate("2024-05-02 08");
     const CatalogueLoadPtr load = repository.beginLoad();
     EXPECT_TRUE(QCoro::waitFor(repository.getContents(ContentsType::movie, load)).isEmpty());

@@ -151,6 +151,7 @@ TEST_F(EpisodsBlocTest, BadDetailsFail) {
         R"({"seasons": {}, "episodes": {}})",
         R"({"seasons": [], "episodes": {"x": [{"id": "a"}]}})",
         R"({"seasons": [], "episodes": [[]]})",
+        R"({"seasons": [], "episodes": {"1": [{"id": "a", "title": true}]}})",
         R"({"seasons": [], "episodes": "none"})",
     };
     for (const char* json : bad) {

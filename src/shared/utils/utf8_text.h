@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 
 namespace lumora {
 
@@ -9,9 +10,11 @@ namespace lumora {
 // value it is a character like any other (only a whole document may start with a byte-order
 // mark). Malformed sequences become U+FFFD.
 inline QString textFromUtf8(QByteArrayView utf8) {
-    if (utf8.startsWith("\xEF\xBB\xBF"))
-        return QChar(0xFEFF) + QString::fromUtf8(utf8.sliced(3));
-    return QString::fromUtf8(utf8);
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
+    return decoder.decode(utf8);
 }
 
 } // namespace lumora
