@@ -10,7 +10,7 @@ FocusScope {
     property int contentsType: ContentsType.Movie
     property bool fromSearch: false
     readonly property alias browser: browser
-    readonly property bool liveAvailable: Navigator.hasScreen(Navigator.LiveChannels)
+    readonly property bool liveAvailable: MyApp.navigator.hasScreen(Navigator.LiveChannels)
 
     ContentsScreenModel {
         id: browser
