@@ -94,4 +94,145 @@ TestCase {
         keyClick(Qt.Key_Escape)
         waitFor("homeScreen")
     }
+
+    function pinInput() {
+        var input = null
+        tryVerify(function() { input = findChild(win, "pinInput"); return input !== null && input.visible })
+        input.forceActiveFocus()
+        return input
+    }
+    function typePin(digits) {
+        var input = pinInput()
+        input.text = ""
+        for (var i = 0; i < digits.length; ++i)
+            keyClick(digits.charAt(i))
+        keyClick(Qt.Key_Return)
+        return input
+    }
+    function cardRow(grid, title) {
+        for (var i = 0; i < grid.screenModel.cards.count; ++i)
+            if (grid.screenModel.cards.recordAt(i).title === title) return i
+        return -1
+    }
+
+    function test_2_seriesEpisodeFromTheSecondSeason() {
+        findChild(current(), "seriesTile").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        var browser = waitFor("contentsScreen")
+        var grid = findChild(browser, "contentScreen")
+        tryVerify(function() { return grid.screenModel.cards.count > 0 })
+        compare(grid.screenModel.cards.recordAt(0).title, "Harbour Lights")
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Return)
+        var detail = waitFor("contentDetailScreen")
+        tryVerify(function() { return !detail.screenModel.loading }, 5000)
+        compare(findChild(detail, "watchButton").title, "Watch Season")
+        keyClick(Qt.Key_Return)
+        var seasons = waitFor("seriesSeasonScreen")
+        var model = seasons.screenModel
+        tryCompare(model.seasons, "count", 2, 5000)
+        compare(model.selectedSeasonIndex, 0)
+        keyClick(Qt.Key_Right)
+        tryCompare(model, "selectedSeasonIndex", 1)
+        keyClick(Qt.Key_Tab)
+        tryCompare(model, "selectedEpisodIndex", -1)
+        keyClick(Qt.Key_Right)
+        tryCompare(model, "selectedEpisodIndex", 0)
+        var episod = model.episods.recordAt(0)
+        compare(episod.season, model.seasons.recordAt(1).seasonNumber)
+        keyClick(Qt.Key_Return)
+
+        var player = waitFor("")
+        compare(player.screenModel.title, episod.title)
+        var p = player.screenModel.player
+        tryVerify(function() { return p.position > 0.5 }, 9000, "position advances")
+        p.seekSeconds(p.duration / 2)
+        tryVerify(function() { return p.position >= p.duration / 2 - 1 }, 5000)
+        keyClick(Qt.Key_Escape)
+        var yes = null
+        tryVerify(function() { yes = findChild(win, "yesButton"); return yes !== null })
+        mouseClick(yes)
+        waitFor("seriesSeasonScreen")
+        compare(model.selectedSeasonIndex, 1)
+        tryVerify(function() { return episod.progress > 0 })
+        var row = findChild(seasons, "episodList").itemAtIndex(0)
+        tryVerify(function() { return findChild(row, "episodProgress").width > 0 })
+        // Escape resets to the first season; the detail screen clears the series state.
+        keyClick(Qt.Key_Escape)
+        waitFor("contentDetailScreen")
+        tryCompare(MyApp.episodsBloc, "selectedSeasonIndex", 0)
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        keyClick(Qt.Key_Escape)
+    }
+
+    function test_3_adultCardAsksForThePinFromAllAndFavorites() {
+        var grid = openMovies()
+        var at = cardRow(grid, "XXX Night")
+        verify(at > 0)
+        keyClick(Qt.Key_Tab)
+        for (var i = 0; i < at; ++i) keyClick(Qt.Key_Right)
+        compare(grid.screenModel.highlightedIndex, at)
+        keyClick(Qt.Key_Return)
+        // A wrong PIN leaves everything as it was.
+        var input = typePin("0000")
+        compare(findChild(win, "wrongPinLine").text, "Please Introduce Correct PIN")
+        wait(100)
+        compare(current().objectName, "contentsScreen")
+        compare(grid.screenModel.highlightedIndex, at)
+        // The right one opens it.
+        typePin(Util.getLockCode())
+        var detail = waitFor("contentDetailScreen")
+        // Made a favourite by keys: Tab to the star, Enter.
+        keyClick(Qt.Key_Tab)
+        verify(findChild(detail, "likeButton").activeFocus)
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return detail.content.liked })
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+
+        // From "favorites" (the row after "all"): the same card asks again.
+        keyClick(Qt.Key_Tab)
+        verify(grid.screenModel.categoriesFocused)
+        keyClick(Qt.Key_Down)
+        compare(grid.screenModel.categories.recordAt(grid.screenModel.selectedCategoryIndex).categoryId, "favorites")
+        compare(grid.screenModel.cards.count, 1)
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Return)
+        pinInput()
+        compare(current().objectName, "contentsScreen")
+        typePin(Util.getLockCode())
+        waitFor("contentDetailScreen")
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        keyClick(Qt.Key_Escape)
+    }
+
+    function test_5_gridLayoutBackSteps() {
+        TestServer.saveCoreData("content-category-view-mode", "grid")
+        var grid = openMovies()
+        var browser = current()
+        verify(browser.browser.gridLayout)
+        verify(findChild(browser, "browserBackButton").visible)
+        verify(findChild(grid, "categoryTiles").visible)
+        verify(!findChild(grid, "cardGrid").visible)
+        // Right to the Action tile (after the three virtual ones), Enter opens it.
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Right)
+        compare(grid.screenModel.shownCategoryRow, 3)
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return browser.browser.categoryChosen })
+        verify(findChild(grid, "cardGrid").visible)
+        compare(grid.screenModel.columns, 6)
+        compare(grid.screenModel.shownCategoryTitle, "Action")
+        // Down moves a whole row of six.
+        keyClick(Qt.Key_Right)
+        compare(grid.screenModel.highlightedIndex, 0)
+        keyClick(Qt.Key_Escape)
+        verify(!browser.browser.categoryChosen)
+        verify(findChild(grid, "categoryTiles").visible)
+        keyClick(Qt.Key_Escape)
+        waitFor("homeScreen")
+        TestServer.saveCoreData("content-category-view-mode", "list")
+    }
 }
