@@ -14,6 +14,8 @@ Item {
     property alias text: field.text
     signal submitted()
 
+    SearchBoxModel { id: box }
+
     implicitWidth: 400
     implicitHeight: 40
 
@@ -46,12 +48,7 @@ Item {
         placeholderTextColor: Qt.rgba(1, 1, 1, 0.6)
         font: AppFonts.sized(AppFonts.bodyLarge, 16)
         verticalAlignment: TextInput.AlignVCenter
-        onTextEdited: {
-            if (root.contentType === ContentsType.Episod)
-                MyApp.episodsBloc.searchTitle(field.text)
-            else
-                MyApp.contentBloc.searchTitle(root.isFirst, field.text)
-        }
+        onTextEdited: box.send(root.contentType, root.isFirst, field.text)
         onAccepted: {
             field.focus = false
             root.submitted()

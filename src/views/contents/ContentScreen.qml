@@ -160,7 +160,7 @@ FocusScope {
                 required property int index
                 required label
                 required itemCount
-                width: GridView.view.cellWidth - 10
+                width: categoryTiles.cellWidth - 10
                 contentType: root.contentType
                 gridLayout: true
                 selected: index === grid.selectedCategoryIndex
@@ -223,8 +223,8 @@ FocusScope {
                     required watched
                     required progressTenths
                     required property real progress
-                    width: GridView.view.cellWidth
-                    height: GridView.view.cellHeight
+                    width: cardGrid.cellWidth
+                    height: cardGrid.cellHeight
                     redShare: grid.progressRedShare(card.progress)
                     large: root.large
                     selected: !grid.categoriesFocused && index === grid.highlightedIndex
