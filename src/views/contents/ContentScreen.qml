@@ -193,7 +193,7 @@ FocusScope {
                 Text {
                     objectName: "categoryTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: grid.shownCategoryTitle + "(" + grid.cards.count + ")"
+                    text: grid.shownCategoryTitle + "(" + grid.cardCount + ")"
                     color: "white"
                     font: AppFonts.sized(AppFonts.titleLarge, 20)
                 }

@@ -30,6 +30,7 @@ class ContentScreenModel : public ScreenModel {
     Q_PROPERTY(int shownCategoryRow READ shownCategoryRow NOTIFY selectionChanged)
     Q_PROPERTY(QString shownCategoryTitle READ shownCategoryTitle NOTIFY selectionChanged)
     Q_PROPERTY(int highlightedIndex READ highlightedIndex NOTIFY selectionChanged)
+    Q_PROPERTY(int cardCount READ cardCount NOTIFY selectionChanged)
     Q_PROPERTY(bool categoriesFocused READ categoriesFocused NOTIFY selectionChanged)
     Q_PROPERTY(int sortOrder READ sortOrder WRITE setSortOrder NOTIFY sortOrderChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateRead)
@@ -52,6 +53,7 @@ public:
     int shownCategoryRow() const;
     QString shownCategoryTitle() const;
     int highlightedIndex() const { return highlighted_; }
+    int cardCount() const { return cards_.count(); }
     bool categoriesFocused() const { return categoriesFocused_; }
     int sortOrder() const { return cards_.sortOrder(); }
     void setSortOrder(int order);
