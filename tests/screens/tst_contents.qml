@@ -235,4 +235,19 @@ TestCase {
         waitFor("homeScreen")
         TestServer.saveCoreData("content-category-view-mode", "list")
     }
+
+    function test_6_searchBoxFiltersTheCardsAndLeaveClearsIt() {
+        var grid = openMovies()
+        var field = findChild(current(), "searchField")
+        field.forceActiveFocus()
+        keyClick("o"); keyClick("r"); keyClick("b")
+        tryCompare(MyApp.contentBloc, "searchTitle", "orb")
+        tryCompare(grid.screenModel, "cardCount", 1)
+        compare(grid.screenModel.cards.recordAt(0).title, "The Last Orbit")
+        keyClick(Qt.Key_Return) // gives the keys back to the grid
+        verify(!field.activeFocus)
+        keyClick(Qt.Key_Escape)
+        waitFor("homeScreen")
+        tryCompare(MyApp.contentBloc, "searchTitle", "")
+    }
 }
