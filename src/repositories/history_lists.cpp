@@ -36,6 +36,17 @@ QString toggleFavorite(const QString& stored, const QString& id) {
     return join(items);
 }
 
+QString setFavorite(const QString& stored, const QString& id, bool liked) {
+    QStringList items = split(stored);
+    if (items.contains(id) == liked)
+        return stored;
+    if (liked)
+        items.append(id);
+    else
+        items.removeAll(id);
+    return join(items);
+}
+
 QString resumeKeyOf(const QString& entry) {
     const int dash = entry.indexOf(QLatin1Char('-'));
     return dash < 0 ? entry : entry.left(dash);

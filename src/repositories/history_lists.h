@@ -18,6 +18,8 @@ QStringList read(const QString& stored);
 QString markWatched(const QString& stored, const QString& id);
 // Removes the first occurrence, or appends. Missing key + "7" gives ",7"; again gives "".
 QString toggleFavorite(const QString& stored, const QString& id);
+// Lists the id (appended) or removes every occurrence; a value already in place changes nothing.
+QString setFavorite(const QString& stored, const QString& id, bool liked);
 // "key-0.35" at the front, replacing the first entry of that key.
 QString saveResume(const QString& stored, const QString& key, double fraction);
 // The fraction of the first entry whose text before its first "-" is the key.

@@ -75,6 +75,17 @@ QCoro::Task<bool> PlayerRepository::liked(ContentsType kind, QString entry) {
     co_return true;
 }
 
+QCoro::Task<bool> PlayerRepository::setLiked(ContentsType kind, QString entry, bool liked) {
+    const QString key = StorageRepository::favoriteKey(kind);
+    if (key.isEmpty() || !storage_.hasDataStorage())
+        co_return false;
+    const QString stored = storage_.getStringData(key);
+    const QString updated = history_lists::setFavorite(stored, entry, liked);
+    if (updated != stored)
+        storage_.saveStringData(key, updated);
+    co_return true;
+}
+
 QCoro::Task<bool> PlayerRepository::saveToContinueWatching(ContentsType kind, QString key,
                                                            double fraction) {
     if (!storage_.hasDataStorage())

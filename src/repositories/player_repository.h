@@ -62,6 +62,8 @@ public:
     // when no playlist box is open.
     QCoro::Task<bool> watched(ContentsType kind, QString entry);
     QCoro::Task<bool> liked(ContentsType kind, QString entry);
+    // Puts the favourite mark in the wanted state; setting it again writes nothing.
+    QCoro::Task<bool> setLiked(ContentsType kind, QString entry, bool liked);
     QCoro::Task<bool> saveToContinueWatching(ContentsType kind, QString key, double fraction);
 
     // --- Player controls (player_repository_controls.cpp) -------------------------------------

@@ -209,9 +209,10 @@ BlocTask ContentBloc::onClearContentSearch(ClearContentSearch event) {
 
 BlocTask ContentBloc::onLikedContent(LikedContent event) {
     produce(withStatus(state(), Status::LIKE));
-    co_await player_.liked(event.contentType, event.id);
+    // The store and the record both take the value the sender asked for, so a repeated or
+    // raced request cannot leave them disagreeing.
+    co_await player_.setLiked(event.contentType, event.id, event.liked);
     ContentState next = withStatus(state(), Status::LIKED);
-    // The store toggles; the record takes the value the sender asked for.
     switch (event.contentType) {
     case ContentsType::movie:
         if (auto record = findById(next.movies, event.id))

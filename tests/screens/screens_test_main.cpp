@@ -37,6 +37,10 @@ public:
     Q_INVOKABLE bool clearFaults() { return server_.clearFaults(); }
     Q_INVOKABLE QString baseUrl() const { return server_.baseUrl(); }
     Q_INVOKABLE int requestCount(const QString& path) { return server_.requestCount(path); }
+    // A setting of the core box, as the settings screen would store it.
+    Q_INVOKABLE void saveCoreData(const QString& key, const QString& value) {
+        ServiceRegistry::instance().get<StorageRepository>().saveCoreData(key, value);
+    }
 
     // Deletes every playlist of this device through the portal's web page API; the number left.
     Q_INVOKABLE int deletePlaylists() {

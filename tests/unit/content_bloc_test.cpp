@@ -202,7 +202,7 @@ TEST_F(ContentBlocTest, ChannelAndProgrammeSelection) {
     EXPECT_EQ(bloc.state().selectedProgramIndex, -1);
 }
 
-TEST_F(ContentBlocTest, LikeSetsTheRecordWhileTheStoreToggles) {
+TEST_F(ContentBlocTest, LikeSetsTheWantedValueInRecordAndStore) {
     load();
     storage.saveStringData(keys::favoriteMovies, ",12");
     const ContentPtr heat = bloc.state().movies[0];
@@ -210,7 +210,8 @@ TEST_F(ContentBlocTest, LikeSetsTheRecordWhileTheStoreToggles) {
     settle(20);
     EXPECT_EQ(statuses(), QList<S>({S::LIKE, S::LIKED}));
     EXPECT_TRUE(heat->liked);
-    EXPECT_EQ(storage.getStringData(keys::favoriteMovies), "");
+    // Already listed: a repeated set changes nothing (a toggle would have removed it).
+    EXPECT_EQ(storage.getStringData(keys::favoriteMovies), ",12");
     EXPECT_EQ(received.last().movies[0], heat); // same record, changed in place
 
     received.clear();

@@ -19,7 +19,9 @@ Item {
     property PlayerVideo owner: null
     property Item fullScreenPage: null
     property bool restoreMaximized: false
-    readonly property Item controlsItem: controlsLoader.item as Item
+    // Made by createObject, which builds a component in the document that declared it, so a
+    // screen's bound component works here (a Loader would build it in this file's context).
+    property Item controlsItem: null
     readonly property alias videoItem: video
 
     function toggleFullScreen() {
@@ -55,7 +57,19 @@ Item {
 
     Component.onDestruction: leaveFullScreen()
     onPlayerChanged: if (player) player.setBuiltInSubtitlesVisible(false)
-    Component.onCompleted: if (player) player.setBuiltInSubtitlesVisible(false)
+    Component.onCompleted: {
+        if (player) player.setBuiltInSubtitlesVisible(false)
+        makeControls()
+    }
+    onControlsChanged: makeControls()
+    function makeControls() {
+        if (controlsItem) controlsItem.destroy()
+        controlsItem = controls ? controls.createObject(controlsHost) as Item : null
+        if (!controlsItem) return
+        controlsItem.anchors.fill = controlsHost
+        controlsItem.focus = true
+        if (controlsItem.hasOwnProperty("video")) controlsItem.video = root
+    }
 
     Rectangle { anchors.fill: parent; color: "black" }
     VideoView {
@@ -87,11 +101,9 @@ Item {
         }
     }
 
-    Loader {
-        id: controlsLoader
+    FocusScope {
+        id: controlsHost
         anchors.fill: parent
-        sourceComponent: root.controls
         focus: true
-        onLoaded: if (item.hasOwnProperty("video")) item.video = root
     }
 }

@@ -10,6 +10,9 @@ FocusScope {
     id: root
     property int contentType: ContentsType.Movie // or episod
     property string contentId: ""
+    // The record to play, when the opening screen holds it (wins over contentId).
+    property contentRef content
+    property episodRef episod
     property bool episodesShown: false
     readonly property alias screenModel: playback
     readonly property alias video: video
@@ -25,6 +28,8 @@ FocusScope {
         id: playback
         contentType: root.contentType
         contentId: root.contentId
+        content: root.content
+        episod: root.episod
         onResumeQuestionRequested: Dialogs.confirm("Resume", "Resume playback from last position?",
                                                    function() { playback.acceptResume() })
         onCloseRequested: root.close()

@@ -66,6 +66,16 @@ void PlayerScreenModel::setEpisod(const EpisodPtr& episod) {
     emit contentChanged();
 }
 
+void PlayerScreenModel::setContentRef(const ContentRef& content) {
+    if (content.valid() && content.record != movie_)
+        setMovie(content.record);
+}
+
+void PlayerScreenModel::setEpisodRef(const EpisodRef& episod) {
+    if (episod.valid() && episod.record != episod_)
+        setEpisod(episod.record);
+}
+
 QString PlayerScreenModel::title() const {
     if (episod_)
         return episod_->title;

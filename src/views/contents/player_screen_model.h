@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/record_refs.h"
 #include "models/content_model.h"
 #include "models/episod_model.h"
 #include "player/player.h"
@@ -24,6 +25,9 @@ class PlayerScreenModel : public ScreenModel {
     Q_PROPERTY(lumora::contents_type::ContentsType contentType READ contentType WRITE setContentType
                    NOTIFY contentChanged)
     Q_PROPERTY(QString contentId READ contentId WRITE setContentId NOTIFY contentChanged)
+    // The record itself, when the opening screen holds it; wins over contentId.
+    Q_PROPERTY(lumora::ContentRef content READ contentRef WRITE setContentRef NOTIFY contentChanged)
+    Q_PROPERTY(lumora::EpisodRef episod READ episodRef WRITE setEpisodRef NOTIFY contentChanged)
     Q_PROPERTY(lumora::Player* player READ player CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY contentChanged)
     Q_PROPERTY(QString playUrl READ playUrl NOTIFY contentChanged)
@@ -51,6 +55,10 @@ public:
     // The item to play first, as records (C++ callers).
     void setMovie(const ContentPtr& movie);
     void setEpisod(const EpisodPtr& episod);
+    ContentRef contentRef() const { return ContentRef(movie_); }
+    void setContentRef(const ContentRef& content);
+    EpisodRef episodRef() const { return EpisodRef(episod_); }
+    void setEpisodRef(const EpisodRef& episod);
 
     Player* player() const { return player_; }
     QString title() const;

@@ -1,0 +1,137 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Lumora
+
+// The contents browser: one top bar over the live, movie or series section. It keeps, per
+// section, whether the grid layout shows a chosen category, and closes with Leave.
+FocusScope {
+    id: root
+    objectName: "contentsScreen"
+    property int contentsType: ContentsType.Movie
+    property bool fromSearch: false
+    readonly property alias browser: browser
+    readonly property bool liveAvailable: MyApp.navigator.hasScreen(Navigator.LiveChannels)
+
+    ContentsScreenModel {
+        id: browser
+        fromSearch: root.fromSearch
+        onCloseRequested: MyApp.navigator.back()
+    }
+    Component.onCompleted: browser.contentType = root.contentsType
+
+    BackgroundWidget { anchors.fill: parent }
+
+    Row {
+        id: topBar
+        objectName: "topBar"
+        x: 10
+        width: parent.width - 20
+        height: 70
+        spacing: 10
+
+        BackBtn {
+            objectName: "browserBackButton"
+            visible: browser.backShown
+            anchors.verticalCenter: parent.verticalCenter
+            activeFocusOnTab: false
+            onPressed: browser.back()
+        }
+        TextBtn {
+            objectName: "homeButton"
+            anchors.verticalCenter: parent.verticalCenter
+            activeFocusOnTab: false
+            title: Util.getText("home", "Home")
+            onPressed: browser.leave()
+        }
+        Rectangle { width: 1; height: 30; color: Qt.rgba(1, 1, 1, 0.5); anchors.verticalCenter: parent.verticalCenter }
+        Repeater {
+            model: [
+                { kind: ContentsType.Channel, key: "live", text: "Live" },
+                { kind: ContentsType.Movie, key: "movies", text: "Movies" },
+                { kind: ContentsType.Series, key: "series", text: "Series" }
+            ]
+            delegate: Row {
+                id: section
+                required property var modelData
+                spacing: 10
+                anchors.verticalCenter: parent?.verticalCenter
+                TextBtn {
+                    objectName: "sectionButton" + section.modelData.text
+                    anchors.verticalCenter: parent.verticalCenter
+                    activeFocusOnTab: false
+                    title: Util.getText(section.modelData.key, section.modelData.text)
+                    selected: browser.contentType === section.modelData.kind
+                    onPressed: {
+                        browser.contentType = section.modelData.kind
+                        body.forceActiveFocus()
+                    }
+                }
+                Rectangle { width: 1; height: 30; color: Qt.rgba(1, 1, 1, 0.5); anchors.verticalCenter: parent.verticalCenter }
+            }
+        }
+        Item { width: 30; height: 1 }
+        SearchView {
+            id: search
+            objectName: "browserSearch"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 400
+            height: 40
+            contentType: browser.contentType
+            isFirst: true
+            onSubmitted: body.forceActiveFocus()
+        }
+    }
+    Image {
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        y: 10
+        width: 70
+        height: 50
+        source: AppColors.images + "logo.png"
+        fillMode: Image.PreserveAspectFit
+    }
+
+    FocusScope {
+        id: body
+        anchors.top: topBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        focus: true
+
+        ContentScreen {
+            id: contents
+            anchors.fill: parent
+            visible: browser.contentType !== ContentsType.Channel
+            focus: visible
+            contentType: browser.contentType === ContentsType.Series ? ContentsType.Series
+                                                                      : ContentsType.Movie
+            gridLayout: browser.gridLayout
+            categoryChosen: browser.categoryChosen
+            onCategoryChosenRequested: browser.chooseCategory()
+            onLeaveRequested: browser.back()
+        }
+        // The live section, once the live channels screen is part of the build.
+        Loader {
+            id: live
+            anchors.fill: parent
+            active: browser.contentType === ContentsType.Channel && root.liveAvailable
+            focus: active
+            source: root.liveAvailable ? Qt.resolvedUrl("channels/ChannelsScreen.qml") : ""
+            onLoaded: {
+                live.item.gridLayout = Qt.binding(function() { return browser.gridLayout })
+                live.item.categoryChosen = Qt.binding(function() { return browser.categoryChosen })
+            }
+        }
+        Connections {
+            target: live.item
+            ignoreUnknownSignals: true
+            function onCategoryChosenRequested() { browser.chooseCategory() }
+            function onLeaveRequested() { browser.back() }
+        }
+        PlaylistNoContentView {
+            anchors.fill: parent
+            visible: browser.contentType === ContentsType.Channel && !root.liveAvailable
+        }
+    }
+}

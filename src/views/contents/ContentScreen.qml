@@ -1,0 +1,242 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lumora
+
+// The movie or series body of the contents browser: categories (a list beside the cards, or a
+// grid of tiles) and the poster cards of the selected one. Keys: arrows move, Tab switches
+// between categories and cards, Enter opens, Escape leaves.
+FocusScope {
+    id: root
+    objectName: "contentScreen"
+    property int contentType: ContentsType.Movie
+    property bool gridLayout: false
+    property bool categoryChosen: false
+    readonly property alias screenModel: grid
+    readonly property bool large: Util.largeWindow
+    readonly property bool categoryGrid: root.gridLayout && !root.categoryChosen
+    // The browser's Back (Escape) and its chosen-category action.
+    signal leaveRequested()
+    signal categoryChosenRequested()
+
+    focus: true
+
+    ContentScreenModel {
+        id: grid
+        contentType: root.contentType
+        gridLayout: root.gridLayout
+        categoryChosen: root.categoryChosen
+        columns: root.categoryGrid ? (root.large ? 4 : 3) : (root.gridLayout ? 6 : 5)
+        onCategoryChosenRequested: root.categoryChosenRequested()
+        onCardsRewound: rewind.restart()
+        onCategoryScrollRequested: (row, delay, milliseconds) => {
+            categoryScroll.row = row
+            categoryScroll.duration = milliseconds
+            categoryScroll.interval = Math.max(1, delay)
+            categoryScroll.restart()
+        }
+        onDetailRequested: (content) => MyApp.navigator.open(Navigator.ContentDetail,
+                                                             { contentType: root.contentType,
+                                                               content: content })
+    }
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape) {
+            root.leaveRequested()
+            event.accepted = true
+            return
+        }
+        event.accepted = grid.handleKey(event.key)
+    }
+
+    function scrollCategories(row: int, duration: int) {
+        var from = categoryList.contentY
+        categoryList.positionViewAtIndex(row, ListView.Beginning)
+        categoryAnim.to = categoryList.contentY
+        categoryList.contentY = from
+        categoryAnim.duration = duration
+        categoryAnim.restart()
+    }
+
+    // The cards go back to the top over 300 ms.
+    NumberAnimation {
+        id: rewind
+        target: cardGrid
+        property: "contentY"
+        to: cardGrid.originY
+        duration: 300
+    }
+    Timer {
+        id: categoryScroll
+        property int row: 0
+        property int duration: 200
+        onTriggered: root.scrollCategories(categoryScroll.row, categoryScroll.duration)
+    }
+    NumberAnimation {
+        id: categoryAnim
+        target: categoryList
+        property: "contentY"
+        easing.type: Easing.InOutCubic
+    }
+
+    LoadingWidget {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        visible: grid.loading
+    }
+    PlaylistNoContentView {
+        anchors.fill: parent
+        visible: !grid.loading && grid.noContent
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+        visible: !grid.loading && !grid.noContent
+
+        // List layout: header and category list at the left, a quarter of the width.
+        Column {
+            id: leftPanel
+            visible: !root.gridLayout
+            width: root.gridLayout ? 0 : parent.width / 4
+            height: parent.height
+            spacing: 6
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                source: AppColors.images + (root.contentType === ContentsType.Series ? "icon_series.png"
+                                                                                       : "movie_icon.png")
+                height: 100
+                fillMode: Image.PreserveAspectFit
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 10
+                NormalBtn {
+                    title: Util.getText("back", "Back")
+                    icon: "back_icon.png"
+                    btnWidth: 110
+                    onTapped: root.leaveRequested()
+                }
+                NormalBtn {
+                    title: Util.getText("search", "Search")
+                    icon: "search.png"
+                    btnWidth: 110
+                    onTapped: MyApp.navigator.open(Navigator.Search)
+                }
+            }
+            ListView {
+                id: categoryList
+                objectName: "categoryList"
+                width: parent.width
+                height: leftPanel.height - y
+                clip: true
+                model: grid.categories
+                delegate: CategoryItem {
+                    required property int index
+                    required label
+                    required itemCount
+                    width: ListView.view.width
+                    contentType: root.contentType
+                    gridLayout: false
+                    selected: index === grid.selectedCategoryIndex
+                    focused: grid.categoriesFocused && index === grid.shownCategoryRow
+                    onChosen: grid.chooseCategory(index)
+                }
+            }
+        }
+
+        // Grid layout before a category is chosen: the categories as tiles.
+        GridView {
+            id: categoryTiles
+            objectName: "categoryTiles"
+            visible: root.categoryGrid
+            anchors.fill: parent
+            anchors.margins: 20
+            cellWidth: width / grid.columns
+            cellHeight: 90
+            clip: true
+            model: root.categoryGrid ? grid.categories : null
+            delegate: CategoryItem {
+                required property int index
+                required label
+                required itemCount
+                width: categoryTiles.cellWidth - 10
+                contentType: root.contentType
+                gridLayout: true
+                selected: index === grid.selectedCategoryIndex
+                focused: index === grid.shownCategoryRow
+                onChosen: grid.chooseCategory(index)
+            }
+        }
+
+        // The cards with their sort row: three quarters of the width, or all of it.
+        Item {
+            id: rightPanel
+            visible: !root.categoryGrid
+            x: leftPanel.width
+            width: parent.width - leftPanel.width
+            height: parent.height
+
+            Row {
+                id: sortRow
+                x: 20
+                y: 10
+                spacing: 20
+                height: 40
+                OrderByBtn {
+                    objectName: "orderByBtn"
+                    anchors.verticalCenter: parent.verticalCenter
+                    labels: grid.cards.sortLabels
+                    chosenIndex: grid.sortOrder
+                    onChosen: (index) => grid.sortOrder = index
+                }
+                Text {
+                    objectName: "categoryTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: grid.shownCategoryTitle + "(" + grid.cardCount + ")"
+                    color: "white"
+                    font: AppFonts.sized(AppFonts.titleLarge, 20)
+                }
+            }
+            GridView {
+                id: cardGrid
+                objectName: "cardGrid"
+                anchors.top: sortRow.bottom
+                anchors.topMargin: 10
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                clip: true
+                reuseItems: true
+                cellWidth: width / grid.columns
+                cellHeight: (root.large ? 260 + 60 : 190 + 50) + 5 + 30
+                model: grid.cards
+                currentIndex: grid.highlightedIndex
+                highlightFollowsCurrentItem: false
+                onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, GridView.Contain)
+                delegate: ContentItem {
+                    id: card
+                    required property int index
+                    required title
+                    required icon
+                    required liked
+                    required watched
+                    required progressTenths
+                    required property real progress
+                    width: cardGrid.cellWidth
+                    height: cardGrid.cellHeight
+                    redShare: grid.progressRedShare(card.progress)
+                    large: root.large
+                    selected: !grid.categoriesFocused && index === grid.highlightedIndex
+                    onHovered: grid.highlight(index)
+                    onChosen: grid.chooseCard(index)
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        grid.start()
+        root.forceActiveFocus()
+    }
+}

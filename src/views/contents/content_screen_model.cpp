@@ -1,0 +1,298 @@
+#include "views/contents/content_screen_model.h"
+
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+#include "shared/config/app_globals.h"
+#include "state/content_bloc.h"
+#include "state/episods_bloc.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
+
+namespace lumora {
+
+ContentScreenModel::ContentScreenModel(QObject* parent)
+    : ScreenModel(parent), categories_(&util()) {
+    follow(contentBloc(), [this](const ContentState& state) {
+        if (started_)
+            rebuild(state);
+    });
+    connect(&cards_, &ContentListModel::countChanged, this, &ContentScreenModel::selectionChanged);
+}
+
+void ContentScreenModel::setContentType(ContentsType type) {
+    if (type == contentType_)
+        return;
+    contentType_ = type;
+    selectedIndex_ = -1;
+    highlighted_ = -1;
+    emit contentTypeChanged();
+    if (started_)
+        rebuild(contentBloc().state());
+}
+
+void ContentScreenModel::setGridLayout(bool grid) {
+    if (grid == gridLayout_)
+        return;
+    gridLayout_ = grid;
+    emit layoutChanged();
+    if (started_)
+        rebuild(contentBloc().state());
+}
+
+void ContentScreenModel::setCategoryChosen(bool chosen) {
+    if (chosen == categoryChosen_)
+        return;
+    categoryChosen_ = chosen;
+    emit layoutChanged();
+    if (started_)
+        rebuild(contentBloc().state());
+}
+
+void ContentScreenModel::setColumns(int columns) {
+    if (columns < 1 || columns == columns_)
+        return;
+    columns_ = columns;
+    emit layoutChanged();
+}
+
+void ContentScreenModel::setSortOrder(int order) {
+    if (order == cards_.sortOrder())
+        return;
+    cards_.setSortOrder(order);
+    highlighted_ = -1;
+    emit sortOrderChanged();
+    emit selectionChanged();
+    emit cardsRewound();
+}
+
+void ContentScreenModel::start() {
+    started_ = true;
+    rebuild(contentBloc().state());
+}
+
+const CategoryList& ContentScreenModel::kindCategories(const ContentState& state) const {
+    return contentType_ == ContentsType::movie ? state.movieCategories : state.seriesCategories;
+}
+
+void ContentScreenModel::rebuild(const ContentState& state) {
+    const bool movies = contentType_ == ContentsType::movie;
+    const ContentList& items = movies ? state.movies : state.series;
+    loading_ = state.status == ContentProcessStatus::LOADING;
+
+    categories_.setHiddenIds(storage().getLockedCategories(contentType_));
+    // The category grid filters the categories by the search text; the cards filter the items.
+    const bool categoryGrid = gridLayout_ && !categoryChosen_;
+    categories_.setFilterText(categoryGrid ? state.searchTitle : QString());
+    categories_.setItems(items);
+    categories_.setRecords(kindCategories(state));
+    cards_.setSearchText(categoryGrid ? QString() : state.searchTitle);
+    cards_.setRecords(items, movies ? state.movieTitles : state.seriesTitles);
+    applySelection();
+    emit stateRead();
+    emit selectionChanged();
+}
+
+int ContentScreenModel::shownCategoryRow() const {
+    const int n = categories_.count();
+    if (n == 0)
+        return -1;
+    if (selectedIndex_ < 0)
+        return n >= 2 ? 1 : 0;
+    return selectedIndex_ >= n ? 0 : selectedIndex_;
+}
+
+QString ContentScreenModel::shownCategoryTitle() const {
+    const CategoryPtr category = categories_.record(shownCategoryRow());
+    return category ? categories_.labelOf(*category) : QString();
+}
+
+void ContentScreenModel::applySelection() {
+    const CategoryPtr category = categories_.record(shownCategoryRow());
+    cards_.setCategoryId(category ? category->id : QString());
+}
+
+void ContentScreenModel::selectCategory(int row, bool byKey) {
+    selectedIndex_ = row;
+    highlighted_ = -1;
+    applySelection();
+    emit selectionChanged();
+    if (byKey)
+        emit categoryScrollRequested(row > 0 ? row - 1 : 0, 100, 200);
+    else
+        emit cardsRewound();
+}
+
+void ContentScreenModel::chooseCategory(int row) {
+    const CategoryPtr category = categories_.record(row);
+    if (!category)
+        return;
+    QPointer<ContentScreenModel> self(this);
+    const QString id = category->id;
+    auto choose = [self, row, id, adult = UtilRepository::isAdult(category->title)] {
+        if (!self)
+            return;
+        if (adult)
+            self->unlockedCategoryId_ = id;
+        self->selectCategory(row, false);
+        if (self->gridLayout_)
+            emit self->categoryChosenRequested();
+    };
+    if (UtilRepository::isAdult(category->title) && id != unlockedCategoryId_)
+        util().showLockAlert(choose);
+    else
+        choose();
+}
+
+bool ContentScreenModel::needsPin(const ContentModel& item) const {
+    CategoryPtr category;
+    for (const CategoryPtr& c : kindCategories(contentBloc().state())) {
+        if (c->id == item.categoryId) {
+            category = c;
+            break;
+        }
+    }
+    if (category && !unlockedCategoryId_.isEmpty() && category->id == unlockedCategoryId_)
+        return false;
+    return (category && UtilRepository::isAdult(category->title)) ||
+           UtilRepository::isAdult(item.title);
+}
+
+void ContentScreenModel::chooseCard(int row) {
+    const ContentPtr item = cards_.record(row);
+    if (!item)
+        return;
+    if (!needsPin(*item)) {
+        openDetail(item);
+        return;
+    }
+    QPointer<ContentScreenModel> self(this);
+    util().showLockAlert([self, item] {
+        if (self)
+            self->openDetail(item);
+    });
+}
+
+void ContentScreenModel::openDetail(const ContentPtr& item) {
+    // An M3U series carries its seasons itself; the detail screen makes no request then.
+    if (AppGlobals::instance().isM3u && contentType_ == ContentsType::series) {
+        episodsBloc().loadEpisods(item, QJsonObject());
+        QPointer<ContentScreenModel> self(this);
+        QTimer::singleShot(50, this, [self, item] {
+            if (self)
+                emit self->detailRequested(ContentRef(item));
+        });
+        return;
+    }
+    emit detailRequested(ContentRef(item));
+}
+
+double ContentScreenModel::progressRedShare(double progress) {
+    if (!(progress > 0))
+        return 0;
+    const int watched = qBound(0, int(progress * 10.0 + 1e-9), 10);
+    const int left = qBound(0, int((1.0 - progress) * 10.0 + 1e-9), 10);
+    return watched + left == 0 ? 0 : double(watched) / (watched + left);
+}
+
+void ContentScreenModel::highlight(int row) {
+    if (row < -1 || row >= cards_.count() || row == highlighted_)
+        return;
+    highlighted_ = row;
+    emit selectionChanged();
+}
+
+void ContentScreenModel::moveHighlight(int row) {
+    highlight(row);
+    if (selectedIndex_ > 2)
+        emit categoryScrollRequested(selectedIndex_ - 2, 0, 800);
+}
+
+void ContentScreenModel::focusCategories(bool categories) {
+    if (categories == categoriesFocused_)
+        return;
+    categoriesFocused_ = categories;
+    if (!categories && cards_.count() > 0)
+        highlighted_ = 0;
+    emit selectionChanged();
+}
+
+bool ContentScreenModel::handleKey(int key) {
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        // The category grid has no cards beside it.
+        if (gridLayout_ && !categoryChosen_)
+            return true;
+        focusCategories(!categoriesFocused_);
+        return true;
+    }
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool categoryGrid = gridLayout_ && !categoryChosen_;
+    if (categoriesFocused_ && !(gridLayout_ && categoryChosen_)) {
+        const int n = categories_.count();
+        const int current = shownCategoryRow();
+        if (n == 0)
+            return false;
+        // The category grid steps by its own columns; the category list is one column.
+        const int step = categoryGrid ? columns_ : 1;
+        int next = -2;
+        switch (key) {
+        case Qt::Key_Down:
+            next = current + step < n ? current + step : -2;
+            break;
+        case Qt::Key_Up:
+            next = current - step >= 0 ? current - step : -2;
+            break;
+        case Qt::Key_Right:
+            next = categoryGrid ? (current + 1 < n ? current + 1 : -2) : 0;
+            break;
+        case Qt::Key_Left:
+            next = categoryGrid ? (current > 0 ? current - 1 : -2) : 0;
+            break;
+        default:
+            if (enter) {
+                chooseCategory(current);
+                return true;
+            }
+            return false;
+        }
+        if (next < 0)
+            return true;
+        const CategoryPtr category = categories_.record(next);
+        // In the category grid moving only marks a tile; Enter opens it (with its check).
+        if (categoryGrid || !UtilRepository::isAdult(category->title) ||
+            category->id == unlockedCategoryId_)
+            selectCategory(next, true);
+        else
+            chooseCategory(next);
+        return true;
+    }
+    const int n = cards_.count();
+    const int h = highlighted_;
+    switch (key) {
+    case Qt::Key_Right:
+        if (h + 1 < n)
+            moveHighlight(h + 1);
+        return true;
+    case Qt::Key_Left:
+        if (h > 0)
+            moveHighlight(h - 1);
+        return true;
+    case Qt::Key_Down:
+        if (h + columns_ < n)
+            moveHighlight(h < 0 ? 0 : h + columns_);
+        return true;
+    case Qt::Key_Up:
+        if (h >= columns_)
+            moveHighlight(h - columns_);
+        return true;
+    default:
+        if (enter && h >= 0) {
+            chooseCard(h);
+            return true;
+        }
+        return false;
+    }
+}
+
+} // namespace lumora

@@ -1,0 +1,153 @@
+// The rules of the content grid and the detail screen: the building steps over a real catalogue
+// state (hidden categories, the first category shown), the PIN rule for cards, the progress
+// bar's tenths, the rating stars, the date-added line and the trailer address.
+#include "player_screen_fixture.h"
+#include "repositories/history_lists.h"
+#include "views/contents/content_detail_screen_model.h"
+#include "views/contents/content_screen_model.h"
+
+#include <QSignalSpy>
+#include <QUrlQuery>
+
+using namespace lumora;
+
+namespace {
+
+class ContentScreenModelTest : public test::PlayerScreenFixture {};
+
+QStringList shownCategoryIds(ContentScreenModel& grid) {
+    QStringList ids;
+    for (int row = 0; row < grid.categories()->count(); ++row)
+        ids.append(grid.categories()->recordAt(row).categoryId());
+    return ids;
+}
+
+TEST_F(ContentScreenModelTest, HiddenCategoryIsLeftOutButItsItemsStayUnderAll) {
+    storage.saveStringData(storage_keys::lockedChannels, "12");
+    loadCatalogue();
+    ContentScreenModel grid;
+    grid.setContentType(ContentsType::movie);
+    grid.start();
+    EXPECT_FALSE(shownCategoryIds(grid).contains("12"));
+    EXPECT_TRUE(shownCategoryIds(grid).contains("11"));
+    // Nothing chosen yet: the second category ("all") is shown, no row marked.
+    EXPECT_EQ(grid.selectedCategoryIndex(), -1);
+    EXPECT_EQ(grid.shownCategoryRow(), 1);
+    EXPECT_EQ(grid.categories()->recordAt(1).categoryId(), "all");
+    EXPECT_EQ(grid.cards()->count(), 4);
+    EXPECT_GE(grid.cards()->rowOf("2002"), 0); // Drama's film, under "all"
+}
+
+TEST_F(ContentScreenModelTest, DownAndUpStepByTheColumnsShown) {
+    loadCatalogue();
+    ContentScreenModel grid;
+    grid.start();
+    grid.setColumns(2);
+    grid.handleKey(Qt::Key_Tab);
+    ASSERT_FALSE(grid.categoriesFocused());
+    EXPECT_EQ(grid.highlightedIndex(), 0);
+    grid.handleKey(Qt::Key_Down);
+    EXPECT_EQ(grid.highlightedIndex(), 2);
+    grid.handleKey(Qt::Key_Down); // fewer than two after it: stays
+    EXPECT_EQ(grid.highlightedIndex(), 2);
+    grid.handleKey(Qt::Key_Up);
+    EXPECT_EQ(grid.highlightedIndex(), 0);
+}
+
+TEST_F(ContentScreenModelTest, CardsAskForThePinByTheirOwnCategoryOrTitle) {
+    loadCatalogue();
+    ContentScreenModel grid;
+    grid.start();
+    auto item = [](const char* category, const char* title) {
+        return ContentModel(QJsonObject{{"id", "9"}, {"category_id", category}, {"title", title}});
+    };
+    struct Case {
+        const char* category;
+        const char* title;
+        bool pin;
+    } cases[] = {
+        {"12", "XXX Night", true}, // adult title in a normal category
+        {"12", "Harbour of Glass", false},
+        {"404", "Quiet Evening", false}, // no such category: the title alone decides
+        {"404", "Porn Parade", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(grid.needsPin(item(c.category, c.title)), c.pin) << c.title;
+}
+
+TEST_F(ContentScreenModelTest, AnOrdinaryCardOpensWithoutThePin) {
+    loadCatalogue();
+    ContentScreenModel grid;
+    grid.start();
+    QSignalSpy locks(&util, &UtilRepository::lockRequested);
+    QSignalSpy opened(&grid, &ContentScreenModel::detailRequested);
+    // "The Signal" is no adult title: it opens at once.
+    grid.chooseCard(grid.cards()->rowOf("2001"));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(locks.size(), 0);
+}
+
+TEST_F(ContentScreenModelTest, RepeatedFavouriteSetKeepsStoreAndRecordAgreeing) {
+    loadCatalogue();
+    const QString key = StorageRepository::favoriteKey(ContentsType::movie);
+    for (bool liked : {true, true, false, false, true}) {
+        contentBloc.liked(ContentsType::movie, "2001", liked);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return contentBloc.state().status == ContentProcessStatus::LIKED; }, 5000));
+        EXPECT_EQ(movie("2001")->liked, liked);
+        EXPECT_EQ(history_lists::read(stored(key)).count("2001"), liked ? 1 : 0);
+        contentBloc.searchTitle(true, {}); // leaves LIKED, so the next wait sees a new one
+        QTest::qWaitFor([&] { return contentBloc.state().status != ContentProcessStatus::LIKED; },
+                        1000);
+    }
+}
+
+TEST(ContentScreenRules, ProgressBarInWholeTenths) {
+    EXPECT_DOUBLE_EQ(ContentScreenModel::progressRedShare(0.35), 3.0 / 9.0); // 3 to 6
+    EXPECT_DOUBLE_EQ(ContentScreenModel::progressRedShare(0.5), 0.5);
+    EXPECT_DOUBLE_EQ(ContentScreenModel::progressRedShare(0), 0);
+    EXPECT_DOUBLE_EQ(ContentScreenModel::progressRedShare(0.05), 0); // under a tenth
+}
+
+TEST(ContentDetailRules, RatingOnFiveStars) {
+    struct Case {
+        const char* rating;
+        double value;
+        QList<int> stars; // 2 full, 1 half, 0 empty
+        const char* text;
+    } cases[] = {
+        {"7.4", 3.7, {2, 2, 2, 1, 0}, "3.7"}, {"6", 3.0, {2, 2, 2, 0, 0}, "3.0"},
+        {"", 0.0, {0, 0, 0, 0, 0}, "0.0"},    {"n/a", 0.0, {0, 0, 0, 0, 0}, "0.0"},
+        {"10", 5.0, {2, 2, 2, 2, 2}, "5.0"},
+    };
+    for (const Case& c : cases) {
+        const double value = ContentDetailScreenModel::fiveStarRating(c.rating);
+        EXPECT_DOUBLE_EQ(value, c.value) << c.rating;
+        EXPECT_EQ(ContentDetailScreenModel::starKinds(value), c.stars) << c.rating;
+        EXPECT_EQ(QString::number(value, 'f', 1), c.text) << c.rating;
+    }
+}
+
+TEST(ContentDetailRules, DateAddedLineIsLeftOutWithoutATime) {
+    qputenv("TZ", "UTC");
+    EXPECT_EQ(ContentDetailScreenModel::addedLineOf("0"), "");
+    EXPECT_EQ(ContentDetailScreenModel::addedLineOf(""), "");
+    EXPECT_EQ(ContentDetailScreenModel::addedLineOf("soon"), "");
+    EXPECT_EQ(ContentDetailScreenModel::addedLineOf("1700000000"), "Date Added 14/11/2023");
+}
+
+TEST(ContentDetailRules, TrailerIdStaysInsideTheQueryValue) {
+    for (const QString id : {QStringLiteral("LumoraTrl01"), QStringLiteral("a&list=x#top b+c"),
+                             QStringLiteral("../evil?v=2")}) {
+        const QUrl url = ContentDetailScreenModel::trailerUrl(id);
+        EXPECT_EQ(url.scheme(), "https");
+        EXPECT_EQ(url.host(), "www.youtube.com");
+        EXPECT_EQ(url.path(), "/watch");
+        EXPECT_TRUE(url.fragment().isEmpty());
+        const QUrlQuery query(url);
+        EXPECT_EQ(query.queryItems().size(), 1) << id.toStdString();
+        EXPECT_EQ(query.queryItemValue("v", QUrl::FullyDecoded), id);
+    }
+}
+
+} // namespace

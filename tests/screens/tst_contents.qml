@@ -1,0 +1,253 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Lumora
+import LumoraTest
+
+// Movies and series by keys alone, over the real Main.qml and the stand-in server: the browser,
+// the grid, the detail screen, the player and the seasons screen; the parental PIN on cards.
+TestCase {
+    id: test
+    name: "Contents"
+    when: windowShown
+
+    property var win: null
+
+    function stack() { return findChild(win.contentItem, "screenStack") }
+    function current() { return stack().currentItem }
+    function waitFor(name) {
+        tryVerify(function() { return current() && current().objectName === name
+                               && !MyApp.navigator.opening }, 9000, name)
+        return current()
+    }
+    function initTestCase() {
+        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
+        waitFor("homeScreen")
+        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
+    }
+    function cleanupTestCase() {
+        win.destroy()
+    }
+    // Back to the home screen between journeys.
+    function cleanup() {
+        for (var i = 0; i < 5 && current().objectName !== "homeScreen"; ++i) {
+            MyApp.navigator.back()
+            tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
+        }
+        waitFor("homeScreen")
+    }
+    function openMovies() {
+        var home = current()
+        findChild(home, "moviesTile").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        var browser = waitFor("contentsScreen")
+        var grid = findChild(browser, "contentScreen")
+        tryVerify(function() { return grid.screenModel.cards.count > 0 })
+        return grid
+    }
+
+    function test_1_movieFromCardToPlayerAndBack() {
+        var grid = openMovies()
+        // "all" (the second category) is shown, no row marked yet.
+        compare(grid.screenModel.shownCategoryRow, 1)
+        compare(grid.screenModel.selectedCategoryIndex, -1)
+        compare(grid.screenModel.cards.count, 10)
+        keyClick(Qt.Key_Tab)
+        compare(grid.screenModel.highlightedIndex, 0)
+        var signal = grid.screenModel.cards.recordAt(0)
+        compare(signal.title, "The Signal")
+        keyClick(Qt.Key_Return)
+
+        var detail = waitFor("contentDetailScreen")
+        tryVerify(function() { return !detail.screenModel.loading }, 5000)
+        verify(detail.screenModel.description.indexOf("The Signal is a demo film") === 0)
+        compare(findChild(detail, "castLine").text, "Cast: Ada Example, Ben Sample, Chloé Placeholder")
+        compare(detail.screenModel.ratingText, "3.7")
+        compare(detail.screenModel.stars, [2, 2, 2, 1, 0])
+        verify(findChild(detail, "trailerButton").visible)
+        keyClick(Qt.Key_Return)
+
+        var player = waitFor("")
+        verify(player.screenModel !== undefined)
+        compare(player.screenModel.title, "The Signal")
+        var p = player.screenModel.player
+        tryVerify(function() { return p.position > 0.5 }, 9000, "position advances")
+        // Half way through, so the place is worth keeping.
+        p.seekSeconds(p.duration / 2)
+        tryVerify(function() { return p.position >= p.duration / 2 - 1 }, 5000)
+        keyClick(Qt.Key_Escape)
+        var yes = null
+        tryVerify(function() { yes = findChild(win, "yesButton"); return yes !== null })
+        mouseClick(yes)
+        waitFor("contentDetailScreen")
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        tryVerify(function() { return signal.progress > 0 })
+        verify(signal.watched)
+        var card = findChild(grid, "cardGrid").itemAtIndex(0)
+        tryVerify(function() { return findChild(card, "progressBar").visible })
+        verify(findChild(card, "watchedMark").visible)
+        // The resume list holds it too: "Resume to Watch" counts it.
+        var resumeRow = findChild(grid, "categoryList").itemAtIndex(0)
+        compare(grid.screenModel.categories.recordAt(0).categoryId, "continue-watching")
+        compare(resumeRow.itemCount, 1)
+        keyClick(Qt.Key_Escape)
+        waitFor("homeScreen")
+    }
+
+    function pinInput() {
+        var input = null
+        tryVerify(function() { input = findChild(win, "pinInput"); return input !== null && input.visible })
+        input.forceActiveFocus()
+        return input
+    }
+    function typePin(digits) {
+        var input = pinInput()
+        input.text = ""
+        for (var i = 0; i < digits.length; ++i)
+            keyClick(digits.charAt(i))
+        keyClick(Qt.Key_Return)
+        return input
+    }
+    function cardRow(grid, title) {
+        for (var i = 0; i < grid.screenModel.cards.count; ++i)
+            if (grid.screenModel.cards.recordAt(i).title === title) return i
+        return -1
+    }
+
+    function test_2_seriesEpisodeFromTheSecondSeason() {
+        findChild(current(), "seriesTile").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        var browser = waitFor("contentsScreen")
+        var grid = findChild(browser, "contentScreen")
+        tryVerify(function() { return grid.screenModel.cards.count > 0 })
+        compare(grid.screenModel.cards.recordAt(0).title, "Harbour Lights")
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Return)
+        var detail = waitFor("contentDetailScreen")
+        tryVerify(function() { return !detail.screenModel.loading }, 5000)
+        compare(findChild(detail, "watchButton").title, "Watch Season")
+        keyClick(Qt.Key_Return)
+        var seasons = waitFor("seriesSeasonScreen")
+        var model = seasons.screenModel
+        tryCompare(model.seasons, "count", 2, 5000)
+        compare(model.selectedSeasonIndex, 0)
+        keyClick(Qt.Key_Right)
+        tryCompare(model, "selectedSeasonIndex", 1)
+        keyClick(Qt.Key_Tab)
+        tryCompare(model, "selectedEpisodIndex", -1)
+        keyClick(Qt.Key_Right)
+        tryCompare(model, "selectedEpisodIndex", 0)
+        var episod = model.episods.recordAt(0)
+        compare(episod.season, model.seasons.recordAt(1).seasonNumber)
+        keyClick(Qt.Key_Return)
+
+        var player = waitFor("")
+        compare(player.screenModel.title, episod.title)
+        var p = player.screenModel.player
+        tryVerify(function() { return p.position > 0.5 }, 9000, "position advances")
+        p.seekSeconds(p.duration / 2)
+        tryVerify(function() { return p.position >= p.duration / 2 - 1 }, 5000)
+        keyClick(Qt.Key_Escape)
+        var yes = null
+        tryVerify(function() { yes = findChild(win, "yesButton"); return yes !== null })
+        mouseClick(yes)
+        waitFor("seriesSeasonScreen")
+        compare(model.selectedSeasonIndex, 1)
+        tryVerify(function() { return episod.progress > 0 })
+        var row = findChild(seasons, "episodList").itemAtIndex(0)
+        tryVerify(function() { return findChild(row, "episodProgress").width > 0 })
+        // Escape resets to the first season; the detail screen clears the series state.
+        keyClick(Qt.Key_Escape)
+        waitFor("contentDetailScreen")
+        tryCompare(MyApp.episodsBloc, "selectedSeasonIndex", 0)
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        keyClick(Qt.Key_Escape)
+    }
+
+    function test_3_adultCardAsksForThePinFromAllAndFavorites() {
+        var grid = openMovies()
+        var at = cardRow(grid, "XXX Night")
+        verify(at > 0)
+        keyClick(Qt.Key_Tab)
+        for (var i = 0; i < at; ++i) keyClick(Qt.Key_Right)
+        compare(grid.screenModel.highlightedIndex, at)
+        keyClick(Qt.Key_Return)
+        // A wrong PIN leaves everything as it was.
+        var input = typePin("0000")
+        compare(findChild(win, "wrongPinLine").text, "Please Introduce Correct PIN")
+        wait(100)
+        compare(current().objectName, "contentsScreen")
+        compare(grid.screenModel.highlightedIndex, at)
+        // The right one opens it.
+        typePin(Util.getLockCode())
+        var detail = waitFor("contentDetailScreen")
+        // Made a favourite by keys: Tab to the star, Enter.
+        keyClick(Qt.Key_Tab)
+        verify(findChild(detail, "likeButton").activeFocus)
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return detail.content.liked })
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+
+        // From "favorites" (the row after "all"): the same card asks again.
+        keyClick(Qt.Key_Tab)
+        verify(grid.screenModel.categoriesFocused)
+        keyClick(Qt.Key_Down)
+        compare(grid.screenModel.categories.recordAt(grid.screenModel.selectedCategoryIndex).categoryId, "favorites")
+        compare(grid.screenModel.cards.count, 1)
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Return)
+        pinInput()
+        compare(current().objectName, "contentsScreen")
+        typePin(Util.getLockCode())
+        waitFor("contentDetailScreen")
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        keyClick(Qt.Key_Escape)
+    }
+
+    function test_5_gridLayoutBackSteps() {
+        TestServer.saveCoreData("content-category-view-mode", "grid")
+        var grid = openMovies()
+        var browser = current()
+        verify(browser.browser.gridLayout)
+        verify(findChild(browser, "browserBackButton").visible)
+        verify(findChild(grid, "categoryTiles").visible)
+        verify(!findChild(grid, "cardGrid").visible)
+        // Right to the Action tile (after the three virtual ones), Enter opens it.
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Right)
+        compare(grid.screenModel.shownCategoryRow, 3)
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return browser.browser.categoryChosen })
+        verify(findChild(grid, "cardGrid").visible)
+        compare(grid.screenModel.columns, 6)
+        compare(grid.screenModel.shownCategoryTitle, "Action")
+        // Down moves a whole row of six.
+        keyClick(Qt.Key_Right)
+        compare(grid.screenModel.highlightedIndex, 0)
+        keyClick(Qt.Key_Escape)
+        verify(!browser.browser.categoryChosen)
+        verify(findChild(grid, "categoryTiles").visible)
+        keyClick(Qt.Key_Escape)
+        waitFor("homeScreen")
+        TestServer.saveCoreData("content-category-view-mode", "list")
+    }
+
+    function test_6_searchBoxFiltersTheCardsAndLeaveClearsIt() {
+        var grid = openMovies()
+        var field = findChild(current(), "searchField")
+        field.forceActiveFocus()
+        keyClick("o"); keyClick("r"); keyClick("b")
+        tryCompare(MyApp.contentBloc, "searchTitle", "orb")
+        tryCompare(grid.screenModel, "cardCount", 1)
+        compare(grid.screenModel.cards.recordAt(0).title, "The Last Orbit")
+        keyClick(Qt.Key_Return) // gives the keys back to the grid
+        verify(!field.activeFocus)
+        keyClick(Qt.Key_Escape)
+        waitFor("homeScreen")
+        tryCompare(MyApp.contentBloc, "searchTitle", "")
+    }
+}
