@@ -189,4 +189,9 @@ void BoxStore::flush() {
     writer_->flush();
 }
 
+void BoxStore::close(const QString& boxName) {
+    writer_->close(pathOf(boxName));
+    open_.remove(boxName);
+}
+
 } // namespace lumora

@@ -84,6 +84,9 @@ public:
     std::shared_ptr<Box> adopt(const QString& boxName, BoxContents contents);
 
     void flush();
+    // Writes the box's pending values, lets go of its file and forgets it: the next open reads
+    // the file again. Whoever still holds the box may go on writing; the file is then reopened.
+    void close(const QString& boxName);
 
 private:
     QString directory_;

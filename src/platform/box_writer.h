@@ -23,6 +23,9 @@ public:
     void enqueue(const QString& path, const QString& key, int kind, QByteArray value);
     // Blocks until every write enqueued before the call is committed.
     void flush();
+    // Commits every write to the file enqueued so far, then lets go of the file; a later write
+    // opens it again.
+    void close(const QString& path);
 
     // Creates the table of a box file when missing; used by opening too.
     static sqlite3* openDatabase(const QString& path);
@@ -37,6 +40,7 @@ private:
 
     void run();
     void commit(std::deque<Write>& batch);
+    void closeDatabase(const std::string& path);
 
     std::mutex mutex_;
     std::condition_variable wake_;
