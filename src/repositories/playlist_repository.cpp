@@ -320,6 +320,7 @@ QCoro::Task<bool> PlaylistRepository::loadData(AppContext& context, QJsonObject 
 
     const StartupProblem noPlaylists =
         noPlaylistsProblem(payload.value(QLatin1String("portal_url")).toString());
+    globals.portalWebAddress = noPlaylists.portalWebAddress;
 
     const QJsonValue urls = payload.value(QLatin1String("urls"));
     if (urls.isUndefined() || urls.isNull()) {
