@@ -1,0 +1,41 @@
+#pragma once
+
+#include "views/screen/screen_model.h"
+
+#include <QColor>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace lumora {
+
+// The settings screen's access to the preferences: each a text in the core box, read when a
+// page opens and written on OK (or at once on the subtitle page), and the language choice.
+class SettingsModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString macAddress READ macAddress CONSTANT)
+    Q_PROPERTY(QString deviceKey READ deviceKey CONSTANT)
+public:
+    explicit SettingsModel(QObject* parent = nullptr);
+
+    QString macAddress() const;
+    QString deviceKey() const;
+
+    // The stored text, or `fallback` when there is none.
+    Q_INVOKABLE QString preference(const QString& key, const QString& fallback) const;
+    Q_INVOKABLE void setPreference(const QString& key, const QString& value);
+
+    // Stored languages in order, each a map with "code" and "name".
+    Q_INVOKABLE QVariantList languages() const;
+    Q_INVOKABLE QString languageCode() const;
+    Q_INVOKABLE void chooseLanguage(const QString& code);
+
+    Q_INVOKABLE double subtitleSize() const;
+    // Written with a fractional part: 21 as "21.0".
+    Q_INVOKABLE void setSubtitleSize(double size);
+    Q_INVOKABLE QColor subtitleColor(bool background) const;
+    // The 32-bit ARGB value as decimal text.
+    Q_INVOKABLE void setSubtitleColor(bool background, const QColor& color);
+};
+
+} // namespace lumora
