@@ -31,8 +31,22 @@ FocusScope {
             bodyProperties: { settings: settingsModel, key: key, fallback: fallback,
                               rows: choiceRows(rows) } })
     }
+    function openTicks(titleKey, titleFallback, height, kind, purpose) {
+        return Dialogs.alert(tickPage, Util.getText(titleKey, titleFallback), 600, height, {
+            titleAlignment: purpose === "clear" ? Text.AlignHCenter : Text.AlignLeft,
+            bodyProperties: { settings: settingsModel, kind: kind, purpose: purpose } })
+    }
     function openEntry(index) {
         switch (index) {
+        case 0: Dialogs.alert(pinPage, Util.getText("parent_control", "Parent Control"), 550, 500,
+                              { titleLine: false, titleAlignment: Text.AlignHCenter,
+                                bodyProperties: { settings: settingsModel } }); break
+        case 4: openTicks("select_categories_you_want_to_hide", "Selct Categories you want to hide", 500, ContentsType.Channel, "hide"); break
+        case 5: openTicks("select_categories_you_want_to_hide", "Selct Categories you want to hide", 500, ContentsType.Movie, "hide"); break
+        case 6: openTicks("select_categories_you_want_to_hide", "Selct Categories you want to hide", 500, ContentsType.Series, "hide"); break
+        case 7: openTicks("clear_channel_title", "Select channel names that you want to clear.", 600, ContentsType.Channel, "clear"); break
+        case 8: openTicks("clear_movie_title", "Select movie names that you want to clear.", 600, ContentsType.Movie, "clear"); break
+        case 9: openTicks("clear_series_title", "Select series names that you want to clear.", 600, ContentsType.Series, "clear"); break
         case 1: MyApp.navigator.open(Navigator.Playlists); break
         case 2: {
             var count = settingsModel.languages().length
@@ -55,7 +69,6 @@ FocusScope {
                              ["_24_hour_format", "24 hour format", "24-hour"]]); break
         case 14: Dialogs.alert(subtitlePage, Util.getText("subtitle_settings", "Subtile Setting"), 600, 365,
                                { titleAlignment: Text.AlignHCenter, bodyProperties: { settings: settingsModel } }); break
-        default: Dialogs.toast("This page is not available yet.")
         }
     }
 
@@ -65,6 +78,8 @@ FocusScope {
     Component { id: choicePage; ChoicePage {} }
     Component { id: languagePage; LanguagePage {} }
     Component { id: subtitlePage; SubtitlePage {} }
+    Component { id: pinPage; ChangePinPage {} }
+    Component { id: tickPage; TickListPage {} }
 
     BackgroundWidget {
         anchors.fill: parent

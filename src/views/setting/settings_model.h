@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/utils/enums.h"
 #include "views/screen/screen_model.h"
 
 #include <QColor>
@@ -7,6 +8,8 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace lumora {
+
+class TickListModel;
 
 // The settings screen's access to the preferences: each a text in the core box, read when a
 // page opens and written on OK (or at once on the subtitle page), and the language choice.
@@ -36,6 +39,23 @@ public:
     Q_INVOKABLE QColor subtitleColor(bool background) const;
     // The 32-bit ARGB value as decimal text.
     Q_INVOKABLE void setSubtitleColor(bool background, const QColor& color);
+
+    // The change-PIN rules, the first that applies decides: "ok", the "message" of a failure and
+    // which inputs are invalid ("currentInvalid", "newInvalid", "confirmInvalid"). Writes the
+    // new PIN only on success.
+    Q_INVOKABLE QVariantMap changeLockCode(const QString& current, const QString& next,
+                                           const QString& confirm);
+
+    // The kind's real categories, ticked when hidden in the active playlist.
+    Q_INVOKABLE void loadHiddenCategories(lumora::TickListModel* list,
+                                          lumora::contents_type::ContentsType kind) const;
+    Q_INVOKABLE void saveHiddenCategories(lumora::TickListModel* list);
+    // The kind's watched records, none ticked.
+    Q_INVOKABLE void loadWatched(lumora::TickListModel* list,
+                                 lumora::contents_type::ContentsType kind) const;
+    // Clears the history of the ticked records (also for none).
+    Q_INVOKABLE void clearWatched(lumora::TickListModel* list,
+                                  lumora::contents_type::ContentsType kind);
 };
 
 } // namespace lumora
