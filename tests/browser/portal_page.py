@@ -23,13 +23,15 @@ class Browser:
         self.profile = tempfile.TemporaryDirectory()
         to_chrome_r, self.to_chrome = os.pipe()
         self.from_chrome, from_chrome_w = os.pipe()
-        # Chromium reads commands on fd 3 and answers on fd 4.
+        # Chromium reads commands on fd 3 and answers on fd 4; the two ends are moved out of the
+        # way first, in case either already is 3 or 4.
         def child_fds():
-            os.dup2(to_chrome_r, 3)
-            os.dup2(from_chrome_w, 4)
+            read_end, write_end = os.dup(to_chrome_r), os.dup(from_chrome_w)
+            os.dup2(read_end, 3)
+            os.dup2(write_end, 4)
         self.process = subprocess.Popen(
             [CHROMIUM, *FLAGS, "--user-data-dir=" + self.profile.name, "about:blank"],
-            preexec_fn=child_fds, pass_fds=(to_chrome_r, from_chrome_w),
+            preexec_fn=child_fds, pass_fds=(3, 4), close_fds=True,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_chrome_r)
         os.close(from_chrome_w)
