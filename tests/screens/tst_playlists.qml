@@ -116,8 +116,8 @@ TestCase {
 
         // Deleting the active one (the last of four) selects the one before it.
         action(added.id, "deleteButton")
-        var yes = findChild(win.contentItem, "yesButton")
-        tryVerify(function() { return yes !== null && yes.visible })
+        var yes = null
+        tryVerify(function() { yes = findChild(win, "yesButton"); return yes !== null && yes.visible })
         mouseClick(yes)
         tryCompare(MyApp.playListBloc.playlists, "length", before, 5000)
         tryCompare(MyApp.playListBloc, "selectedPlaylistId", vip.id, 9000)

@@ -14,7 +14,7 @@ TestCase {
 
     property var win: null
 
-    function stack() { return findChild(win.contentItem, "screenStack") }
+    function stack() { return findChild(win, "screenStack") }
     function screen() { return stack().currentItem }
     function initTestCase() {
         var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
@@ -29,7 +29,7 @@ TestCase {
     }
     function dialogItem(name) {
         var item = null
-        tryVerify(function() { item = findChild(win.contentItem, name); return item !== null && item.visible }, 2000)
+        tryVerify(function() { item = findChild(win, name); return item !== null && item.visible }, 2000)
         return item
     }
     function choose(entry, value, button) {
@@ -37,7 +37,7 @@ TestCase {
         mouseClick(dialogItem("choice_" + value))
         var b = dialogItem(button)
         mouseClick(b)
-        tryVerify(function() { return findChild(win.contentItem, "choice_" + value) === null }, 2000)
+        tryVerify(function() { return findChild(win, "choice_" + value) === null }, 2000)
     }
     function stored(key) { return screen().settings.preference(key, "") }
 
@@ -85,7 +85,7 @@ TestCase {
         compare(picked.a, 1)
         keyClick(Qt.Key_Escape)
         keyClick(Qt.Key_Escape)
-        tryVerify(function() { return findChild(win.contentItem, "sizeUp") === null }, 2000)
+        tryVerify(function() { return findChild(win, "sizeUp") === null }, 2000)
 
         verify(MyApp.navigator.open(Navigator.Player, { contentType: ContentsType.Movie, contentId: "2001" }))
         tryVerify(function() { return screen().objectName !== "settingScreen" && !stack().busy }, 3000)

@@ -25,7 +25,7 @@ FocusScope {
             return
         if (xtream && (userField.text === "" || passwordField.text === ""))
             return
-        var url = xtream ? EditPlaylistModel.xtreamUrl(urlField.text, userField.text, passwordField.text)
+        var url = xtream ? form.xtreamUrl(urlField.text, userField.text, passwordField.text)
                          : urlField.text
         form.submit(playlistId, nameField.text, url, xtream)
     }
@@ -33,7 +33,7 @@ FocusScope {
     Component.onCompleted: {
         nameField.text = playlistTitle
         // An Xtream Codes address opens the Xtream form with its parts, not as one long URL.
-        var fields = EditPlaylistModel.xtreamFields(playlistUrl)
+        var fields = form.xtreamFields(playlistUrl)
         if (fields.server !== undefined) {
             xtream = true
             urlField.text = fields.server

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 using namespace std::chrono_literals;
 

@@ -2,6 +2,7 @@
 
 #include "shared/utils/enums.h"
 #include "views/screen/screen_model.h"
+#include "views/setting/tick_list_model.h"
 
 #include <QColor>
 #include <QVariantList>
@@ -9,7 +10,6 @@
 
 namespace lumora {
 
-class TickListModel;
 
 // The settings screen's access to the preferences: each a text in the core box, read when a
 // page opens and written on OK (or at once on the subtitle page), and the language choice.
