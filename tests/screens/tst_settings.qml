@@ -27,17 +27,23 @@ TestCase {
         win.destroy()
         wait(50)
     }
+    // The open settings page's item (Repeater rows are found from the page, not the window).
     function dialogItem(name) {
         var item = null
-        tryVerify(function() { item = findChild(win, name); return item !== null && item.visible }, 2000)
+        tryVerify(function() {
+            var page = findChild(win, "settingsPage")
+            item = page ? findChild(page, name) : null
+            return item !== null && item.visible
+        }, 2000)
         return item
     }
+    function pageOpen() { return findChild(win, "settingsPage") !== null }
     function choose(entry, value, button) {
         mouseClick(findChild(screen(), entry))
         mouseClick(dialogItem("choice_" + value))
         var b = dialogItem(button)
         mouseClick(b)
-        tryVerify(function() { return findChild(win, "choice_" + value) === null }, 2000)
+        tryVerify(function() { return !pageOpen() }, 2000)
     }
     function stored(key) { return screen().settings.preference(key, "") }
 
@@ -75,7 +81,12 @@ TestCase {
         mouseClick(up)
         compare(stored("subtitle-size"), "22.0")
         mouseClick(dialogItem("textColorSwatch"))
-        var area = dialogItem("saturationValueArea")
+        var area = null
+        tryVerify(function() {
+            var view = findChild(win, "colorPickerView")
+            area = view ? findChild(view, "saturationValueArea") : null
+            return area !== null && area.visible
+        }, 2000)
         // Top left of the area: no saturation, full value — opaque white.
         mouseClick(area, 0, 0)
         compare(stored("subtitle-color"), String(4294967295))
@@ -85,7 +96,7 @@ TestCase {
         compare(picked.a, 1)
         keyClick(Qt.Key_Escape)
         keyClick(Qt.Key_Escape)
-        tryVerify(function() { return findChild(win, "sizeUp") === null }, 2000)
+        tryVerify(function() { return !pageOpen() }, 2000)
 
         verify(MyApp.navigator.open(Navigator.Player, { contentType: ContentsType.Movie, contentId: "2001" }))
         tryVerify(function() { return screen().objectName !== "settingScreen" && !stack().busy }, 3000)

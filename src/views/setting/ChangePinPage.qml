@@ -1,12 +1,14 @@
 import QtQuick
+import QtQuick.Controls
 import Lumora
 
 // Current PIN, new PIN and its confirmation; OK applies the change-PIN rules, and the inputs a
 // failed rule names turn red.
 Item {
     id: root
+    objectName: "settingsPage"
     property SettingsModel settings
-    property Item dialog: null
+    property Popup dialog: null
 
     function submit() {
         var result = settings.changeLockCode(current.text, next.text, confirm.text)

@@ -1,20 +1,23 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Lumora
 
 // A column of tick rows over one stored preference, then OK and Cancel: the pending value starts
 // as the stored one (or the page's default), OK writes it, Cancel drops it.
 Item {
     id: root
+    objectName: "settingsPage"
     property SettingsModel settings
     property string key
     property string fallback
     // Each row a map with "title" and "value".
     property var rows: []
     property string pending: ""
-    property Item dialog: null
+    property Popup dialog: null
 
-    Component.onCompleted: pending = settings.preference(key, fallback)
+    // The dialog hands the page its properties once it is made.
+    Component.onCompleted: Qt.callLater(function() { root.pending = root.settings.preference(root.key, root.fallback) })
 
     Column {
         anchors.fill: parent

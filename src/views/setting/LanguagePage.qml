@@ -1,16 +1,20 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Lumora
 
 // One tick row per stored language; OK hands the ticked code to the language state holder.
 Item {
     id: root
+    objectName: "settingsPage"
     property SettingsModel settings
     property var languages: settings ? settings.languages() : []
     property int ticked: -1
-    property Item dialog: null
+    property Popup dialog: null
 
-    Component.onCompleted: {
+    // The dialog hands the page its properties once it is made.
+    Component.onCompleted: Qt.callLater(root.load)
+    function load() {
         for (var i = 0; i < languages.length; ++i) {
             if (languages[i].code === settings.languageCode()) { ticked = i; break }
         }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lumora
@@ -6,8 +5,9 @@ import Lumora
 // Subtitle switch, size and the two colours; every change is written at once.
 Item {
     id: root
+    objectName: "settingsPage"
     property SettingsModel settings
-    property Item dialog: null
+    property Popup dialog: null
     property bool enabled_: settings ? settings.preference("subtitle-enabled", "1") === "1" : true
     property real size: settings ? settings.subtitleSize() : 20
     property color textColor: settings ? settings.subtitleColor(false) : "white"

@@ -1,20 +1,24 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Lumora
 
 // A scrolling list of tick rows with OK, Select All / Unselect All and Cancel: the hidden
 // categories of one kind, or the watched records of one kind to clear.
 Item {
     id: root
+    objectName: "settingsPage"
     property SettingsModel settings
     property int kind: ContentsType.Movie
     // "hide" or "clear".
     property string purpose: "hide"
-    property Item dialog: null
+    property Popup dialog: null
     readonly property alias list: ticks
 
     TickListModel { id: ticks }
-    Component.onCompleted: {
+    // The dialog hands the page its properties once it is made.
+    Component.onCompleted: Qt.callLater(root.load)
+    function load() {
         if (purpose === "hide") settings.loadHiddenCategories(ticks, kind)
         else settings.loadWatched(ticks, kind)
     }
