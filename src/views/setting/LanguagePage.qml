@@ -24,9 +24,9 @@ Item {
     ListView {
         id: list
         anchors.fill: parent
-        anchors.bottomMargin: 55
+        anchors.bottomMargin: 45
         clip: true
-        spacing: 10
+        spacing: 0
         model: root.languages
         Behavior on contentY { NumberAnimation { duration: 300 } }
         delegate: CheckItem {

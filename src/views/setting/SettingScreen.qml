@@ -50,7 +50,9 @@ FocusScope {
         case 2: {
             var count = settingsModel.languages().length
             Dialogs.alert(languagePage, Util.getText("change_language", "Change Language"), 600,
-                          Math.min(count * 60 + 100, 600), { bodyProperties: { settings: settingsModel } })
+                          Math.min(count * 60 + 100, 600),
+                          { contentInset: { left: 15, top: 0, right: 15, bottom: 10 },
+                            bodyProperties: { settings: settingsModel } })
             break
         }
         case 3: openChoice("change_layout", "Change Layout", 250, "content-category-view-mode", "list",
