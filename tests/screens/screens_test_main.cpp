@@ -11,9 +11,9 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QTemporaryDir>

@@ -34,7 +34,7 @@ TestCase {
             var page = findChild(win, "settingsPage")
             item = page ? findChild(page, name) : null
             return item !== null && item.visible
-        }, 2000)
+        }, 2000, "no " + name)
         return item
     }
     function pageOpen() { return findChild(win, "settingsPage") !== null }
@@ -67,14 +67,18 @@ TestCase {
         mouseClick(dialogItem("language_de"))
         mouseClick(dialogItem("okButton"))
         tryCompare(header, "title", "Einstellungen", 3000)
+        tryVerify(function() { return !pageOpen() }, 2000)
         // Back to English for what follows.
         mouseClick(findChild(screen(), "entry_change_language"))
         mouseClick(dialogItem("language_en"))
         mouseClick(dialogItem("okButton"))
         tryCompare(header, "title", "Settings", 3000)
+        tryVerify(function() { return !pageOpen() }, 2000)
     }
 
     function test_3_subtitleStyleReachesTheNextPlayer() {
+        // The language dialog's barrier fades out first.
+        wait(400)
         mouseClick(findChild(screen(), "entry_subtitle_settings"))
         var up = dialogItem("sizeUp")
         mouseClick(up)

@@ -43,8 +43,7 @@ void EditPlaylistModel::submit(const QString& playlistId, const QString& name, c
     Q_UNUSED(task);
 }
 
-QCoro::Task<> EditPlaylistModel::send(QString playlistId, QString name, QString url,
-                                      bool xtream) {
+QCoro::Task<> EditPlaylistModel::send(QString playlistId, QString name, QString url, bool xtream) {
     QPointer<EditPlaylistModel> self(this);
     UtilRepository& util = this->util();
     working_ = true;

@@ -77,7 +77,7 @@ Item {
                     font: AppFonts.bodyLarge
                 }
                 Switch {
-                    objectName: "subtitleSwitch"
+                    objectName: row.index === 0 ? "subtitleSwitch" : ""
                     visible: row.index === 0
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
@@ -92,12 +92,12 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
-                    Button { objectName: "sizeDown"; text: "-"; width: 40; onClicked: root.setSize(root.size > 10 ? root.size - 1 : root.size) }
-                    Text { objectName: "sizeText"; anchors.verticalCenter: parent.verticalCenter; text: Math.round(root.size) + "px"; color: "white"; font: AppFonts.bodyLarge }
-                    Button { objectName: "sizeUp"; text: "+"; width: 40; onClicked: root.setSize(root.size < 60 ? root.size + 1 : root.size) }
+                    Button { objectName: row.index === 1 ? "sizeDown" : ""; text: "-"; width: 40; onClicked: root.setSize(root.size > 10 ? root.size - 1 : root.size) }
+                    Text { objectName: row.index === 1 ? "sizeText" : ""; anchors.verticalCenter: parent.verticalCenter; text: Math.round(root.size) + "px"; color: "white"; font: AppFonts.bodyLarge }
+                    Button { objectName: row.index === 1 ? "sizeUp" : ""; text: "+"; width: 40; onClicked: root.setSize(root.size < 60 ? root.size + 1 : root.size) }
                 }
                 Rectangle {
-                    objectName: row.index === 2 ? "textColorSwatch" : "backgroundColorSwatch"
+                    objectName: row.index === 2 ? "textColorSwatch" : row.index === 3 ? "backgroundColorSwatch" : ""
                     visible: row.index >= 2
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter

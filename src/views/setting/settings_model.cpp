@@ -1,11 +1,11 @@
 #include "views/setting/settings_model.h"
 
+#include "lists/virtual_category.h"
+#include "repositories/history_lists.h"
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"
-#include "lists/virtual_category.h"
-#include "repositories/history_lists.h"
 #include "state/content_bloc.h"
 #include "state/localization_bloc.h"
 #include "views/setting/tick_list_model.h"
@@ -107,9 +107,9 @@ void SettingsModel::loadHiddenCategories(TickListModel* list, ContentsType kind)
     if (!list)
         return;
     const ContentState& state = contentBloc().state();
-    const CategoryList& categories = kind == ContentsType::channel ? state.channelCategories
+    const CategoryList& categories = kind == ContentsType::channel  ? state.channelCategories
                                      : kind == ContentsType::series ? state.seriesCategories
-                                                                     : state.movieCategories;
+                                                                    : state.movieCategories;
     QList<std::pair<QString, QString>> rows;
     for (const CategoryPtr& c : categories) {
         if (!isVirtualCategory(c->id))
@@ -125,7 +125,8 @@ void SettingsModel::loadHiddenCategories(TickListModel* list, ContentsType kind)
 void SettingsModel::saveHiddenCategories(TickListModel* list) {
     if (!list || !storage().hasDataStorage())
         return;
-    storage().saveStringData(storage_keys::lockedChannels, list->selection().join(QLatin1Char(',')));
+    storage().saveStringData(storage_keys::lockedChannels,
+                             list->selection().join(QLatin1Char(',')));
 }
 
 void SettingsModel::loadWatched(TickListModel* list, ContentsType kind) const {
