@@ -69,6 +69,16 @@ public:
                    .status == 200;
     }
 
+    // Adds a playlist with this address through the web page API; true when the portal took it.
+    Q_INVOKABLE bool addPlaylist(const QString& name, const QString& url) {
+        QJsonObject request = credentials();
+        request.insert("name", name);
+        request.insert("kind", "m3u");
+        request.insert("url", url);
+        return test::httpPostJson(server_.url("/web/api/playlists"),
+                                  QJsonDocument(request).toJson())
+                   .status == 200;
+    }
     // Runs the portal's web page in headless Chromium: a wrong key, then this device's MAC and
     // key, then adds an M3U playlist. The page's report as JSON text ("" without a browser).
     Q_INVOKABLE QString driveWebPage(const QString& name, const QString& m3uUrl) {

@@ -18,6 +18,10 @@ TestCase {
     function cleanupTestCase() {
         if (win) win.destroy()
         wait(50)
+        // Later files start from the demo Xtream account, as a new device does.
+        compare(TestServer.deletePlaylists(), 0)
+        verify(TestServer.addPlaylist("Lumora Demo (Xtream)", TestServer.baseUrl()
+                                      + "/get.php?username=demo&password=demo&type=m3u_plus&output=ts"))
     }
     function type(field, text) {
         field.input.forceActiveFocus()
@@ -29,7 +33,8 @@ TestCase {
         // The device has to be known to the portal before its playlists can go.
         var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
         win = component.createObject(null)
-        tryVerify(function() { return MyApp.macAddress !== "" }, 9000)
+        // Let the first start-up finish (it ends on the home screen) before starting over.
+        tryVerify(function() { return screen().objectName === "homeScreen" }, 9000)
         compare(TestServer.deletePlaylists(), 0)
         MyApp.reload()
         tryVerify(function() { return screen().objectName === "splashScreen" }, 3000)
