@@ -276,4 +276,9 @@ void BoxStore::setMaxValueBytes(qint64 bytes) {
     writer_->setMaxValueBytes(bytes);
 }
 
+void BoxStore::close(const QString& boxName) {
+    writer_->close(pathOf(boxName));
+    open_.remove(boxName);
+}
+
 } // namespace lumora

@@ -95,6 +95,9 @@ public:
     // Writes that did not reach their file since the last call (see BoxWriter).
     std::vector<BoxWriteFailure> takeWriteFailures();
     void setMaxValueBytes(qint64 bytes);
+    // Writes the box's pending values, lets go of its file and forgets it: the next open reads
+    // the file again. Whoever still holds the box may go on writing; the file is then reopened.
+    void close(const QString& boxName);
 
 private:
     QString directory_;

@@ -95,6 +95,14 @@ void BoxWriter::enqueue(const QString& path, const QString& key, int kind, QByte
     wake_.notify_one();
 }
 
+// Marks a queued close among the writes; never a kind a value is stored with.
+constexpr int kCloseMarker = -1;
+
+void BoxWriter::close(const QString& path) {
+    enqueue(path, QString(), kCloseMarker, QByteArray());
+    flush();
+}
+
 void BoxWriter::flush() {
     std::unique_lock lock(mutex_);
     const std::uint64_t target = enqueued_;
@@ -112,12 +120,30 @@ void BoxWriter::run() {
             batch.swap(queue_);
         }
         const auto count = batch.size();
-        commit(batch);
+        // A close takes effect where it was queued: the writes before it land first.
+        std::deque<Write> part;
+        for (Write& w : batch) {
+            if (w.kind != kCloseMarker) {
+                part.push_back(std::move(w));
+                continue;
+            }
+            commit(part);
+            part.clear();
+            closeDatabase(w.path.toStdString());
+        }
+        commit(part);
         {
             std::lock_guard lock(mutex_);
             committed_ += count;
         }
         done_.notify_all();
+    }
+}
+
+void BoxWriter::closeDatabase(const std::string& path) {
+    if (auto it = databases_.find(path); it != databases_.end()) {
+        sqlite3_close(it->second);
+        databases_.erase(it);
     }
 }
 

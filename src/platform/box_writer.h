@@ -48,6 +48,9 @@ public:
     // Writes that failed since the last call, oldest first. Each was logged once; a key whose
     // write failed holds no older value in its file either, so a stale copy is never read back.
     std::vector<BoxWriteFailure> takeFailures();
+    // Commits every write to the file enqueued so far, then lets go of the file; a later write
+    // opens it again.
+    void close(const QString& path);
 
     // The largest value one row can hold (SQLite's own limit unless lowered by a test); larger
     // values are refused before they are queued, logged and counted among the failures.
@@ -72,6 +75,7 @@ private:
     void commit(std::deque<Write>& batch);
     void commitFile(const std::string& path, const std::vector<const Write*>& writes);
     void fail(const std::string& path, const Write& write, const QString& reason);
+    void closeDatabase(const std::string& path);
 
     std::mutex mutex_;
     std::condition_variable wake_;

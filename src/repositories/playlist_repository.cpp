@@ -325,6 +325,7 @@ QCoro::Task<bool> PlaylistRepository::loadData(AppContext& context, QJsonObject 
 
     const StartupProblem noPlaylists =
         noPlaylistsProblem(payload.value(QLatin1String("portal_url")).toString());
+    globals.portalWebAddress = noPlaylists.portalWebAddress;
 
     const QJsonValue urls = payload.value(QLatin1String("urls"));
     if (urls.isUndefined() || urls.isNull()) {
@@ -466,6 +467,157 @@ QCoro::Task<bool> PlaylistRepository::select(AppContext& context, QString playli
             co_await sleepPrecisely(left);
         context.showHomeScreen();
     }
+    co_return true;
+}
+
+// ---- playlist changes -------------------------------------------------------------------------
+
+namespace {
+
+// A JSON text literal, escaped by QJsonDocument: ["…"] without its brackets.
+QByteArray jsonText(const QString& value) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// A JSON object text with its members in the given order (QJsonObject would sort them).
+QByteArray orderedObject(const QList<std::pair<QString, QString>>& members) {
+    QByteArray text = "{";
+    for (const auto& [key, value] : members) {
+        if (text.size() > 1)
+            text += ',';
+        text += jsonText(key) + ':' + jsonText(value);
+    }
+    return text + '}';
+}
+
+QString base64Of(const QString& text) {
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+} // namespace
+
+QByteArray editPlaylistRequest(const QString& deviceId, const QString& macAddress,
+                               const QString& playlistId, const QString& name, const QString& url,
+                               PlaylistKind kind) {
+    return orderedObject({
+        {QStringLiteral("app_device_id"), base64Of(deviceId)},
+        {QStringLiteral("app_type"), QStringLiteral("windows")},
+        {QStringLiteral("mac_address"), macAddress},
+        {QStringLiteral("playlist_id"), playlistId},
+        {QStringLiteral("playlist_name"), name},
+        {QStringLiteral("playlist_url"), url},
+        {QStringLiteral("playlist_type"),
+         kind == PlaylistKind::Xtream ? QStringLiteral("xc") : QStringLiteral("general")},
+    });
+}
+
+QByteArray deletePlaylistRequest(const QString& deviceId, const QString& macAddress,
+                                 const QString& playlistId) {
+    return orderedObject({
+        {QStringLiteral("app_device_id"), base64Of(deviceId)},
+        {QStringLiteral("app_type"), QStringLiteral("windows")},
+        {QStringLiteral("mac_address"), macAddress},
+        {QStringLiteral("playlist_id"), playlistId},
+    });
+}
+
+std::optional<PlayListModel> savedPlaylistFrom(const HttpResponse& response) {
+    if (!response.ok())
+        return std::nullopt;
+    const auto body = jsonObjectBody(response);
+    if (!body)
+        return std::nullopt;
+    try {
+        return PlayListModel(*body);
+    } catch (const json::RecordError&) {
+        return std::nullopt;
+    }
+}
+
+bool deletedFrom(const HttpResponse& response) {
+    if (!response.ok())
+        return false;
+    const auto body = jsonObjectBody(response);
+    if (!body)
+        return false;
+    const QJsonValue status = body->value(QLatin1String("status"));
+    return status.isBool() && status.toBool();
+}
+
+QCoro::Task<HttpResponse> PlaylistRepository::postToPortal(QString path, QByteArray request) {
+    const QString encoded = encoder_.customEncode(QString::fromUtf8(request));
+    QJsonObject body;
+    body.insert(QLatin1String("data"), encoded);
+    co_return co_await http_.postJson(QUrl(portalBase() + path), body);
+}
+
+QCoro::Task<bool> PlaylistRepository::editPlaylist(AppContext& context, QString playlistId,
+                                                   QString name, QString url, PlaylistKind kind) {
+    if (portalBase().isEmpty())
+        co_return false;
+    const auto& globals = AppGlobals::instance();
+    const HttpResponse response = co_await postToPortal(
+        QStringLiteral("/playlists"),
+        editPlaylistRequest(globals.deviceId, globals.macAddress, playlistId, name, url, kind));
+    const auto saved = savedPlaylistFrom(response);
+    if (!saved) {
+        log().warning(
+            QStringLiteral("the portal did not save the playlist (HTTP %1)").arg(response.status));
+        co_return false;
+    }
+    PlayListList playlists = context.playlists();
+    if (playlistId.isEmpty()) {
+        playlists.append(*saved);
+    } else {
+        auto it = std::find_if(playlists.begin(), playlists.end(),
+                               [&](const PlayListModel& p) { return p.id == playlistId; });
+        if (it == playlists.end())
+            co_return false;
+        *it = *saved;
+    }
+    const bool firstAdded = playlistId.isEmpty() && playlists.size() == 1;
+    const bool activeChanged = !playlistId.isEmpty() && playlistId == context.selectedPlaylistId();
+    context.updatePlaylists(playlists);
+    if (firstAdded || activeChanged) {
+        // Runs on in the state holder; the catalogue loads in the background.
+        QCoro::Task<bool> selecting = context.selectPlaylist(saved->id);
+        Q_UNUSED(selecting);
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> PlaylistRepository::deletePlaylist(AppContext& context, QString playlistId) {
+    if (portalBase().isEmpty())
+        co_return false;
+    const auto& globals = AppGlobals::instance();
+    const HttpResponse response = co_await postToPortal(
+        QStringLiteral("/playlists/delete"),
+        deletePlaylistRequest(globals.deviceId, globals.macAddress, playlistId));
+    if (!deletedFrom(response)) {
+        log().warning(QStringLiteral("the portal did not delete playlist %1 (HTTP %2)")
+                          .arg(playlistId)
+                          .arg(response.status));
+        co_return false;
+    }
+    storage_.closeDataStorage(playlistId);
+    PlayListList playlists = context.playlists();
+    const auto at = std::find_if(playlists.cbegin(), playlists.cend(),
+                                 [&](const PlayListModel& p) { return p.id == playlistId; }) -
+                    playlists.cbegin();
+    if (at == playlists.size())
+        co_return false;
+    if (playlistId == context.selectedPlaylistId()) {
+        if (playlists.size() < 2) {
+            context.clearContents();
+        } else {
+            const QString neighbour = playlists.at(at == 0 ? 1 : at - 1).id;
+            QCoro::Task<bool> selecting = context.selectPlaylist(neighbour);
+            Q_UNUSED(selecting);
+        }
+    }
+    playlists.removeAt(at);
+    context.updatePlaylists(std::move(playlists));
     co_return true;
 }
 

@@ -45,11 +45,18 @@ public:
     virtual void updatePlaylists(PlayListList playlists) = 0;
     // The first selection after authentication has chosen this playlist already: record it.
     virtual void markSelected(const QString& playlistId) = 0;
+    // Selects through the state holder; yields once the selection has finished, whether it
+    // worked.
+    virtual QCoro::Task<bool> selectPlaylist(QString playlistId) = 0;
+    // The active playlist ("" before the first selection).
+    virtual QString selectedPlaylistId() const = 0;
     // The active account's expiry as the server sent it ("" for none).
     virtual QString expireAt() const = 0;
     virtual void updateExpired(const QString& expireAt) = 0;
     // ContentBloc.loadContents: empty m3uUrl for an Xtream Codes account.
     virtual void loadContents(const QString& m3uUrl) = 0;
+    // ContentBloc.clear: no playlist is left to show.
+    virtual void clearContents() = 0;
     // Shows the home screen as the only screen.
     virtual void showHomeScreen() = 0;
     virtual void reportProblem(const StartupProblem& problem) = 0;
@@ -94,6 +101,20 @@ PortalAnswer portalAnswerFrom(const HttpResponse& response, const QString& porta
 // The authentication request before scrambling: the device id travels only as Base64.
 QJsonObject authenticationRequest(const QString& deviceId);
 
+// "general" for an M3U address, "xc" for an Xtream Codes account.
+enum class PlaylistKind { M3u, Xtream };
+// The add/change request's JSON text before scrambling, members in the portal's order; an empty
+// id adds.
+QByteArray editPlaylistRequest(const QString& deviceId, const QString& macAddress,
+                               const QString& playlistId, const QString& name, const QString& url,
+                               PlaylistKind kind);
+QByteArray deletePlaylistRequest(const QString& deviceId, const QString& macAddress,
+                                 const QString& playlistId);
+// The saved playlist from an add/change answer; nothing for any other answer.
+std::optional<PlayListModel> savedPlaylistFrom(const HttpResponse& response);
+// Only a JSON boolean true in "status" says the portal deleted the playlist.
+bool deletedFrom(const HttpResponse& response);
+
 // Portal authentication, choice of the active playlist and detection of its kind.
 class PlaylistRepository {
 public:
@@ -119,10 +140,21 @@ public:
     // The login request alone, for callers that only want to know the answer.
     QCoro::Task<LoginResult> loginAccount(QString apiUrl);
 
+    // Adds (empty id) or changes a playlist at the portal and hands the new list over; the first
+    // playlist added is selected, and a changed active playlist is selected again so that its
+    // new address is used. False on any failure; the list is then unchanged.
+    QCoro::Task<bool> editPlaylist(AppContext& context, QString playlistId, QString name,
+                                   QString url, PlaylistKind kind);
+    // Deletes a playlist at the portal, closes its box and hands the shorter list over; the
+    // active playlist's neighbour becomes active, or the catalogue empties with the last one.
+    QCoro::Task<bool> deletePlaylist(AppContext& context, QString playlistId);
+
     HttpClient& http() { return http_; }
 
 private:
     void applySource(const XtreamSource& source);
+    // POSTs {"data": scrambled request} to the portal.
+    QCoro::Task<HttpResponse> postToPortal(QString path, QByteArray request);
 
     HttpClient http_;
     StorageRepository& storage_;

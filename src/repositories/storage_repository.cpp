@@ -39,6 +39,10 @@ void StorageRepository::openDataStorageNow(const QString& playlistId) {
     dataBox_ = store_->open(playlistId);
 }
 
+void StorageRepository::closeDataStorage(const QString& playlistId) {
+    store_->close(playlistId);
+}
+
 QString StorageRepository::getCoreData(const QString& key) const {
     const QVariant v = coreBox_ ? coreBox_->value(key) : QVariant();
     return v.typeId() == QMetaType::QString ? v.toString() : QString();

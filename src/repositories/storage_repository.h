@@ -25,6 +25,9 @@ public:
     // Blocking forms of the two above, for start-up code and tools without an event loop.
     void openCoreStorageNow();
     void openDataStorageNow(const QString& playlistId);
+    // Writes a playlist's pending values and closes its box; the file stays on disk. The box of
+    // the selected playlist stays usable until another is selected (a load may still write).
+    void closeDataStorage(const QString& playlistId);
 
     QString getCoreData(const QString& key) const;
     void saveCoreData(const QString& key, const QString& value);

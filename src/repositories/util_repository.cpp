@@ -89,9 +89,12 @@ bool UtilRepository::isAdult(const QString& name) {
 QColor UtilRepository::getSubtitleColor(bool background) const {
     const QString stored = storage_.getCoreData(background ? storage_keys::subtitleBackgroundColor
                                                            : storage_keys::subtitleColor);
-    if (stored.isEmpty())
+    // An unreadable value counts as none, like an empty one: a whole number of 32 bits.
+    bool ok = false;
+    const qlonglong argb = stored.trimmed().toLongLong(&ok);
+    if (!ok || argb < 0 || argb > 0xFFFFFFFFLL)
         return background ? QColor::fromRgba(qRgba(0, 0, 0, 97)) : QColor(Qt::white);
-    return QColor::fromRgba(static_cast<QRgb>(stored.toLongLong()));
+    return QColor::fromRgba(static_cast<QRgb>(argb));
 }
 
 double UtilRepository::getSubtitleSize() const {

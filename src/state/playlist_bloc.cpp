@@ -3,6 +3,7 @@
 #include "repositories/playlist_repository.h"
 
 #include <QVariantMap>
+#include <qcoro/qcorofuture.h>
 
 namespace lumora {
 
@@ -26,6 +27,15 @@ void PlayListBloc::selectPlayList(const QString& playlistId) {
         selectPlayList(*defaultContext_, playlistId, false);
 }
 
+QCoro::Task<bool> PlayListBloc::selectAndWait(AppContext& context, QString playlistId) {
+    auto finished = std::make_shared<QPromise<bool>>();
+    QFuture<bool> result = finished->future();
+    finished->start();
+    add(SelectPlayList{&context, playlistId, false, finished},
+        [this](SelectPlayList e) { return onSelect(std::move(e)); });
+    co_return co_await result;
+}
+
 BlocTask PlayListBloc::onUpdate(UpdatePlayList event) {
     PlayListState next = state();
     next.status = PlayListProcessStatus::UPDATED;
@@ -37,13 +47,22 @@ BlocTask PlayListBloc::onUpdate(UpdatePlayList event) {
 BlocTask PlayListBloc::onSelect(SelectPlayList event) {
     if (!event.alreadySelected) {
         // A selection that stopped early leaves the previous one in force.
-        if (!co_await repository_.select(*event.context, event.playlistId, false))
+        if (!co_await repository_.select(*event.context, event.playlistId, false)) {
+            if (event.finished) {
+                event.finished->addResult(false);
+                event.finished->finish();
+            }
             co_return;
+        }
     }
     PlayListState next = state();
     next.status = PlayListProcessStatus::SELECTED;
     next.selectedPlaylistId = event.playlistId;
     produce(std::move(next));
+    if (event.finished) {
+        event.finished->addResult(true);
+        event.finished->finish();
+    }
 }
 
 QVariantList PlayListBloc::playlistsForView() const {

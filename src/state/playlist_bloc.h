@@ -4,7 +4,9 @@
 #include "state/bloc.h"
 
 #include <QObject>
+#include <QPromise>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 
 namespace lumora {
@@ -40,6 +42,8 @@ struct SelectPlayList {
     QString playlistId;
     // Set by the first selection after authentication, which has selected already.
     bool alreadySelected = false;
+    // Told once the selection has finished, whether it worked; may be absent.
+    std::shared_ptr<QPromise<bool>> finished;
     QString toString() const {
         return QStringLiteral("SelectPlayList(%1, alreadySelected: %2)")
             .arg(playlistId, alreadySelected ? QStringLiteral("true") : QStringLiteral("false"));
@@ -60,6 +64,8 @@ public:
     void updatePlayList(PlayListList playlists);
     void selectPlayList(AppContext& context, const QString& playlistId, bool alreadySelected);
     Q_INVOKABLE void selectPlayList(const QString& playlistId);
+    // The same selection, yielding once it has finished: whether it worked.
+    QCoro::Task<bool> selectAndWait(AppContext& context, QString playlistId);
 
     // Each playlist as a map with "id", "title", "url", "isProtected".
     QVariantList playlistsForView() const;

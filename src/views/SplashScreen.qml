@@ -77,6 +77,18 @@ FocusScope {
                     font: AppFonts.bodyMedium
                 }
                 NormalBtn {
+                    objectName: "addPlaylistButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: splashModel.phase === SplashModel.NoPlaylists
+                    title: Util.getText("add_playlist", "Add Playlist")
+                    btnWidth: 200
+                    btnHeight: 40
+                    textStyle: AppFonts.bodyLarge
+                    shadowColor: Qt.rgba(1, 1, 1, 0.24)
+                    shadowRadius: 3
+                    onTapped: MyApp.navigator.open(Navigator.PlaylistForm)
+                }
+                NormalBtn {
                     objectName: "retryButton"
                     anchors.horizontalCenter: parent.horizontalCenter
                     title: "Retry"

@@ -101,6 +101,14 @@ void MyApp::markSelected(const QString& playlistId) {
     playListBloc().selectPlayList(*this, playlistId, true);
 }
 
+QCoro::Task<bool> MyApp::selectPlaylist(QString playlistId) {
+    co_return co_await playListBloc().selectAndWait(*this, playlistId);
+}
+
+QString MyApp::selectedPlaylistId() const {
+    return playList_ ? playList_->selectedPlaylistId() : QString();
+}
+
 QString MyApp::expireAt() const {
     return user_ ? user_->expireAt() : QString();
 }
@@ -117,6 +125,10 @@ UtilRepository* MyApp::util() {
 
 void MyApp::loadContents(const QString& m3uUrl) {
     contentBloc()->loadContents(m3uUrl);
+}
+
+void MyApp::clearContents() {
+    contentBloc()->clear();
 }
 
 void MyApp::showHomeScreen() {

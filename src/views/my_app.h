@@ -51,9 +51,12 @@ public:
     PlayListList playlists() const override;
     void updatePlaylists(PlayListList playlists) override;
     void markSelected(const QString& playlistId) override;
+    QCoro::Task<bool> selectPlaylist(QString playlistId) override;
+    QString selectedPlaylistId() const override;
     QString expireAt() const override;
     void updateExpired(const QString& expireAt) override;
     void loadContents(const QString& m3uUrl) override;
+    void clearContents() override;
     void showHomeScreen() override;
     void reportProblem(const StartupProblem& problem) override;
 

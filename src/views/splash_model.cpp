@@ -10,6 +10,16 @@ namespace lumora {
 SplashModel::SplashModel(QObject* parent) : ScreenModel(parent) {
     app().setSplashListening(true);
     connect(&app(), &MyApp::startupProblem, this, &SplashModel::onProblem);
+    // A device without playlists gets its first one through the form opened from here; once
+    // that playlist is selected, start-up is over.
+    follow(playListBloc(), [this](const PlayListState& state) {
+        if (phase_ == NoPlaylists && state.status == PlayListProcessStatus::SELECTED &&
+            state.selectedPlaylistId.value_or(QString()) != QString()) {
+            phase_ = Idle;
+            emit changed();
+            app().showHomeScreen();
+        }
+    });
 }
 
 SplashModel::~SplashModel() {

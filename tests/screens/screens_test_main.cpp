@@ -9,9 +9,11 @@
 #include "views/my_app.h"
 #include "views/pictures/picture_network.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QTemporaryDir>
@@ -69,6 +71,31 @@ public:
         return test::httpPostJson(server_.url("/web/api/playlists"),
                                   QJsonDocument(request).toJson())
                    .status == 200;
+    }
+
+    // Adds a playlist with this address through the web page API; true when the portal took it.
+    Q_INVOKABLE bool addPlaylist(const QString& name, const QString& url) {
+        QJsonObject request = credentials();
+        request.insert("name", name);
+        request.insert("kind", "m3u");
+        request.insert("url", url);
+        return test::httpPostJson(server_.url("/web/api/playlists"),
+                                  QJsonDocument(request).toJson())
+                   .status == 200;
+    }
+    // Runs the portal's web page in headless Chromium: a wrong key, then this device's MAC and
+    // key, then adds an M3U playlist. The page's report as JSON text ("" without a browser).
+    Q_INVOKABLE QString driveWebPage(const QString& name, const QString& m3uUrl) {
+        if (!QFile::exists(QStringLiteral("/usr/bin/chromium")))
+            return {};
+        QProcess browser;
+        browser.start(QStringLiteral("python3"),
+                      {QStringLiteral(LUMORA_PORTAL_PAGE_SCRIPT), server_.baseUrl(),
+                       AppGlobals::instance().macAddress, AppGlobals::instance().deviceKey, name,
+                       m3uUrl});
+        if (!browser.waitForFinished(60000))
+            browser.kill();
+        return QString::fromUtf8(browser.readAllStandardOutput()).trimmed();
     }
 
 private:

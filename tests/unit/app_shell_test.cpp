@@ -185,6 +185,13 @@ TEST_F(UtilTest, PreferenceReaders) {
     EXPECT_EQ(util.getSubtitleColor(true).alpha(), 97);
     storage.saveCoreData(keys::subtitleColor, QString::number(0xFFFF0000u));
     EXPECT_EQ(util.getSubtitleColor(false), QColor(255, 0, 0));
+    // Unreadable values count as none: the defaults, not transparent black.
+    for (const char* stored : {"red", "12px", "-1", "4294967296"}) {
+        storage.saveCoreData(keys::subtitleColor, stored);
+        storage.saveCoreData(keys::subtitleBackgroundColor, stored);
+        EXPECT_EQ(util.getSubtitleColor(false), QColor(Qt::white)) << stored;
+        EXPECT_EQ(util.getSubtitleColor(true), QColor::fromRgba(qRgba(0, 0, 0, 97))) << stored;
+    }
 
     AppGlobals::instance().defaultLockCode = "7391";
     EXPECT_EQ(util.getLockCode(), "7391");

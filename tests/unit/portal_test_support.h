@@ -81,13 +81,19 @@ public:
     void markSelected(const QString& playlistId) override {
         playlists_.selectPlayList(*this, playlistId, true);
     }
+    QCoro::Task<bool> selectPlaylist(QString playlistId) override {
+        co_return co_await playlists_.selectAndWait(*this, playlistId);
+    }
+    QString selectedPlaylistId() const override { return playlists_.selectedPlaylistId(); }
     QString expireAt() const override { return user_.expireAt(); }
     void updateExpired(const QString& expireAt) override { user_.updateExpired(expireAt); }
     void loadContents(const QString& m3uUrl) override { loads.append(m3uUrl); }
+    void clearContents() override { ++clears; }
     void showHomeScreen() override { homeShownAtMs.append(clock.elapsed()); }
     void reportProblem(const StartupProblem& problem) override { problems.append(problem); }
 
     QStringList loads;
+    int clears = 0;
     QList<qint64> homeShownAtMs;
     QList<StartupProblem> problems;
     QElapsedTimer clock;

@@ -8,6 +8,8 @@ const Account kAccounts[] = {
     {"demo", "demo", "Active", "1924905600", "1"}, // expires 2031-01-01
     {"vip", "vip", "Active", nullptr, "4"},
     {"expired", "expired", "Expired", "1577836800", "1"}, // expired 2020-01-01
+    // Characters that change a URL when a client forgets to percent-encode them.
+    {"amp", "p&ss#1", "Active", "1924905600", "1"},
 };
 
 } // namespace

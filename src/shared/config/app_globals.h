@@ -11,6 +11,8 @@ struct AppGlobals {
     QString deviceId;
     QString macAddress;
     QString deviceKey;
+    // Where the user manages playlists: the portal's web page, from its authentication answer.
+    QString portalWebAddress;
     QString xtreamHost;
     QString xtreamUser;
     QString xtreamPassword;

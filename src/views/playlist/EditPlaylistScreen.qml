@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Controls
+import Lumora
+
+// Adds a playlist, or changes one: an M3U address, or an Xtream Codes server with its login.
+// Empty fields turn red once the user has tried to submit.
+FocusScope {
+    id: root
+    objectName: "editPlaylistScreen"
+    focus: true
+
+    // Empty when adding.
+    property string playlistId: ""
+    property string playlistTitle: ""
+    property string playlistUrl: ""
+    property bool xtream: false
+    property bool submitted: false
+    readonly property bool adding: playlistId === ""
+    readonly property alias screenModel: form
+
+    function missing(field) { return submitted && field.text === "" }
+    function submit() {
+        submitted = true
+        if (nameField.text === "" || urlField.text === "")
+            return
+        if (xtream && (userField.text === "" || passwordField.text === ""))
+            return
+        var url = xtream ? form.xtreamUrl(urlField.text, userField.text, passwordField.text)
+                         : urlField.text
+        form.submit(playlistId, nameField.text, url, xtream)
+    }
+
+    Component.onCompleted: {
+        nameField.text = playlistTitle
+        // An Xtream Codes address opens the Xtream form with its parts, not as one long URL.
+        var fields = form.xtreamFields(playlistUrl)
+        if (fields.server !== undefined) {
+            xtream = true
+            urlField.text = fields.server
+            userField.text = fields.user
+            passwordField.text = fields.password
+        } else {
+            urlField.text = playlistUrl
+        }
+    }
+
+    Keys.onEscapePressed: MyApp.navigator.back()
+
+    EditPlaylistModel {
+        id: form
+        onFinished: function(ok) { if (ok) MyApp.navigator.back() }
+    }
+
+    BackgroundWidget {
+        anchors.fill: parent
+        Column {
+            anchors.fill: parent
+            anchors.margins: 20
+            spacing: 0
+            HeaderView {
+                width: parent.width
+                title: (root.adding ? Util.getText("add_playlist", "Add Playlist")
+                                    : Util.getText("str_edit_playlist", "Edit Playlsit")).toUpperCase()
+                spaceBelow: Util.largeWindow ? 80 : 50
+                onBack: MyApp.navigator.back()
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 20
+                Repeater {
+                    model: 2
+                    delegate: Column {
+                        id: tab
+                        required property int index
+                        objectName: index === 0 ? "m3uTab" : "xtreamTab"
+                        spacing: 4
+                        Text {
+                            text: (tab.index === 0 ? Util.getText("add_m3u_url", "Add M3U Url")
+                                                   : Util.getText("xtream_code_api", "XTREAM-CODES-API")).toUpperCase()
+                            color: "white"
+                            font: AppFonts.bodyLarge
+                            MouseArea { anchors.fill: parent; onClicked: root.xtream = tab.index === 1 }
+                        }
+                        Rectangle {
+                            width: tab.index === 0 ? 110 : 160
+                            height: 2
+                            color: (tab.index === 1) === root.xtream ? AppColors.amber : "transparent"
+                        }
+                    }
+                }
+            }
+            Item { width: 1; height: 20 }
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: root.width - 200
+                height: fields.implicitHeight + 40
+                radius: 6
+                color: Qt.rgba(1, 1, 1, 0.12)
+                Column {
+                    id: fields
+                    anchors.fill: parent
+                    anchors.margins: 20
+                    spacing: 20
+                    Row {
+                        width: parent.width
+                        spacing: 10
+                        Image { source: AppColors.images + "profile-user.png"; width: 18; height: 18 }
+                        Text { text: Util.getText("mac_address", "Mac Address"); color: "white"; font: AppFonts.bodyLarge }
+                        Item { width: parent.width - 200 - macText.implicitWidth; height: 1 }
+                        Text { id: macText; text: MyApp.macAddress; color: "white"; font: AppFonts.bodyLarge }
+                    }
+                    Row {
+                        spacing: 50
+                        NormalInputWidget {
+                            id: nameField
+                            objectName: "nameField"
+                            width: (fields.width - 50) / 2
+                            label: Util.getText("playlist_name", "Playlist Name")
+                            hint: "name"
+                            valid: !root.missing(nameField)
+                        }
+                        NormalInputWidget {
+                            id: urlField
+                            objectName: "urlField"
+                            width: (fields.width - 50) / 2
+                            label: root.xtream ? Util.getText("url_post", "URL + Port") : Util.getText("enter_m3u", "Enter M3U")
+                            hint: "http://server_domain:8080"
+                            valid: !root.missing(urlField)
+                        }
+                    }
+                    Row {
+                        visible: root.xtream
+                        spacing: 50
+                        NormalInputWidget {
+                            id: userField
+                            objectName: "userField"
+                            width: (fields.width - 50) / 2
+                            label: Util.getText("user_name", "Username")
+                            hint: "Username"
+                            valid: !root.missing(userField)
+                        }
+                        NormalInputWidget {
+                            id: passwordField
+                            objectName: "passwordField"
+                            width: (fields.width - 50) / 2
+                            label: Util.getText("password", "Password")
+                            hint: "Password"
+                            valid: !root.missing(passwordField)
+                        }
+                    }
+                }
+            }
+            Item { width: 1; height: 20 }
+            NormalBtn {
+                objectName: "submitButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                title: (root.adding ? Util.getText("add_playlist", "Add Playlist")
+                                    : Util.getText("str_update_playlist", "Update Playlist")).toUpperCase()
+                btnWidth: 230
+                btnHeight: 40
+                textStyle: AppFonts.titleSmall
+                onTapped: root.submit()
+            }
+        }
+    }
+}

@@ -1,0 +1,65 @@
+#include "views/playlist/edit_playlist_model.h"
+
+#include "repositories/playlist_repository.h"
+#include "repositories/util_repository.h"
+#include "views/my_app.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace lumora {
+
+EditPlaylistModel::EditPlaylistModel(QObject* parent) : ScreenModel(parent) {}
+
+QString EditPlaylistModel::xtreamUrl(const QString& server, const QString& user,
+                                     const QString& password) {
+    return server + QStringLiteral("/get.php?username=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(user)) + QStringLiteral("&password=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(password));
+}
+
+QVariantMap EditPlaylistModel::xtreamFields(const QString& url) {
+    const QString marker = QStringLiteral("/get.php?");
+    const qsizetype at = url.indexOf(marker);
+    if (at <= 0)
+        return {};
+    const QUrlQuery query(url.mid(at + marker.size()));
+    const auto items = query.queryItems(QUrl::FullyDecoded);
+    // The first two pairs, as the form writes them.
+    if (items.size() < 2 || items[0].first != QLatin1String("username") ||
+        items[1].first != QLatin1String("password"))
+        return {};
+    return QVariantMap{{QStringLiteral("server"), url.left(at)},
+                       {QStringLiteral("user"), items[0].second},
+                       {QStringLiteral("password"), items[1].second}};
+}
+
+void EditPlaylistModel::submit(const QString& playlistId, const QString& name, const QString& url,
+                               bool xtream) {
+    if (working_)
+        return;
+    QCoro::Task<> task = send(playlistId, name, url, xtream);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<> EditPlaylistModel::send(QString playlistId, QString name, QString url, bool xtream) {
+    QPointer<EditPlaylistModel> self(this);
+    UtilRepository& util = this->util();
+    working_ = true;
+    emit workingChanged();
+    util.showProgressing();
+    const bool ok = co_await playlistRepository().editPlaylist(
+        app(), playlistId, name, url, xtream ? PlaylistKind::Xtream : PlaylistKind::M3u);
+    util.closeProgressing();
+    const QString action = playlistId.isEmpty() ? QStringLiteral("add") : QStringLiteral("edit");
+    util.showToast(ok ? QStringLiteral("Success to %1 playlist").arg(action)
+                      : QStringLiteral("Failed to %1  playlist").arg(action));
+    if (!self)
+        co_return;
+    working_ = false;
+    emit workingChanged();
+    emit finished(ok);
+}
+
+} // namespace lumora

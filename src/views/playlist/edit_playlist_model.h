@@ -1,0 +1,44 @@
+#pragma once
+
+#include "views/screen/screen_model.h"
+
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+namespace lumora {
+
+// The add/change form without its pixels: the address an Xtream Codes login makes, the fields
+// an existing Xtream Codes address gives back, and the portal request with its toasts.
+class EditPlaylistModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool working READ working NOTIFY workingChanged)
+public:
+    explicit EditPlaylistModel(QObject* parent = nullptr);
+
+    bool working() const { return working_; }
+
+    // server + "/get.php?username=" + user + "&password=" + password, the two values
+    // percent-encoded so that "&", "#" or a space stays part of them.
+    Q_INVOKABLE static QString xtreamUrl(const QString& server, const QString& user,
+                                         const QString& password);
+    // For an address of the form server + "/get.php?" + username and password: "server",
+    // "user" and "password" (decoded); an empty map for any other address.
+    Q_INVOKABLE static QVariantMap xtreamFields(const QString& url);
+
+    // Sends the form (playlistId empty: add); `finished` tells whether the portal saved it.
+    Q_INVOKABLE void submit(const QString& playlistId, const QString& name, const QString& url,
+                            bool xtream);
+
+signals:
+    void workingChanged();
+    void finished(bool ok);
+
+private:
+    QCoro::Task<> send(QString playlistId, QString name, QString url, bool xtream);
+
+    bool working_ = false;
+};
+
+} // namespace lumora

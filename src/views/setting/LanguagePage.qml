@@ -1,0 +1,64 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lumora
+
+// One tick row per stored language; OK hands the ticked code to the language state holder.
+Item {
+    id: root
+    objectName: "settingsPage"
+    property SettingsModel settings
+    property var languages: settings ? settings.languages() : []
+    property int ticked: -1
+    property Popup dialog: null
+
+    // The dialog hands the page its properties once it is made.
+    Component.onCompleted: Qt.callLater(root.load)
+    function load() {
+        for (var i = 0; i < languages.length; ++i) {
+            if (languages[i].code === settings.languageCode()) { ticked = i; break }
+        }
+        if (ticked > 7) list.contentY = (ticked - 3) * 60
+    }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        anchors.bottomMargin: 45
+        clip: true
+        spacing: 0
+        model: root.languages
+        Behavior on contentY { NumberAnimation { duration: 300 } }
+        delegate: CheckItem {
+            required property var modelData
+            required property int index
+            objectName: "language_" + modelData.code
+            width: ListView.view.width
+            title: modelData.name
+            borderColor: AppColors.amber
+            ticked: root.ticked === index
+            onTapped: root.ticked = index
+        }
+    }
+    Row {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        spacing: 10
+        NormalBtn {
+            objectName: "okButton"
+            title: Util.getText("ok", "OK").toUpperCase()
+            btnWidth: 100
+            onTapped: {
+                var code = root.ticked >= 0 ? root.languages[root.ticked].code : ""
+                if (root.dialog) root.dialog.close()
+                if (code !== "") root.settings.chooseLanguage(code)
+            }
+        }
+        NormalBtn {
+            objectName: "cancelButton"
+            title: Util.getText("cancel", "Cancel").toUpperCase()
+            btnWidth: 100
+            onTapped: if (root.dialog) root.dialog.close()
+        }
+    }
+}

@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls
+import Lumora
+
+// Subtitle switch, size and the two colours; every change is written at once.
+Item {
+    id: root
+    objectName: "settingsPage"
+    property SettingsModel settings
+    property Popup dialog: null
+    property bool enabled_: settings ? settings.preference("subtitle-enabled", "1") === "1" : true
+    property real size: settings ? settings.subtitleSize() : 20
+    property color textColor: settings ? settings.subtitleColor(false) : "white"
+    property color backgroundColor: settings ? settings.subtitleColor(true) : "black"
+
+    function setSize(next) {
+        size = Math.round(next)
+        settings.setSubtitleSize(size)
+    }
+    function pickColor(background) {
+        Dialogs.alert(pickerBody, "", 440, 520, {
+            titleLine: false,
+            bodyProperties: { background: background,
+                              color: background ? root.backgroundColor : root.textColor } })
+    }
+
+    Component {
+        id: pickerBody
+        Flickable {
+            id: pickerView
+            objectName: "colorPickerView"
+            property bool background: false
+            property color color: "white"
+            contentHeight: picker.height
+            clip: true
+            ColorPicker {
+                id: picker
+                color: pickerView.color
+                onPicked: (c) => {
+                    if (pickerView.background) root.backgroundColor = c
+                    else root.textColor = c
+                    root.settings.setSubtitleColor(pickerView.background, c)
+                }
+            }
+        }
+    }
+
+    Column {
+        anchors.fill: parent
+        Repeater {
+            model: [
+                { icon: "subtitle.png", key: "enable_subtitles", fallback: "Enable Subtitle" },
+                { icon: "subtitle_size.png", key: "subtitel_size", fallback: "Subtitle Size" },
+                { icon: "subtitle_color.png", key: "subtitel_color", fallback: "Subetitle Color" },
+                { icon: "subtitle_background.png", key: "subtitel_background", fallback: "Subetitle Backgound" }
+            ]
+            delegate: Item {
+                id: row
+                required property var modelData
+                required property int index
+                width: parent.width
+                height: 60
+                Image {
+                    id: icon
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: AppColors.images + row.modelData.icon
+                    height: 30
+                    width: 30
+                    fillMode: Image.PreserveAspectFit
+                }
+                Text {
+                    anchors.left: icon.right
+                    anchors.leftMargin: 15
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Util.getText(row.modelData.key, row.modelData.fallback)
+                    color: "white"
+                    font: AppFonts.bodyLarge
+                }
+                Switch {
+                    objectName: row.index === 0 ? "subtitleSwitch" : ""
+                    visible: row.index === 0
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    checked: root.enabled_
+                    onToggled: {
+                        root.enabled_ = checked
+                        root.settings.setPreference("subtitle-enabled", checked ? "1" : "0")
+                    }
+                }
+                Row {
+                    visible: row.index === 1
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+                    Button { objectName: row.index === 1 ? "sizeDown" : ""; text: "-"; width: 40; onClicked: root.setSize(root.size > 10 ? root.size - 1 : root.size) }
+                    Text { objectName: row.index === 1 ? "sizeText" : ""; anchors.verticalCenter: parent.verticalCenter; text: Math.round(root.size) + "px"; color: "white"; font: AppFonts.bodyLarge }
+                    Button { objectName: row.index === 1 ? "sizeUp" : ""; text: "+"; width: 40; onClicked: root.setSize(root.size < 60 ? root.size + 1 : root.size) }
+                }
+                Rectangle {
+                    objectName: row.index === 2 ? "textColorSwatch" : row.index === 3 ? "backgroundColorSwatch" : ""
+                    visible: row.index >= 2
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 60; height: 30; radius: 4
+                    border.color: "white"
+                    color: row.index === 2 ? root.textColor : root.backgroundColor
+                    MouseArea { anchors.fill: parent; onClicked: root.pickColor(row.index === 3) }
+                }
+            }
+        }
+    }
+}

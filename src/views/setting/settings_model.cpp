@@ -1,0 +1,156 @@
+#include "views/setting/settings_model.h"
+
+#include "lists/virtual_category.h"
+#include "repositories/history_lists.h"
+#include "repositories/storage_keys.h"
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+#include "shared/config/app_globals.h"
+#include "state/content_bloc.h"
+#include "state/localization_bloc.h"
+#include "views/setting/tick_list_model.h"
+
+namespace lumora {
+
+SettingsModel::SettingsModel(QObject* parent) : ScreenModel(parent) {}
+
+QString SettingsModel::macAddress() const {
+    return AppGlobals::instance().macAddress;
+}
+QString SettingsModel::deviceKey() const {
+    return AppGlobals::instance().deviceKey;
+}
+
+QString SettingsModel::preference(const QString& key, const QString& fallback) const {
+    const QString stored = storage().getCoreData(key);
+    return stored.isEmpty() ? fallback : stored;
+}
+
+void SettingsModel::setPreference(const QString& key, const QString& value) {
+    storage().saveCoreData(key, value);
+}
+
+QVariantList SettingsModel::languages() const {
+    QVariantList out;
+    for (const QVariant& language : storage().getCoreListData()) {
+        const QVariantMap map = language.toMap();
+        out.append(QVariantMap{{QStringLiteral("code"), map.value(QStringLiteral("code"))},
+                               {QStringLiteral("name"), map.value(QStringLiteral("name"))}});
+    }
+    return out;
+}
+
+QString SettingsModel::languageCode() const {
+    return AppGlobals::instance().languageCode;
+}
+
+void SettingsModel::chooseLanguage(const QString& code) {
+    localizationBloc().selectLanguage(code);
+}
+
+double SettingsModel::subtitleSize() const {
+    return util().getSubtitleSize();
+}
+
+void SettingsModel::setSubtitleSize(double size) {
+    storage().saveCoreData(storage_keys::subtitleSize, QString::number(size, 'f', 1));
+}
+
+QColor SettingsModel::subtitleColor(bool background) const {
+    return util().getSubtitleColor(background);
+}
+
+void SettingsModel::setSubtitleColor(bool background, const QColor& color) {
+    storage().saveCoreData(background ? storage_keys::subtitleBackgroundColor
+                                      : storage_keys::subtitleColor,
+                           QString::number(color.rgba()));
+}
+
+QVariantMap SettingsModel::changeLockCode(const QString& current, const QString& next,
+                                          const QString& confirm) {
+    const auto failed = [this](const char* key, const QString& fallback, bool currentInvalid,
+                               bool newInvalid, bool confirmInvalid) {
+        return QVariantMap{
+            {QStringLiteral("ok"), false},
+            {QStringLiteral("message"), util().getText(QString::fromLatin1(key), fallback)},
+            {QStringLiteral("currentInvalid"), currentInvalid},
+            {QStringLiteral("newInvalid"), newInvalid},
+            {QStringLiteral("confirmInvalid"), confirmInvalid}};
+    };
+    if (current.isEmpty())
+        return failed("current_password_is_required",
+                      QStringLiteral("Please enter your current password"), true, false, false);
+    if (current != util().getLockCode())
+        return failed("current_password_does_not_match",
+                      QStringLiteral("Current password does not match"), true, false, false);
+    if (next.isEmpty())
+        return failed("new_password_is_required", QStringLiteral("Please enter a new password"),
+                      false, true, false);
+    if (confirm.isEmpty())
+        return failed("password_confirm_is_required", QStringLiteral("\"PIN code is required"),
+                      false, false, true);
+    if (next != confirm)
+        return failed("password_not_match", QStringLiteral("Password does not match"), false, true,
+                      true);
+    storage().saveCoreData(storage_keys::lockCode, next);
+    return QVariantMap{{QStringLiteral("ok"), true},
+                       {QStringLiteral("message"),
+                        util().getText(QStringLiteral("parent_account_password_changed"),
+                                       QStringLiteral("Your parent account password changed "
+                                                      "successfully"))},
+                       {QStringLiteral("currentInvalid"), false},
+                       {QStringLiteral("newInvalid"), false},
+                       {QStringLiteral("confirmInvalid"), false}};
+}
+
+void SettingsModel::loadHiddenCategories(TickListModel* list, ContentsType kind) const {
+    if (!list)
+        return;
+    const ContentState& state = contentBloc().state();
+    const CategoryList& categories = kind == ContentsType::channel  ? state.channelCategories
+                                     : kind == ContentsType::series ? state.seriesCategories
+                                                                    : state.movieCategories;
+    QList<std::pair<QString, QString>> rows;
+    for (const CategoryPtr& c : categories) {
+        if (!isVirtualCategory(c->id))
+            rows.append({c->id, c->title});
+    }
+    QStringList hidden;
+    if (storage().hasDataStorage())
+        hidden = storage().getLockedCategories(kind);
+    hidden.removeAll(QString());
+    list->setRows(std::move(rows), std::move(hidden));
+}
+
+void SettingsModel::saveHiddenCategories(TickListModel* list) {
+    if (!list || !storage().hasDataStorage())
+        return;
+    storage().saveStringData(storage_keys::lockedChannels,
+                             list->selection().join(QLatin1Char(',')));
+}
+
+void SettingsModel::loadWatched(TickListModel* list, ContentsType kind) const {
+    if (!list)
+        return;
+    const ContentState& state = contentBloc().state();
+    QList<std::pair<QString, QString>> rows;
+    if (kind == ContentsType::channel) {
+        for (const ChannelPtr& c : state.channels) {
+            if (c->watched)
+                rows.append({c->id, c->title});
+        }
+    } else {
+        for (const ContentPtr& c : kind == ContentsType::series ? state.series : state.movies) {
+            if (c->watched)
+                rows.append({c->id, c->title});
+        }
+    }
+    list->setRows(std::move(rows), {});
+}
+
+void SettingsModel::clearWatched(TickListModel* list, ContentsType kind) {
+    if (list)
+        contentBloc().clearLocalContent(kind, list->selection());
+}
+
+} // namespace lumora

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "shared/utils/enums.h"
+#include "views/screen/screen_model.h"
+#include "views/setting/tick_list_model.h"
+
+#include <QColor>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace lumora {
+
+// The settings screen's access to the preferences: each a text in the core box, read when a
+// page opens and written on OK (or at once on the subtitle page), and the language choice.
+class SettingsModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString macAddress READ macAddress CONSTANT)
+    Q_PROPERTY(QString deviceKey READ deviceKey CONSTANT)
+public:
+    explicit SettingsModel(QObject* parent = nullptr);
+
+    QString macAddress() const;
+    QString deviceKey() const;
+
+    // The stored text, or `fallback` when there is none.
+    Q_INVOKABLE QString preference(const QString& key, const QString& fallback) const;
+    Q_INVOKABLE void setPreference(const QString& key, const QString& value);
+
+    // Stored languages in order, each a map with "code" and "name".
+    Q_INVOKABLE QVariantList languages() const;
+    Q_INVOKABLE QString languageCode() const;
+    Q_INVOKABLE void chooseLanguage(const QString& code);
+
+    Q_INVOKABLE double subtitleSize() const;
+    // Written with a fractional part: 21 as "21.0".
+    Q_INVOKABLE void setSubtitleSize(double size);
+    Q_INVOKABLE QColor subtitleColor(bool background) const;
+    // The 32-bit ARGB value as decimal text.
+    Q_INVOKABLE void setSubtitleColor(bool background, const QColor& color);
+
+    // The change-PIN rules, the first that applies decides: "ok", the "message" of a failure and
+    // which inputs are invalid ("currentInvalid", "newInvalid", "confirmInvalid"). Writes the
+    // new PIN only on success.
+    Q_INVOKABLE QVariantMap changeLockCode(const QString& current, const QString& next,
+                                           const QString& confirm);
+
+    // The kind's real categories, ticked when hidden in the active playlist.
+    Q_INVOKABLE void loadHiddenCategories(lumora::TickListModel* list,
+                                          lumora::contents_type::ContentsType kind) const;
+    Q_INVOKABLE void saveHiddenCategories(lumora::TickListModel* list);
+    // The kind's watched records, none ticked.
+    Q_INVOKABLE void loadWatched(lumora::TickListModel* list,
+                                 lumora::contents_type::ContentsType kind) const;
+    // Clears the history of the ticked records (also for none).
+    Q_INVOKABLE void clearWatched(lumora::TickListModel* list,
+                                  lumora::contents_type::ContentsType kind);
+};
+
+} // namespace lumora

@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Lumora
+import LumoraTest
+
+// The playlist screen and its form over the real Main.qml: an Xtream Codes account whose
+// password holds "&" and "#" is added, connected (the stand-in checks the login) and opened for
+// editing with its parts; the active playlist is deleted and its neighbour takes over; a
+// protected playlist cannot be edited.
+TestCase {
+    id: test
+    name: "Playlists"
+    when: windowShown
+
+    property var win: null
+
+    function stack() { return findChild(win.contentItem, "screenStack") }
+    function screen() { return stack().currentItem }
+    function initTestCase() {
+        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
+        win = component.createObject(null)
+        tryVerify(function() { return screen().objectName === "homeScreen" }, 9000)
+    }
+    function cleanupTestCase() {
+        win.destroy()
+        wait(50)
+    }
+    function openScreen(route, name) {
+        tryVerify(function() { return !MyApp.navigator.opening })
+        verify(MyApp.navigator.open(route))
+        tryVerify(function() { return screen().objectName === name && !stack().busy }, 3000)
+    }
+    function backTo(name) {
+        tryVerify(function() { return screen().objectName === name && !stack().busy }, 12000)
+    }
+    function tile(id) { return findChild(screen(), "playlistTile_" + id) }
+    function playlistByTitle(title) {
+        var list = MyApp.playListBloc.playlists
+        for (var i = 0; i < list.length; ++i)
+            if (list[i].title === title) return list[i]
+        return null
+    }
+    function action(id, button) {
+        mouseClick(tile(id))
+        var dialog = findChild(screen(), "playlistActions")
+        tryVerify(function() { return dialog.opened })
+        mouseClick(findChild(dialog.contentItem, button))
+        tryVerify(function() { return !dialog.visible })
+    }
+    function type(field, text) {
+        field.input.forceActiveFocus()
+        for (var i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+
+    function test_addConnectEditDelete() {
+        openScreen(Navigator.Playlists, "playlistScreen")
+        var before = MyApp.playListBloc.playlists.length
+        compare(before, 3)
+        var first = MyApp.playListBloc.playlists[0]
+        tryCompare(MyApp.playListBloc, "selectedPlaylistId", first.id, 9000)
+        verify(findChild(tile(first.id), "connectedBadge").visible)
+        compare(findChild(screen(), "macCopy").text, MyApp.macAddress)
+
+        // Add: the Xtream form, red fields after an empty submit, then the typed login.
+        mouseClick(findChild(screen(), "addPlaylistTile"))
+        tryVerify(function() { return screen().objectName === "editPlaylistScreen" && !stack().busy }, 3000)
+        var form = screen()
+        mouseClick(findChild(form, "xtreamTab"))
+        verify(form.xtream)
+        mouseClick(findChild(form, "submitButton"))
+        verify(!findChild(form, "nameField").valid)
+        verify(!findChild(form, "passwordField").valid)
+        type(findChild(form, "nameField"), "Amp")
+        verify(findChild(form, "nameField").valid)
+        verify(!findChild(form, "urlField").valid)
+        type(findChild(form, "urlField"), TestServer.baseUrl())
+        type(findChild(form, "userField"), "amp")
+        type(findChild(form, "passwordField"), "p&ss#1")
+        compare(findChild(form, "passwordField").text, "p&ss#1")
+        mouseClick(findChild(form, "submitButton"))
+        backTo("playlistScreen")
+        tryCompare(MyApp.playListBloc.playlists, "length", before + 1)
+        var added = playlistByTitle("Amp")
+        compare(added.url, TestServer.baseUrl() + "/get.php?username=amp&password=p%26ss%231")
+
+        // Connect: the selection logs in to the account, the catalogue loads from it.
+        var logins = TestServer.requestCount("/player_api.php")
+        action(added.id, "connectButton")
+        backTo("homeScreen")
+        compare(MyApp.playListBloc.selectedPlaylistId, added.id)
+        verify(TestServer.requestCount("/player_api.php") > logins)
+        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
+
+        // Edit: the Xtream form, filled with the address's parts.
+        openScreen(Navigator.Playlists, "playlistScreen")
+        action(added.id, "editButton")
+        tryVerify(function() { return screen().objectName === "editPlaylistScreen" && !stack().busy }, 3000)
+        form = screen()
+        verify(form.xtream)
+        compare(findChild(form, "nameField").text, "Amp")
+        compare(findChild(form, "urlField").text, TestServer.baseUrl())
+        compare(findChild(form, "userField").text, "amp")
+        compare(findChild(form, "passwordField").text, "p&ss#1")
+        keyClick(Qt.Key_Escape)
+        backTo("playlistScreen")
+
+        // A protected playlist shows so, and refuses the form.
+        var vip = MyApp.playListBloc.playlists[2]
+        verify(vip.isProtected)
+        compare(findChild(tile(vip.id), "tileAddress").text, "Protected")
+        action(vip.id, "editButton")
+        wait(300)
+        compare(screen().objectName, "playlistScreen")
+
+        // Deleting the active one (the last of four) selects the one before it.
+        action(added.id, "deleteButton")
+        var yes = null
+        tryVerify(function() { yes = findChild(win, "yesButton"); return yes !== null && yes.visible })
+        mouseClick(yes)
+        tryCompare(MyApp.playListBloc.playlists, "length", before, 5000)
+        tryCompare(MyApp.playListBloc, "selectedPlaylistId", vip.id, 9000)
+        verify(findChild(tile(vip.id), "connectedBadge").visible)
+
+        // Back to the first playlist for the files that come after this one.
+        action(first.id, "connectButton")
+        backTo("homeScreen")
+        compare(MyApp.playListBloc.selectedPlaylistId, first.id)
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Lumora
+import LumoraTest
+
+// The portal's web page in a real browser: a wrong device key shows nothing; the right one lists
+// the device's playlists, an M3U playlist added there appears on the app's playlist screen after
+// Reload.
+TestCase {
+    id: test
+    name: "PortalPage"
+    when: windowShown
+
+    property var win: null
+
+    function stack() { return findChild(win.contentItem, "screenStack") }
+    function screen() { return stack().currentItem }
+    function cleanupTestCase() {
+        if (win) win.destroy()
+        wait(50)
+    }
+
+    function test_addOnTheWebPageThenReload() {
+        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
+        win = component.createObject(null)
+        tryVerify(function() { return screen().objectName === "homeScreen" }, 9000)
+        var before = MyApp.playListBloc.playlists.length
+
+        var text = TestServer.driveWebPage("From the web", TestServer.baseUrl() + "/m3u/demo.m3u")
+        verify(text !== "", "no Chromium: scripts/setup installs it")
+        var report = JSON.parse(text)
+        compare(report.error, undefined)
+        verify(!report.wrongKey.deviceShown)
+        compare(report.wrongKey.rows.length, 0)
+        verify(report.wrongKey.message !== "")
+        compare(report.before.length, before)
+        compare(report.after.length, before + 1)
+        compare(report.after[before], "From the web")
+
+        MyApp.reload()
+        tryVerify(function() { return screen().objectName === "homeScreen" }, 12000)
+        tryCompare(MyApp.playListBloc.playlists, "length", before + 1, 5000)
+        verify(MyApp.navigator.open(Navigator.Playlists))
+        tryVerify(function() { return screen().objectName === "playlistScreen" && !stack().busy }, 3000)
+        var added = MyApp.playListBloc.playlists[before]
+        compare(added.title, "From the web")
+        verify(findChild(screen(), "playlistTile_" + added.id) !== null)
+        MyApp.navigator.back()
+    }
+}

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Lumora
+import LumoraTest
+
+// A device without playlists: the splash offers Add Playlist, the M3U form adds one at the
+// portal, it is selected, its catalogue loads and the home screen follows without a restart.
+TestCase {
+    id: test
+    name: "SplashAddPlaylist"
+    when: windowShown
+
+    property var win: null
+
+    function stack() { return findChild(win.contentItem, "screenStack") }
+    function screen() { return stack().currentItem }
+    function cleanupTestCase() {
+        if (win) win.destroy()
+        wait(50)
+        // Later files start from the demo Xtream account, as a new device does.
+        compare(TestServer.deletePlaylists(), 0)
+        verify(TestServer.addPlaylist("Lumora Demo (Xtream)", TestServer.baseUrl()
+                                      + "/get.php?username=demo&password=demo&type=m3u_plus&output=ts"))
+    }
+    function type(field, text) {
+        field.input.forceActiveFocus()
+        for (var i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+
+    function test_firstPlaylistFromTheSplash() {
+        // The device has to be known to the portal before its playlists can go.
+        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
+        win = component.createObject(null)
+        // Let the first start-up finish (it ends on the home screen) before starting over.
+        tryVerify(function() { return screen().objectName === "homeScreen" }, 9000)
+        compare(TestServer.deletePlaylists(), 0)
+        MyApp.reload()
+        tryVerify(function() { return screen().objectName === "splashScreen" }, 3000)
+        var splash = screen()
+        var add = findChild(splash, "addPlaylistButton")
+        tryVerify(function() { return add.visible }, 9000)
+        mouseClick(add)
+        tryVerify(function() { return screen().objectName === "editPlaylistScreen" && !stack().busy }, 3000)
+        var form = screen()
+        verify(!form.xtream)
+        type(findChild(form, "nameField"), "Home M3U")
+        type(findChild(form, "urlField"), TestServer.baseUrl() + "/m3u/demo.m3u")
+        mouseClick(findChild(form, "submitButton"))
+        tryVerify(function() { return screen().objectName === "homeScreen" }, 9000)
+        compare(MyApp.playListBloc.playlists.length, 1)
+        compare(MyApp.playListBloc.selectedPlaylistId, MyApp.playListBloc.playlists[0].id)
+        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
+    }
+}
