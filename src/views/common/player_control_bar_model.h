@@ -93,8 +93,8 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    // A programme's line, or nothing when its start or stop is not a whole number. On air: it
-    // started today (local calendar date) and now lies strictly between start and stop.
+    // A programme's line, or nothing when its start or stop is not a whole number; "Live" when it
+    // is on air (isOnAir).
     static std::optional<ProgrammeLine>
     programmeLine(const ProgramModel& program, const QDateTime& now, const QString& timePattern);
 
