@@ -37,6 +37,16 @@ public:
     Q_INVOKABLE bool clearFaults() { return server_.clearFaults(); }
     Q_INVOKABLE QString baseUrl() const { return server_.baseUrl(); }
     Q_INVOKABLE int requestCount(const QString& path) { return server_.requestCount(path); }
+    // The open playlist box and the core box, as the app stores them.
+    Q_INVOKABLE QString storedData(const QString& key) const {
+        return ServiceRegistry::instance().get<StorageRepository>().getStringData(key);
+    }
+    Q_INVOKABLE void saveData(const QString& key, const QString& value) {
+        ServiceRegistry::instance().get<StorageRepository>().saveStringData(key, value);
+    }
+    Q_INVOKABLE void saveCoreData(const QString& key, const QString& value) {
+        ServiceRegistry::instance().get<StorageRepository>().saveCoreData(key, value);
+    }
 
     // Deletes every playlist of this device through the portal's web page API; the number left.
     Q_INVOKABLE int deletePlaylists() {
