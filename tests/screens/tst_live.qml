@@ -102,21 +102,23 @@ TestCase {
         verify(adult > 0)
         mouseClick(row(adult))
         var pin = null
-        tryVerify(function() { pin = findChild(win.contentItem, "pinInput"); return pin !== null && pin.activeFocus }, 3000)
+        tryVerify(function() { pin = findChild(win.contentItem.parent, "pinInput"); return pin !== null && pin.activeFocus }, 3000)
         var code = Util.getLockCode()
         var wrong = code === "1357" ? "2468" : "1357"
         for (var i = 0; i < wrong.length; ++i) keyClick(wrong.charAt(i))
-        tryVerify(function() { var w = findChild(win.contentItem, "wrongPinLine"); return w && w.visible })
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { var w = findChild(win.contentItem.parent, "wrongPinLine"); return w && w.text !== "" })
         // Nothing changed: the channel before still plays, the adult one did not start.
         compare(m.playUrl, before)
         verify(m.selectedChannel.channelId !== "111")
         keyClick(Qt.Key_Escape) // closes the dialog
-        tryVerify(function() { return findChild(win.contentItem, "pinInput") === null })
+        tryVerify(function() { return findChild(win.contentItem.parent, "pinInput") === null })
         compare(m.playUrl, before)
         // The right PIN plays it.
         mouseClick(row(adult))
-        tryVerify(function() { pin = findChild(win.contentItem, "pinInput"); return pin !== null && pin.activeFocus }, 3000)
+        tryVerify(function() { pin = findChild(win.contentItem.parent, "pinInput"); return pin !== null && pin.activeFocus }, 3000)
         for (i = 0; i < code.length; ++i) keyClick(code.charAt(i))
+        keyClick(Qt.Key_Return)
         tryVerify(function() { return m.selectedChannel.channelId === "111" })
         verify(m.playUrl.indexOf("/111.") > 0)
         closeLive()
