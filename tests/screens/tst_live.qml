@@ -123,4 +123,52 @@ TestCase {
         verify(m.playUrl.indexOf("/111.") > 0)
         closeLive()
     }
+
+    function test_3_catchUpPlaysAPastProgrammeThenThePreviewPlaysLiveAgain() {
+        openLive()
+        var m = live.screenModel
+        mouseClick(row(m.channels.rowOf("101"))) // a channel with an archive
+        tryVerify(function() { return m.selectedChannel.channelId === "101" })
+        var button = findChild(live, "catchUpButton")
+        verify(button.visible)
+        mouseClick(button)
+        tryVerify(function() { return stack().currentItem.objectName === "catchUpScreen" && !stack().busy }, 5000)
+        var screen = stack().currentItem
+        var c = screen.screenModel
+        tryVerify(function() { return c.loaded }, 5000)
+        verify(!m.player.playing) // the preview waits
+        // Six days back, today and tomorrow; today chosen.
+        compare(c.days.length, 8)
+        compare(c.days[c.selectedDay], Qt.formatDate(new Date(), "yyyy-MM-dd"))
+        compare(c.selectedDay, 6)
+        var list = findChild(screen, "programList")
+        verify(list.count > 0)
+        // A programme of today that has ended.
+        var now = Date.now() / 1000
+        var pick = -1
+        for (var i = 0; i < list.count; ++i) {
+            list.positionViewAtIndex(i, ListView.Contain)
+            var item = list.itemAtIndex(i)
+            if (item && Number(item.start) < now - 3600 && item.hasArchive) { pick = i; break }
+        }
+        verify(pick >= 0, "no past programme today")
+        var item = list.itemAtIndex(pick)
+        mouseClick(item)
+        tryVerify(function() { return c.player !== null }, 3000)
+        var start = new Date(Number(item.start) * 1000)
+        verify(c.playUrl.indexOf("/streaming/timeshift.php?") > 0, c.playUrl)
+        verify(c.playUrl.indexOf("stream=101") > 0, c.playUrl)
+        verify(c.playUrl.indexOf("start=" + Qt.formatDateTime(start, "yyyy-MM-dd:hh-mm")) > 0, c.playUrl)
+        verify(/duration=[1-9][0-9]*$/.test(c.playUrl), c.playUrl)
+        positionAdvances(c)
+        c.closePlayer()
+        tryVerify(function() { return c.player === null })
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return stack().currentItem === live && !stack().busy }, 5000)
+        // The preview plays the live stream again.
+        verify(m.previewActive)
+        verify(m.playUrl.indexOf("/live/") > 0 && m.playUrl.indexOf("/101.") > 0, m.playUrl)
+        positionAdvances(m)
+        closeLive()
+    }
 }
