@@ -75,6 +75,16 @@ TestCase {
         verify(findChild(first, "programTitle").text.length > 0)
         positionAdvances(m)
 
+        // A like rebuilds the screen; the user's pause stays and the stream is not reopened.
+        m.player.pause()
+        tryVerify(function() { return !m.player.playing })
+        var liked = m.selectedChannel.liked
+        mouseClick(findChild(live, "favouriteButton"))
+        tryVerify(function() { return m.selectedChannel.liked !== liked && TestServer.storedData("favorite-channels").split(",").indexOf(id) >= 0 === !liked }, 3000)
+        wait(300)
+        verify(!m.player.playing)
+        m.player.play()
+
         // Full screen, then next: the channel after it plays and is recorded as watched.
         var preview = findChild(live, "preview")
         mouseClick(findChild(preview.controlsItem, "previewButton"))
