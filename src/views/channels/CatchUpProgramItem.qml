@@ -10,7 +10,7 @@ Rectangle {
     required property string description
     required property bool hasArchive
     property bool selected: false
-    property bool onAir: false
+    property bool airing: false
     signal tapped()
 
     height: selected ? 110 : 50
@@ -31,7 +31,7 @@ Rectangle {
         }
         Rectangle {
             objectName: "liveLabel"
-            visible: root.onAir
+            visible: root.airing
             width: 40
             height: 17
             color: "red"
@@ -39,7 +39,7 @@ Rectangle {
             Text { anchors.centerIn: parent; text: "Live"; color: "white"; font.pixelSize: 12 }
         }
         Image {
-            visible: !root.onAir && root.hasArchive
+            visible: !root.airing && root.hasArchive
             width: 16
             height: 16
             source: AppColors.images + "clock.png"

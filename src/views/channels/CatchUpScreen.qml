@@ -129,7 +129,7 @@ FocusScope {
                 required property string programId
                 width: programList.width
                 selected: index === catchUp.selectedProgram
-                onAir: programId === catchUp.currentProgramId
+                airing: programId === catchUp.currentProgramId
                 onTapped: catchUp.playProgram(index)
             }
         }
@@ -161,7 +161,7 @@ FocusScope {
                 }
             }
         }
-        onLoaded: item.forceActiveFocus()
+        onLoaded: (item as Item).forceActiveFocus()
         onActiveChanged: if (!active) root.forceActiveFocus()
     }
 
