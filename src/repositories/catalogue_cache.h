@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/utils/clock.h"
 #include "shared/utils/enums.h"
 
 #include <QDateTime>
@@ -28,7 +29,7 @@ public:
     explicit CatalogueCache(StorageRepository& storage);
 
     void setClock(Clock clock) { clock_ = std::move(clock); }
-    QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
+    QDateTime now() const { return clock_ ? clock_() : clock::now(); }
 
     // The store key of a kind's list ("saved-movies", ...); empty for kinds without a copy.
     static QString keyOf(ContentsType kind, bool categories);

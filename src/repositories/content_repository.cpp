@@ -1,5 +1,6 @@
 #include "repositories/content_repository.h"
 
+#include "models/program_on_air.h"
 #include "repositories/json_text.h"
 #include "repositories/m3u_parser.h"
 #include "repositories/storage_repository.h"
@@ -288,9 +289,10 @@ QCoro::Task<QJsonObject> ContentRepository::getDetails(ContentsType kind, QStrin
 }
 
 QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString channelId) {
-    const QDateTime now = cache_.now();
-    const qint64 nowSeconds = now.toSecsSinceEpoch();
-    const QDate today = now.date();
+    // An M3U playlist has no Xtream API to ask.
+    if (AppGlobals::instance().isM3u)
+        co_return ProgramGuide{};
+    const qint64 nowSeconds = cache_.now().toSecsSinceEpoch();
     const QJsonObject answer = co_await getObject(
         actionUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(channelId)),
         QStringLiteral("get_simple_data_table"));
@@ -307,14 +309,7 @@ QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString channelId) {
                 throw json::RecordError("a guide entry is not an object");
             auto program = std::make_shared<ProgramModel>(value.toObject());
             programs.append(program);
-            if (guide.currentProgram)
-                continue;
-            bool startOk = false;
-            bool stopOk = false;
-            const qint64 start = program->start.toLongLong(&startOk);
-            const qint64 stop = program->stop.toLongLong(&stopOk);
-            if (startOk && stopOk && QDateTime::fromSecsSinceEpoch(start).date() == today &&
-                start < nowSeconds && nowSeconds < stop)
+            if (!guide.currentProgram && isOnAir(*program, nowSeconds))
                 guide.currentProgram = program;
         }
         guide.programs = std::move(programs);

@@ -2,6 +2,7 @@
 // key table, the track choosers, the watched mark and the channel information.
 
 #include "player_screen_fixture.h"
+#include "shared/utils/clock.h"
 #include "unit/player_test_media.h"
 #include "views/common/player_control_bar_model.h"
 
@@ -191,14 +192,16 @@ TEST_F(PlayerControlBarModelTest, ProgrammeLines) {
     const Case cases[] = {
         {"on air", midnight.addSecs(20 * 3600), midnight.addSecs(21 * 3600),
          midnight.addSecs(20 * 3600 + 600), true},
-        {"started yesterday", midnight.addSecs(-1800), midnight.addSecs(1800),
-         midnight.addSecs(600), false},
+        // 00:10 within a programme from 23:30 to 00:30: still on air after midnight.
+        {"across midnight", midnight.addSecs(-1800), midnight.addSecs(1800), midnight.addSecs(600),
+         true},
         {"not yet", midnight.addSecs(21 * 3600), midnight.addSecs(22 * 3600),
          midnight.addSecs(20 * 3600), false},
         {"just ended", midnight.addSecs(20 * 3600), midnight.addSecs(21 * 3600),
          midnight.addSecs(21 * 3600), false},
         {"at its first second", midnight.addSecs(20 * 3600), midnight.addSecs(21 * 3600),
-         midnight.addSecs(20 * 3600), false},
+         midnight.addSecs(20 * 3600), true},
+        {"days old", midnight.addDays(-3), midnight.addDays(-3).addSecs(3600), midnight, false},
     };
     for (const Case& c : cases) {
         const auto line = PlayerControlBarModel::programmeLine(*programme(c.start, c.stop, "News"),
@@ -238,6 +241,17 @@ TEST_F(PlayerControlBarModelTest, ChannelAndCatchUpInformation) {
     channel->programs.reset();
     b->setChannel(channel);
     EXPECT_TRUE(b->currentProgramme().isEmpty());
+
+    // The "Live" mark reads the app's clock: at 00:10 the programme from 23:30 to 00:30 is on air.
+    const QDateTime tenPast(QDate::currentDate(), QTime(0, 10));
+    clock::ScopedTimeSource at([&] { return tenPast; });
+    channel->programs =
+        ProgramList{programme(tenPast.addSecs(-2400), tenPast.addSecs(1200), "Late")};
+    b->setChannel(channel);
+    EXPECT_EQ(b->currentProgramme()["live"], true);
+    channel->programs = ProgramList{programme(tenPast.addSecs(600), tenPast.addSecs(1200), "Soon")};
+    b->setChannel(channel);
+    EXPECT_EQ(b->currentProgramme()["live"], false);
 
     // Catch-up: the selected programme of the catalogue state and the one after it.
     auto catchUp = bar(&p, "program");

@@ -39,6 +39,13 @@ public:
     Q_INVOKABLE bool clearFaults() { return server_.clearFaults(); }
     Q_INVOKABLE QString baseUrl() const { return server_.baseUrl(); }
     Q_INVOKABLE int requestCount(const QString& path) { return server_.requestCount(path); }
+    // The open playlist box and the core box, as the app stores them.
+    Q_INVOKABLE QString storedData(const QString& key) const {
+        return ServiceRegistry::instance().get<StorageRepository>().getStringData(key);
+    }
+    Q_INVOKABLE void saveData(const QString& key, const QString& value) {
+        ServiceRegistry::instance().get<StorageRepository>().saveStringData(key, value);
+    }
     // A setting of the core box, as the settings screen would store it.
     Q_INVOKABLE void saveCoreData(const QString& key, const QString& value) {
         ServiceRegistry::instance().get<StorageRepository>().saveCoreData(key, value);

@@ -265,17 +265,31 @@ TEST_F(ContentRepositoryTest, CurrentProgramme) {
     EXPECT_EQ(guide.currentProgram->id, todays["id"].toString());
     EXPECT_EQ(guide.currentProgram->title, todays["title"].toString()); // kept base-64
 
-    // At the very second one programme ends and the next begins, neither is on air.
+    // At the very second one programme ends and the next begins, the one beginning is on air.
     now = QDateTime::fromSecsSinceEpoch(start);
-    EXPECT_FALSE(QCoro::waitFor(repository.getPrograms("101")).currentProgram);
-    // Nor at midnight, between the last programme of yesterday and the first of today.
-    now = today.startOfDay();
-    EXPECT_FALSE(QCoro::waitFor(repository.getPrograms("101")).currentProgram);
+    guide = QCoro::waitFor(repository.getPrograms("101"));
+    ASSERT_TRUE(guide.currentProgram);
+    EXPECT_EQ(guide.currentProgram->id, todays["id"].toString());
+    // Just after midnight a programme is on air, whichever day it started.
+    now = today.startOfDay().addSecs(600);
+    guide = QCoro::waitFor(repository.getPrograms("101"));
+    ASSERT_TRUE(guide.currentProgram);
+    EXPECT_LE(guide.currentProgram->start.toLongLong(), now.toSecsSinceEpoch());
+    EXPECT_GT(guide.currentProgram->stop.toLongLong(), now.toSecsSinceEpoch());
     // Far outside the guide.
     now = today.addDays(5).startOfDay().addSecs(3600 * 12);
     guide = QCoro::waitFor(repository.getPrograms("101"));
     EXPECT_TRUE(guide.programs.has_value());
     EXPECT_FALSE(guide.currentProgram);
+}
+
+// An M3U playlist has no Xtream API: asking for a guide sends nothing.
+TEST_F(ContentRepositoryTest, NoGuideRequestForM3u) {
+    AppGlobals::instance().isM3u = true;
+    const int before = server->requestCount("/player_api.php");
+    EXPECT_TRUE(QCoro::waitFor(repository.getPrograms("101")).isEmpty());
+    EXPECT_EQ(server->requestCount("/player_api.php"), before);
+    AppGlobals::instance().isM3u = false;
 }
 
 TEST_F(ContentRepositoryTest, DetailsAndTheirAddresses) {

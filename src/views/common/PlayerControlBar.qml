@@ -12,6 +12,8 @@ FocusScope {
     property int contentType: ContentsType.Movie // movie, episod, channel, program
     property string title: ""
     property string watchKey: ""
+    // Live channels and catch-up: the channel whose information shows.
+    property channelRef channel
     // Episodes only: whether the screen offers its episode list.
     property bool episodesOffered: false
     property PlayerVideo video: null // the PlayerVideo holding this layer
@@ -37,6 +39,7 @@ FocusScope {
         player: root.player
         contentType: root.contentType
         watchKey: root.watchKey
+        channel: root.channel
         onStopQuestionRequested: root.askStop()
         onTrackChooserRequested: (title, labels, selected, width, height, firstVisibleRow) => {
             var d = Dialogs.alert(chooserBody, title, width, height, {

@@ -1,6 +1,8 @@
 #include "views/common/player_control_bar_model.h"
 
+#include "models/program_on_air.h"
 #include "repositories/util_repository.h"
+#include "shared/utils/clock.h"
 #include "shared/utils/time_texts.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
@@ -202,13 +204,12 @@ std::optional<ProgrammeLine> PlayerControlBarModel::programmeLine(const ProgramM
     bool startOk = false;
     bool stopOk = false;
     const qint64 start = program.start.toLongLong(&startOk);
-    const qint64 stop = program.stop.toLongLong(&stopOk);
+    program.stop.toLongLong(&stopOk);
     if (!startOk || !stopOk)
         return std::nullopt;
     const QDateTime startTime = QDateTime::fromSecsSinceEpoch(start);
-    const qint64 nowSeconds = now.toSecsSinceEpoch();
     ProgrammeLine line;
-    line.live = startTime.date() == now.date() && nowSeconds > start && nowSeconds < stop;
+    line.live = isOnAir(program, now.toSecsSinceEpoch());
     line.startText = formatDatePattern(startTime, timePattern);
     line.title = UtilRepository::decodeBase64(program.title).value_or(QString());
     return line;
@@ -235,7 +236,7 @@ void PlayerControlBarModel::refreshChannelInfo() {
     }
     if (currentProgram || nextProgram) {
         const QString pattern = util().getTimeFormat();
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = clock::now();
         if (currentProgram)
             current = programmeLine(*currentProgram, now, pattern);
         if (nextProgram)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/record_refs.h"
 #include "models/channel_model.h"
 #include "models/program_model.h"
 #include "player/player.h"
@@ -42,6 +43,9 @@ class PlayerControlBarModel : public ScreenModel, public QQmlParserStatus, publi
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY controlsShownChanged)
     Q_PROPERTY(int hideDelay READ hideDelay WRITE setHideDelay NOTIFY hideDelayChanged)
+    // The live channel (or the catch-up channel) whose information shows.
+    Q_PROPERTY(
+        lumora::ChannelRef channel READ channelRef WRITE setChannelRef NOTIFY channelInfoChanged)
     Q_PROPERTY(QString channelTitle READ channelTitle NOTIFY channelInfoChanged)
     Q_PROPERTY(QString channelIcon READ channelIcon NOTIFY channelInfoChanged)
     Q_PROPERTY(QVariantMap currentProgramme READ currentProgramme NOTIFY channelInfoChanged)
@@ -67,6 +71,9 @@ public:
 
     // The channel whose information shows for "channel" and "program" (C++ screens).
     void setChannel(const ChannelPtr& channel);
+    ChannelRef channelRef() const { return ChannelRef(channel_); }
+    // Always refreshes: the record's guide may have changed in place.
+    void setChannelRef(const ChannelRef& channel) { setChannel(channel.record); }
     QString channelTitle() const { return channel_ ? channel_->title : QString(); }
     QString channelIcon() const { return channel_ ? channel_->icon : QString(); }
     QVariantMap currentProgramme() const { return current_ ? current_->toMap() : QVariantMap(); }
@@ -93,8 +100,8 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    // A programme's line, or nothing when its start or stop is not a whole number. On air: it
-    // started today (local calendar date) and now lies strictly between start and stop.
+    // A programme's line, or nothing when its start or stop is not a whole number; "Live" when it
+    // is on air (isOnAir).
     static std::optional<ProgrammeLine>
     programmeLine(const ProgramModel& program, const QDateTime& now, const QString& timePattern);
 

@@ -1,0 +1,230 @@
+import QtQuick
+import QtQuick.Controls
+import Lumora
+
+// Live TV: the categories, the numbered channels of the chosen one, and at the right the
+// selected channel playing in a preview with its guide, Catch Up and the favourite button. The
+// contents browser hosts it; opened as a screen of its own it closes itself.
+FocusScope {
+    id: root
+    objectName: "channelsScreen"
+    property bool gridLayout: false
+    property bool categoryChosen: false
+    // A search result to show selected.
+    property string categoryId: ""
+    property string channelId: ""
+    readonly property bool standalone: StackView.view !== null
+    readonly property alias screenModel: live
+    property bool leaving: false
+    property int catchUpDepth: -1
+
+    signal categoryChosenRequested()
+    signal leaveRequested()
+
+    function leave() {
+        if (leaving) return
+        leaving = true
+        root.leaveRequested()
+        if (standalone) MyApp.navigator.back()
+    }
+    function openCatchUp() {
+        var depth = MyApp.navigator.depth
+        if (MyApp.navigator.open(Navigator.CatchUp, { channel: live.selectedChannel })) {
+            catchUpDepth = depth
+            live.previewActive = false
+        }
+    }
+
+    ChannelsScreenModel {
+        id: live
+        gridLayout: root.gridLayout
+        categoryChosen: root.categoryChosen
+        onCategoryChosenRequested: root.categoryChosenRequested()
+    }
+    Connections {
+        target: MyApp.navigator
+        function onDepthChanged() {
+            if (root.catchUpDepth >= 0 && MyApp.navigator.depth <= root.catchUpDepth) {
+                root.catchUpDepth = -1
+                live.previewActive = true
+            }
+        }
+    }
+
+    focus: true
+    Keys.onEscapePressed: root.leave()
+
+    BackgroundWidget { anchors.fill: parent; visible: root.standalone }
+
+    LoadingWidget {
+        anchors.centerIn: parent
+        width: 80
+        height: 80
+        visible: live.loading
+    }
+
+    readonly property bool showCategories: !gridLayout || !categoryChosen
+    readonly property bool showChannels: !gridLayout || categoryChosen
+    readonly property real leftWidth: showChannels ? width * 5 / 9 : width
+
+    Item {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 10
+        visible: !live.loading
+
+        // Categories: rows in the list layout, tiles in the grid layout.
+        ListView {
+            id: categoryList
+            objectName: "categoryList"
+            visible: root.showCategories && !root.gridLayout
+            width: root.showChannels ? root.leftWidth * 4 / 9 - 10 : root.leftWidth
+            height: parent.height
+            clip: true
+            spacing: 4
+            model: live.categories
+            delegate: LiveCategoryItem {
+                required property int index
+                width: categoryList.width
+                height: 50
+                selected: index === live.selectedCategoryRow
+                onChosen: live.selectCategory(index)
+            }
+        }
+        GridView {
+            id: categoryGrid
+            objectName: "categoryGrid"
+            visible: root.showCategories && root.gridLayout
+            anchors.fill: parent
+            clip: true
+            readonly property int columns: Util.largeWindow ? 4 : 3
+            cellWidth: width / columns
+            cellHeight: 120
+            model: live.categories
+            delegate: Item {
+                id: tile
+                required property int index
+                required property string label
+                required property int itemCount
+                width: categoryGrid.cellWidth
+                height: categoryGrid.cellHeight
+                LiveCategoryItem {
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    label: tile.label
+                    itemCount: tile.itemCount
+                    selected: tile.index === live.selectedCategoryRow
+                    onChosen: live.selectCategory(tile.index)
+                }
+            }
+        }
+        Text {
+            anchors.centerIn: parent
+            visible: root.showCategories && live.categories.noContent && !live.loading
+            text: Util.getText("no_content", "No content")
+            color: "white"
+            font.pixelSize: 20
+        }
+
+        // Channels of the chosen category.
+        ListView {
+            id: channelList
+            objectName: "channelList"
+            visible: root.showChannels
+            x: root.gridLayout ? 0 : categoryList.width + 10
+            width: root.gridLayout ? root.leftWidth - 10 : root.leftWidth * 5 / 9 - 10
+            height: parent.height
+            clip: true
+            spacing: 2
+            model: live.channels
+            delegate: ChannelItem {
+                required property int index
+                width: channelList.width
+                selected: index === live.selectedChannelRow
+                onChosen: live.selectChannel(index)
+            }
+        }
+
+        // The preview, the channel's title, its guide and the buttons.
+        Item {
+            id: rightPanel
+            objectName: "rightPanel"
+            visible: root.showChannels && live.channels.count > 0 && live.selectedChannel.valid
+            x: root.leftWidth
+            width: parent.width - x
+            height: parent.height
+
+            PlayerVideo {
+                id: preview
+                objectName: "preview"
+                width: parent.width
+                height: parent.height / 2
+                player: live.player
+                subtitleEnabled: live.subtitleEnabled
+                subtitleSize: live.subtitleSize
+                subtitleColor: live.subtitleColor
+                subtitleBackground: live.subtitleBackground
+                focus: true
+                controls: Component {
+                    PlayerControlBar {
+                        player: live.player
+                        contentType: ContentsType.Channel
+                        channel: live.selectedChannel
+                        watchKey: live.playUrl !== "" ? live.selectedChannel.channelId : ""
+                        onSkipRequested: (next) => live.skip(next)
+                    }
+                }
+            }
+            Text {
+                id: channelTitle
+                objectName: "channelTitle"
+                anchors.top: preview.bottom
+                anchors.topMargin: 10
+                width: parent.width
+                text: live.selectedChannel.title
+                elide: Text.ElideRight
+                color: "white"
+                font: AppFonts.headlineMedium
+            }
+            ListView {
+                id: guideList
+                objectName: "guideList"
+                anchors.top: channelTitle.bottom
+                anchors.topMargin: 8
+                anchors.bottom: buttons.top
+                width: parent.width
+                clip: true
+                interactive: false
+                model: live.programs
+                delegate: ProgramItem {
+                    required property int index
+                    width: guideList.width
+                    highlighted: index === 0
+                }
+            }
+            Row {
+                id: buttons
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                spacing: 10
+                NormalBtn {
+                    objectName: "catchUpButton"
+                    visible: live.catchUpOffered
+                    btnWidth: 120
+                    title: Util.getText("catch_up", "Catch Up")
+                    onTapped: root.openCatchUp()
+                }
+                NormalBtn {
+                    objectName: "favouriteButton"
+                    btnWidth: 180
+                    title: live.selectedChannel.liked
+                           ? Util.getText("remove_favorites", "Remove from Favorite")
+                           : Util.getText("add_to_favorite", "Add to Favorite")
+                    onTapped: live.toggleFavourite()
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: live.start(root.categoryId, root.channelId)
+}

@@ -1,0 +1,333 @@
+#include "views/channels/channels_screen_model.h"
+
+#include "repositories/content_repository.h"
+#include "repositories/history_lists.h"
+#include "repositories/player_repository.h"
+#include "repositories/storage_keys.h"
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+#include "shared/config/app_globals.h"
+#include "state/content_bloc.h"
+
+#include <QPointer>
+
+namespace lumora {
+
+namespace {
+// Guide rows shown: the one on air and up to three after it.
+constexpr int guideRows = 4;
+} // namespace
+
+ChannelsScreenModel::ChannelsScreenModel(QObject* parent) : ChannelsScreenModel(nullptr, parent) {}
+
+ChannelsScreenModel::ChannelsScreenModel(Player* player, QObject* parent)
+    : ScreenModel(parent), player_(player ? player : new Player(this)),
+      categories_(new CategoryListModel(&util(), this)), channels_(new ChannelListModel(this)),
+      programs_(new ProgramListModel(this)) {
+    if (player)
+        player->setParent(this);
+    subtitleEnabled_ = util().getSubtitleEnabled();
+    subtitleSize_ = util().getSubtitleSize();
+    subtitleColor_ = util().getSubtitleColor(false);
+    subtitleBackground_ = util().getSubtitleColor(true);
+    follow(contentBloc(), [this](const ContentState& state) { rebuild(state); });
+}
+
+ChannelsScreenModel::~ChannelsScreenModel() {
+    player_->dispose();
+}
+
+void ChannelsScreenModel::setGridLayout(bool grid) {
+    if (grid == gridLayout_)
+        return;
+    gridLayout_ = grid;
+    emit layoutChanged();
+    if (started_)
+        rebuild(contentBloc().state());
+}
+
+void ChannelsScreenModel::setCategoryChosen(bool chosen) {
+    if (chosen == categoryChosen_)
+        return;
+    categoryChosen_ = chosen;
+    emit layoutChanged();
+    if (started_)
+        rebuild(contentBloc().state());
+}
+
+int ChannelsScreenModel::selectedCategoryRow() const {
+    return categories_->rowOf(categoryId_);
+}
+
+int ChannelsScreenModel::selectedChannelRow() const {
+    return selected_ ? channels_->rowOf(selected_->id) : -1;
+}
+
+bool ChannelsScreenModel::catchUpOffered() const {
+    return selected_ && !AppGlobals::instance().isM3u;
+}
+
+void ChannelsScreenModel::setPreviewActive(bool active) {
+    if (active == previewActive_)
+        return;
+    previewActive_ = active;
+    emit previewActiveChanged();
+    if (active)
+        openPreview(true); // a live stream paused for a while is stale: start it afresh
+    else
+        player_->pause();
+}
+
+void ChannelsScreenModel::start(const QString& categoryId, const QString& channelId) {
+    started_ = true;
+    const ContentState& state = contentBloc().state();
+    if (!channelId.isEmpty()) {
+        for (const ChannelPtr& channel : state.channels) {
+            if (channel->id == channelId) {
+                categoryId_ = categoryId.isEmpty() ? channel->categoryId : categoryId;
+                firstBuild_ = false;
+                rebuild(state);
+                choose(channel, false);
+                return;
+            }
+        }
+    }
+    rebuild(state);
+}
+
+void ChannelsScreenModel::rebuild(const ContentState& state) {
+    if (!started_)
+        return;
+    const bool loading = state.status == ContentProcessStatus::LOADING;
+    if (loading != loading_) {
+        loading_ = loading;
+        emit loadingChanged();
+    }
+    if (loading)
+        return;
+    const bool grid = gridLayout_;
+    const bool filterCategories = grid && !categoryChosen_;
+    searchText_ = state.searchTitle;
+
+    allCategories_ = state.channelCategories;
+    categories_->setHiddenIds(storage().getLockedCategories(ContentsType::channel));
+    categories_->setFilterText(filterCategories ? searchText_ : QString());
+    categories_->setItems(state.channels);
+    categories_->setRecords(state.channelCategories);
+
+    if (categoryId_.isEmpty() && categories_->count() > 0) {
+        const int index = state.selectedChannelCategoryIndex;
+        int row = index;
+        if (index < 0)
+            row = categories_->count() >= 2 ? 1 : 0;
+        else if (index >= categories_->count())
+            row = 0;
+        categoryId_ = categories_->recordAt(row).record->id;
+    }
+
+    channels_->setSortType(storage().getCoreData(storage_keys::sortChannelType));
+    channels_->setWatchedIds(
+        history_lists::read(storage().getStringData(storage_keys::watchedChannels)));
+    channels_->setCategoryId(categoryId_);
+    channels_->setSearchText(filterCategories ? QString() : searchText_);
+    channels_->setRecords(state.channels, state.channelTitles);
+
+    if (firstBuild_ && categories_->count() > 0) {
+        firstBuild_ = false;
+        if (channels_->count() > 0) {
+            const int index = state.selectedChannelIndex;
+            const int row = index >= 0 && index < channels_->count() ? index : 0;
+            choose(channels_->record(row), false);
+            return;
+        }
+    }
+    // A reload brings new records: follow the selected channel by its id.
+    if (selected_ && !state.channels.contains(selected_)) {
+        for (const ChannelPtr& channel : state.channels) {
+            if (channel->id == selected_->id) {
+                channel->programs = selected_->programs;
+                selected_ = channel;
+                break;
+            }
+        }
+    }
+    emit selectionChanged();
+    sendSelection();
+    openPreview(false);
+}
+
+CategoryPtr ChannelsScreenModel::categoryOf(const ChannelModel& channel) const {
+    for (const CategoryPtr& category : allCategories_) {
+        if (category->id == channel.categoryId)
+            return category;
+    }
+    return nullptr;
+}
+
+bool ChannelsScreenModel::needsPin(const ChannelModel& channel) const {
+    const CategoryPtr category = categoryOf(channel);
+    if (category && category->id == unlockedCategoryId_)
+        return false;
+    return (category && UtilRepository::isAdult(category->title)) ||
+           UtilRepository::isAdult(channel.title);
+}
+
+void ChannelsScreenModel::selectCategory(int row) {
+    const CategoryPtr category = categories_->record(row);
+    if (!category)
+        return;
+    auto apply = [this, id = category->id] {
+        categoryId_ = id;
+        programs_->setRecords({});
+        guideLoaded_ = false;
+        emit guideChanged();
+        if (gridLayout_) {
+            categoryChosen_ = true;
+            emit layoutChanged();
+            emit categoryChosenRequested();
+        }
+        rebuild(contentBloc().state());
+    };
+    if (UtilRepository::isAdult(category->title) && category->id != unlockedCategoryId_) {
+        QPointer<ChannelsScreenModel> self(this);
+        util().showLockAlert([self, apply, id = category->id] {
+            if (!self)
+                return;
+            self->unlockedCategoryId_ = id;
+            apply();
+        });
+        return;
+    }
+    apply();
+}
+
+void ChannelsScreenModel::selectChannel(int row) {
+    const ChannelPtr channel = channels_->record(row);
+    if (!channel || !categoryOf(*channel))
+        return;
+    if (needsPin(*channel)) {
+        QPointer<ChannelsScreenModel> self(this);
+        util().showLockAlert([self, channel] {
+            if (self)
+                self->choose(channel, true, true);
+        });
+        return;
+    }
+    choose(channel, true);
+}
+
+void ChannelsScreenModel::skip(bool next) {
+    const int current = selectedChannelRow();
+    int target = -1;
+    if (next) {
+        if (current + 1 >= channels_->count())
+            return;
+        target = current + 1;
+    } else {
+        if (current <= 0)
+            return;
+        target = current - 1;
+    }
+    const ChannelPtr channel = channels_->record(target);
+    if (!channel)
+        return;
+    QPointer<ChannelsScreenModel> self(this);
+    auto step = [self, channel] {
+        if (!self)
+            return;
+        self->choose(channel, false, true);
+        self->contentBloc().watched(ContentsType::channel, channel->id);
+    };
+    if (needsPin(*channel))
+        util().showLockAlert(step);
+    else
+        step();
+}
+
+void ChannelsScreenModel::choose(const ChannelPtr& channel, bool reopen, bool pinGiven) {
+    const bool changed = channel != selected_;
+    selected_ = channel;
+    allowedChannel_ = pinGiven ? channel : (changed ? nullptr : allowedChannel_);
+    if (changed) {
+        programs_->setRecords({});
+        guideLoaded_ = false;
+        emit guideChanged();
+    }
+    emit selectionChanged();
+    sendSelection();
+    openPreview(reopen);
+    if (!guideLoaded_)
+        loadGuide(channel);
+}
+
+void ChannelsScreenModel::toggleFavourite() {
+    if (selected_)
+        contentBloc().liked(ContentsType::channel, selected_->id, !selected_->liked);
+}
+
+void ChannelsScreenModel::retry() {
+    openPreview(true);
+}
+
+void ChannelsScreenModel::sendSelection() {
+    const ContentState& state = contentBloc().state();
+    const int categoryRow = selectedCategoryRow();
+    const int channelRow = selectedChannelRow();
+    if (categoryRow != state.selectedChannelCategoryIndex) {
+        contentBloc().selectChannel(true, categoryRow);
+        if (channelRow >= 0)
+            contentBloc().selectChannel(false, channelRow);
+    } else if (channelRow != state.selectedChannelIndex) {
+        contentBloc().selectChannel(false, channelRow);
+    }
+}
+
+QString ChannelsScreenModel::urlOf(const ChannelModel& channel) const {
+    if (AppGlobals::instance().isM3u)
+        return channel.m3uUrl;
+    return playerRepository().getPlayUrl(QStringLiteral("live"), channel.id, channel.extension);
+}
+
+void ChannelsScreenModel::openPreview(bool force) {
+    // The preview never starts a channel that needs the PIN on its own.
+    const bool mayPlay = selected_ && (allowedChannel_ == selected_ || !needsPin(*selected_));
+    const QString url = mayPlay ? urlOf(*selected_) : QString();
+    if (url == playUrl_ && !force)
+        return; // a rebuild keeps the user's pause and does not retry a broken stream
+    if (url != playUrl_) {
+        playUrl_ = url;
+        emit playUrlChanged();
+    }
+    if (url.isEmpty()) {
+        player_->pause();
+        return;
+    }
+    player_->open(QStringList{url}, 0);
+    player_->setSubtitleTrack(QStringLiteral("no"));
+    if (!previewActive_)
+        player_->pause();
+}
+
+QCoro::Task<> ChannelsScreenModel::loadGuide(ChannelPtr channel) {
+    if (!channel || AppGlobals::instance().isM3u) {
+        guideLoaded_ = true;
+        emit guideChanged();
+        co_return;
+    }
+    QPointer<ChannelsScreenModel> self(this);
+    const ProgramGuide guide = co_await contentRepository().getPrograms(channel->id);
+    // A newer selection asked for its own guide.
+    if (!self || selected_ != channel)
+        co_return;
+    if (guide.programs && guide.currentProgram) {
+        const qsizetype from = guide.programs->indexOf(guide.currentProgram);
+        const ProgramList shown = guide.programs->mid(from, guideRows);
+        channel->programs = shown;
+        programs_->setRecords(shown);
+        emit selectionChanged(); // the control bar reads the channel's guide
+    }
+    guideLoaded_ = true;
+    emit guideChanged();
+}
+
+} // namespace lumora

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "lists/category_list_model.h"
+#include "lists/channel_list_model.h"
+#include "lists/program_list_model.h"
+#include "lists/record_refs.h"
+#include "models/channel_model.h"
+#include "player/player.h"
+#include "state/content_state.h"
+#include "views/screen/screen_model.h"
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+namespace lumora {
+
+// The live channels screen without its pixels: the categories and channels listed (locked
+// categories hidden, channels in the "sort-channel-type" order), the selection kept by identity,
+// the preview's stream, the guide of the selected channel, favourites and the parental check.
+// It owns the preview's player.
+class ChannelsScreenModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(lumora::Player* player READ player CONSTANT)
+    Q_PROPERTY(lumora::CategoryListModel* categories READ categories CONSTANT)
+    Q_PROPERTY(lumora::ChannelListModel* channels READ channels CONSTANT)
+    Q_PROPERTY(lumora::ProgramListModel* programs READ programs CONSTANT)
+    Q_PROPERTY(bool gridLayout READ gridLayout WRITE setGridLayout NOTIFY layoutChanged)
+    Q_PROPERTY(bool categoryChosen READ categoryChosen WRITE setCategoryChosen NOTIFY layoutChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(int selectedCategoryRow READ selectedCategoryRow NOTIFY selectionChanged)
+    Q_PROPERTY(int selectedChannelRow READ selectedChannelRow NOTIFY selectionChanged)
+    Q_PROPERTY(lumora::ChannelRef selectedChannel READ selectedChannel NOTIFY selectionChanged)
+    Q_PROPERTY(bool guideLoaded READ guideLoaded NOTIFY guideChanged)
+    // What the preview plays; empty while nothing may play (no channel, or a PIN is awaited).
+    Q_PROPERTY(QString playUrl READ playUrl NOTIFY playUrlChanged)
+    Q_PROPERTY(
+        bool previewActive READ previewActive WRITE setPreviewActive NOTIFY previewActiveChanged)
+    // M3U playlists have no archive to ask.
+    Q_PROPERTY(bool catchUpOffered READ catchUpOffered NOTIFY selectionChanged)
+    Q_PROPERTY(bool subtitleEnabled READ subtitleEnabled CONSTANT)
+    Q_PROPERTY(double subtitleSize READ subtitleSize CONSTANT)
+    Q_PROPERTY(QColor subtitleColor READ subtitleColor CONSTANT)
+    Q_PROPERTY(QColor subtitleBackground READ subtitleBackground CONSTANT)
+
+public:
+    explicit ChannelsScreenModel(QObject* parent = nullptr);
+    // Tests give their own (headless) player; it becomes the model's child.
+    explicit ChannelsScreenModel(Player* player, QObject* parent = nullptr);
+    ~ChannelsScreenModel() override;
+
+    Player* player() const { return player_; }
+    CategoryListModel* categories() const { return categories_; }
+    ChannelListModel* channels() const { return channels_; }
+    ProgramListModel* programs() const { return programs_; }
+    bool gridLayout() const { return gridLayout_; }
+    void setGridLayout(bool grid);
+    bool categoryChosen() const { return categoryChosen_; }
+    void setCategoryChosen(bool chosen);
+    bool loading() const { return loading_; }
+    int selectedCategoryRow() const;
+    int selectedChannelRow() const;
+    ChannelRef selectedChannel() const { return ChannelRef(selected_); }
+    bool guideLoaded() const { return guideLoaded_; }
+    QString playUrl() const { return playUrl_; }
+    bool previewActive() const { return previewActive_; }
+    void setPreviewActive(bool active);
+    bool catchUpOffered() const;
+    bool subtitleEnabled() const { return subtitleEnabled_; }
+    double subtitleSize() const { return subtitleSize_; }
+    QColor subtitleColor() const { return subtitleColor_; }
+    QColor subtitleBackground() const { return subtitleBackground_; }
+
+    // Reads the settings and lists, and makes the first selection: the channel named here (a
+    // search result), else the one the catalogue state remembers, else the first of "all".
+    Q_INVOKABLE void start(const QString& categoryId = {}, const QString& channelId = {});
+    // A tap on a category; adult ones ask for the PIN first.
+    Q_INVOKABLE void selectCategory(int row);
+    // A click on a channel row; a channel of an adult category or with an adult title asks for
+    // the PIN unless its category was unlocked on this screen. The channel already playing is
+    // opened again (the user's way to retry).
+    Q_INVOKABLE void selectChannel(int row);
+    // Previous or next from a control bar; the channel stepped to counts as watched.
+    Q_INVOKABLE void skip(bool next);
+    Q_INVOKABLE void toggleFavourite();
+    // The no-signal state's retry.
+    Q_INVOKABLE void retry();
+
+    // Whether playing this channel needs the PIN on this screen.
+    bool needsPin(const ChannelModel& channel) const;
+
+signals:
+    void layoutChanged();
+    void loadingChanged();
+    void selectionChanged();
+    void guideChanged();
+    void playUrlChanged();
+    void previewActiveChanged();
+    // A category was picked in the grid layout; the host shows the channel list.
+    void categoryChosenRequested();
+
+private:
+    void rebuild(const ContentState& state);
+    void applyFilters();
+    void choose(const ChannelPtr& channel, bool reopen, bool pinGiven = false);
+    void openPreview(bool force);
+    void sendSelection();
+    QCoro::Task<> loadGuide(ChannelPtr channel);
+    QString urlOf(const ChannelModel& channel) const;
+    CategoryPtr categoryOf(const ChannelModel& channel) const;
+
+    Player* player_;
+    CategoryListModel* categories_;
+    ChannelListModel* channels_;
+    ProgramListModel* programs_;
+    bool gridLayout_ = false;
+    bool categoryChosen_ = false;
+    bool loading_ = false;
+    bool started_ = false;
+    bool firstBuild_ = true;
+    QString categoryId_; // the category listed, by identity
+    ChannelPtr selected_;
+    QString unlockedCategoryId_;
+    ChannelPtr allowedChannel_; // the PIN was given for it
+    bool guideLoaded_ = false;
+    QString playUrl_;
+    bool previewActive_ = true;
+    QString searchText_;
+    CategoryList allCategories_;
+    bool subtitleEnabled_ = true;
+    double subtitleSize_ = 20;
+    QColor subtitleColor_ = Qt::white;
+    QColor subtitleBackground_ = Qt::transparent;
+};
+
+} // namespace lumora

@@ -1,0 +1,184 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Lumora
+import LumoraTest
+
+// Live TV over the real Main.qml and the stand-in server: the preview plays the first channel of
+// "all", another channel plays with the guide on air, next from full screen marks it watched;
+// an adult channel under "all" asks for the PIN and a wrong PIN plays nothing.
+TestCase {
+    id: test
+    name: "Live"
+    when: windowShown
+
+    property var win: null
+    property var live: null
+
+    function stack() { return findChild(win.contentItem, "screenStack") }
+    function initTestCase() {
+        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
+        win = component.createObject(null)
+        tryVerify(function() { return stack().currentItem.objectName === "homeScreen" }, 9000)
+        tryVerify(function() { return !MyApp.navigator.opening })
+    }
+    function cleanupTestCase() {
+        win.destroy()
+        win = null
+        wait(50)
+    }
+    function openLive(props) {
+        verify(MyApp.navigator.open(Navigator.LiveChannels, props || {}))
+        tryVerify(function() { return stack().currentItem.objectName === "channelsScreen" && !stack().busy }, 5000)
+        live = stack().currentItem
+        tryVerify(function() { return live.screenModel.channels.count > 0 }, 10000)
+    }
+    function closeLive() {
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return stack().currentItem.objectName === "homeScreen" && !stack().busy }, 5000)
+        tryVerify(function() { return !MyApp.navigator.opening })
+    }
+    function row(index) {
+        var list = findChild(live, "channelList")
+        list.positionViewAtIndex(index, ListView.Contain)
+        wait(0)
+        return list.itemAtIndex(index)
+    }
+    function positionAdvances(model) {
+        tryVerify(function() { return model.player.playing && model.player.position > 0 }, 10000)
+        var p = model.player.position
+        tryVerify(function() { return model.player.position > p + 0.3 }, 10000)
+    }
+
+    function test_1_previewGuideFullScreenAndNext() {
+        openLive()
+        var m = live.screenModel
+        // The first channel of "all" plays on its own.
+        compare(m.categories.recordAt(m.selectedCategoryRow).categoryId, "all")
+        compare(m.selectedChannelRow, 0)
+        compare(m.selectedChannel.channelId, m.channels.recordAt(0).channelId)
+        positionAdvances(m)
+
+        // Another channel: it plays, and its guide starts with the programme on air.
+        mouseClick(row(1))
+        compare(m.selectedChannelRow, 1)
+        var id = m.selectedChannel.channelId
+        verify(m.playUrl.indexOf("/live/") > 0 && m.playUrl.indexOf("/" + id + ".") > 0, m.playUrl)
+        tryVerify(function() { return m.guideLoaded }, 5000)
+        var guide = findChild(live, "guideList")
+        tryVerify(function() { return guide.count > 0 && guide.itemAtIndex(0) !== null })
+        var first = guide.itemAtIndex(0)
+        var now = Date.now() / 1000
+        verify(Number(first.start) <= now && now < Number(first.stop))
+        verify(first.highlighted)
+        verify(findChild(first, "programTimes").text.indexOf("   ~ ") > 0)
+        verify(findChild(first, "programTitle").text.length > 0)
+        positionAdvances(m)
+
+        // A like rebuilds the screen; the user's pause stays and the stream is not reopened.
+        m.player.pause()
+        tryVerify(function() { return !m.player.playing })
+        var liked = m.selectedChannel.liked
+        mouseClick(findChild(live, "favouriteButton"))
+        tryVerify(function() { return m.selectedChannel.liked !== liked && TestServer.storedData("favorite-channels").split(",").indexOf(id) >= 0 === !liked }, 3000)
+        wait(300)
+        verify(!m.player.playing)
+        m.player.play()
+
+        // Full screen, then next: the channel after it plays and is recorded as watched.
+        var preview = findChild(live, "preview")
+        mouseClick(findChild(preview.controlsItem, "previewButton"))
+        tryVerify(function() { return preview.fullScreenPage !== null })
+        tryVerify(function() { return preview.fullScreenPage.controlsItem !== null })
+        preview.fullScreenPage.controlsItem.skipRequested(true)
+        compare(m.selectedChannelRow, 2)
+        var next = m.selectedChannel.channelId
+        verify(next !== id)
+        tryVerify(function() { return TestServer.storedData("watched-channels").split(",").indexOf(next) >= 0 }, 5000)
+        verify(m.selectedChannel.watched)
+        positionAdvances(m)
+        keyClick(Qt.Key_Escape, Qt.NoModifier) // leaves nothing while full screen owns the keys
+        preview.toggleFullScreen()
+        tryVerify(function() { return preview.fullScreenPage === null })
+        closeLive()
+    }
+
+    function test_2_adultChannelUnderAllAsksForThePin() {
+        openLive()
+        var m = live.screenModel
+        positionAdvances(m)
+        var before = m.playUrl
+        var adult = m.channels.rowOf("111") // "XXX Late Show" in Music
+        verify(adult > 0)
+        mouseClick(row(adult))
+        var pin = null
+        tryVerify(function() { pin = findChild(win.contentItem.parent, "pinInput"); return pin !== null && pin.activeFocus }, 3000)
+        var code = Util.getLockCode()
+        var wrong = code === "1357" ? "2468" : "1357"
+        for (var i = 0; i < wrong.length; ++i) keyClick(wrong.charAt(i))
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { var w = findChild(win.contentItem.parent, "wrongPinLine"); return w && w.text !== "" })
+        // Nothing changed: the channel before still plays, the adult one did not start.
+        compare(m.playUrl, before)
+        verify(m.selectedChannel.channelId !== "111")
+        keyClick(Qt.Key_Escape) // closes the dialog
+        tryVerify(function() { return findChild(win.contentItem.parent, "pinInput") === null })
+        compare(m.playUrl, before)
+        // The right PIN plays it.
+        mouseClick(row(adult))
+        tryVerify(function() { pin = findChild(win.contentItem.parent, "pinInput"); return pin !== null && pin.activeFocus }, 3000)
+        for (i = 0; i < code.length; ++i) keyClick(code.charAt(i))
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return m.selectedChannel.channelId === "111" })
+        verify(m.playUrl.indexOf("/111.") > 0)
+        closeLive()
+    }
+
+    function test_3_catchUpPlaysAPastProgrammeThenThePreviewPlaysLiveAgain() {
+        openLive()
+        var m = live.screenModel
+        mouseClick(row(m.channels.rowOf("101"))) // a channel with an archive
+        tryVerify(function() { return m.selectedChannel.channelId === "101" })
+        var button = findChild(live, "catchUpButton")
+        verify(button.visible)
+        mouseClick(button)
+        tryVerify(function() { return stack().currentItem.objectName === "catchUpScreen" && !stack().busy }, 5000)
+        var screen = stack().currentItem
+        var c = screen.screenModel
+        tryVerify(function() { return c.loaded }, 5000)
+        verify(!m.player.playing) // the preview waits
+        // Six days back, today and tomorrow; today chosen.
+        compare(c.days.length, 8)
+        compare(c.days[c.selectedDay], Qt.formatDate(new Date(), "yyyy-MM-dd"))
+        compare(c.selectedDay, 6)
+        var list = findChild(screen, "programList")
+        verify(list.count > 0)
+        // A programme of today that has ended.
+        var now = Date.now() / 1000
+        var pick = -1
+        for (var i = 0; i < list.count; ++i) {
+            list.positionViewAtIndex(i, ListView.Contain)
+            var item = list.itemAtIndex(i)
+            if (item && Number(item.start) < now - 3600 && item.hasArchive) { pick = i; break }
+        }
+        verify(pick >= 0, "no past programme today")
+        var item = list.itemAtIndex(pick)
+        mouseClick(item)
+        tryVerify(function() { return c.player !== null }, 3000)
+        var start = new Date(Number(item.start) * 1000)
+        verify(c.playUrl.indexOf("/streaming/timeshift.php?") > 0, c.playUrl)
+        verify(c.playUrl.indexOf("stream=101") > 0, c.playUrl)
+        verify(c.playUrl.indexOf("start=" + Qt.formatDateTime(start, "yyyy-MM-dd:hh-mm")) > 0, c.playUrl)
+        verify(/duration=[1-9][0-9]*$/.test(c.playUrl), c.playUrl)
+        positionAdvances(c)
+        c.closePlayer()
+        tryVerify(function() { return c.player === null })
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return stack().currentItem === live && !stack().busy }, 5000)
+        // The preview plays the live stream again.
+        verify(m.previewActive)
+        verify(m.playUrl.indexOf("/live/") > 0 && m.playUrl.indexOf("/101.") > 0, m.playUrl)
+        positionAdvances(m)
+        closeLive()
+    }
+}
