@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lumora
@@ -149,7 +150,7 @@ FocusScope {
         Item {
             id: rightPanel
             objectName: "rightPanel"
-            visible: root.showChannels && live.channels.count > 0 && live.selectedChannel.valid
+            visible: root.showChannels && channelList.count > 0 && live.selectedChannel.valid
             x: root.leftWidth
             width: parent.width - x
             height: parent.height

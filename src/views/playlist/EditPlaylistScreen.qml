@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lumora
@@ -33,12 +34,12 @@ FocusScope {
     Component.onCompleted: {
         nameField.text = playlistTitle
         // An Xtream Codes address opens the Xtream form with its parts, not as one long URL.
-        var fields = form.xtreamFields(playlistUrl)
-        if (fields.server !== undefined) {
+        var fields = Object.assign({}, form.xtreamFields(playlistUrl))
+        if (fields["server"] !== undefined) {
             xtream = true
-            urlField.text = fields.server
-            userField.text = fields.user
-            passwordField.text = fields.password
+            urlField.text = fields["server"]
+            userField.text = fields["user"]
+            passwordField.text = fields["password"]
         } else {
             urlField.text = playlistUrl
         }

@@ -11,16 +11,16 @@ Item {
     property Popup dialog: null
 
     function submit() {
-        var result = settings.changeLockCode(current.text, next.text, confirm.text)
-        current.valid = !result.currentInvalid
-        next.valid = !result.newInvalid
-        confirm.valid = !result.confirmInvalid
-        if (result.ok) {
+        var result = Object.assign({}, settings.changeLockCode(current.text, next.text, confirm.text))
+        current.valid = !result["currentInvalid"]
+        next.valid = !result["newInvalid"]
+        confirm.valid = !result["confirmInvalid"]
+        if (result["ok"]) {
             current.text = ""; next.text = ""; confirm.text = ""
             if (dialog) dialog.close()
-            Dialogs.toast(result.message, -1, 500)
+            Dialogs.toast(result["message"], -1, 500)
         } else {
-            Dialogs.toast(result.message, 30, 400)
+            Dialogs.toast(result["message"], 30, 400)
         }
     }
 

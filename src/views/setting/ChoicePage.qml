@@ -17,7 +17,8 @@ Item {
     property Popup dialog: null
 
     // The dialog hands the page its properties once it is made.
-    Component.onCompleted: Qt.callLater(function() { root.pending = root.settings.preference(root.key, root.fallback) })
+    // Read once the page is laid out, after its properties are set.
+    Timer { interval: 0; running: true; onTriggered: root.pending = root.settings.preference(root.key, root.fallback) }
 
     Column {
         anchors.fill: parent

@@ -13,7 +13,7 @@ Item {
     property Popup dialog: null
 
     // The dialog hands the page its properties once it is made.
-    Component.onCompleted: Qt.callLater(root.load)
+    Timer { interval: 0; running: true; onTriggered: root.load() }
     function load() {
         for (var i = 0; i < languages.length; ++i) {
             if (languages[i].code === settings.languageCode()) { ticked = i; break }

@@ -17,7 +17,7 @@ Item {
 
     TickListModel { id: ticks }
     // The dialog hands the page its properties once it is made.
-    Component.onCompleted: Qt.callLater(root.load)
+    Timer { interval: 0; running: true; onTriggered: root.load() }
     function load() {
         if (purpose === "hide") settings.loadHiddenCategories(ticks, kind)
         else settings.loadWatched(ticks, kind)
