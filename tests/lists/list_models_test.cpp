@@ -16,6 +16,7 @@
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
 #include "support/devserver_process.h"
+#include "support/qstring_printer.h"
 
 #include <QJsonDocument>
 #include <QQmlComponent>
@@ -28,10 +29,6 @@
 #include <qcoro/qcorotask.h>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace lumora;
 

@@ -16,6 +16,7 @@
 #include "state/episods_bloc.h"
 #include "support/app_graph.h"
 #include "support/media_server_suite.h"
+#include "support/qstring_printer.h"
 #include "views/screen/screen_services.h"
 
 #include <QDateTime>
@@ -23,10 +24,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace lumora::test {
 

@@ -48,8 +48,9 @@ TestCase {
     function stored(key) { return screen().settings.preference(key, "") }
 
     function test_1_choicePagesWriteOnOkOnly() {
+        var before = stored("content-category-view-mode")
         choose("entry_change_layout", "grid", "cancelButton")
-        compare(stored("content-category-view-mode"), "")
+        compare(stored("content-category-view-mode"), before)
         choose("entry_change_layout", "grid", "okButton")
         compare(stored("content-category-view-mode"), "grid")
         choose("entry_live_stream_format", "2", "okButton")

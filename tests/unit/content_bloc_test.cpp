@@ -7,16 +7,12 @@
 #include "shared/config/app_globals.h"
 #include "state/bloc_observer.h"
 #include "state/content_bloc.h"
+#include "support/qstring_printer.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <gtest/gtest.h>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace lumora;
 namespace keys = lumora::storage_keys;

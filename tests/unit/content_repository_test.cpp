@@ -11,6 +11,7 @@
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
 #include "support/devserver_process.h"
+#include "support/qstring_printer.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -19,11 +20,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace lumora;
 using lumora::test::DevServerProcess;

@@ -8,17 +8,13 @@
 #include "state/bloc_observer.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
+#include "support/qstring_printer.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace lumora;
 namespace keys = lumora::storage_keys;

@@ -3,15 +3,11 @@
 #include "models/content_model.h"
 #include "models/program_model.h"
 #include "models/title_index.h"
+#include "support/qstring_printer.h"
 
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace lumora;
 

@@ -6,14 +6,11 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
+#include "support/qstring_printer.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace lumora;
 using namespace std::chrono_literals;

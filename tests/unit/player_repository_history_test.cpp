@@ -3,16 +3,12 @@
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"
+#include "support/qstring_printer.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace lumora;
 namespace keys = lumora::storage_keys;

@@ -7,15 +7,12 @@
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "support/media_server_suite.h"
+#include "support/qstring_printer.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace lumora;
 using namespace std::chrono_literals;

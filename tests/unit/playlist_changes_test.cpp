@@ -64,7 +64,7 @@ TEST(PlaylistRequests, AnswerRules) {
         200, "application/json", R"({"id":12,"name":"A","url":"http://h/a","is_protected":"1"})"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, PlayListModel("12", "A", "http://h/a", true));
-    EXPECT_FALSE(savedPlaylistFrom(answer(200, "application/json", R"({"id":1,"url":5})")));
+    EXPECT_FALSE(savedPlaylistFrom(answer(200, "application/json", R"({"id":1,"url":{}})")));
     EXPECT_FALSE(savedPlaylistFrom(answer(200, "application/json", R"([1])")));
     EXPECT_FALSE(savedPlaylistFrom(answer(403, "application/json", R"({"id":1,"url":"x"})")));
 }

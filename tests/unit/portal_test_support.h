@@ -11,6 +11,7 @@
 #include "state/playlist_bloc.h"
 #include "state/user_bloc.h"
 #include "support/app_graph.h"
+#include "support/qstring_printer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,11 +23,6 @@
 #include <optional>
 #include <ostream>
 #include <qcoro/qcorotask.h>
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace lumora::test {
 

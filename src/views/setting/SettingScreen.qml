@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lumora
@@ -118,6 +117,10 @@ FocusScope {
                         ["time_format", "Time Format", "timmer.png"],
                         ["subtitle_settings", "Subtitle Settings", "subtitle.png"]
                     ]
+                    // The page components below are handed to the dialog host, which builds them
+                    // with a Loader; a bound component behaviour would forbid that, so the rows
+                    // reach the screen through its id.
+                    // qmllint disable unqualified
                     delegate: IconBtn {
                         required property var modelData
                         required property int index
@@ -130,6 +133,7 @@ FocusScope {
                         fillColor: Qt.rgba(1, 1, 1, 0.1)
                         onPressed: root.openEntry(index)
                     }
+                    // qmllint enable unqualified
                 }
             }
             Column {

@@ -21,29 +21,16 @@ Item {
     function pickColor(background) {
         Dialogs.alert(pickerBody, "", 440, 520, {
             titleLine: false,
-            bodyProperties: { background: background,
+            bodyProperties: { background: background, page: root,
                               color: background ? root.backgroundColor : root.textColor } })
     }
 
-    Component {
-        id: pickerBody
-        Flickable {
-            id: pickerView
-            objectName: "colorPickerView"
-            property bool background: false
-            property color color: "white"
-            contentHeight: picker.height
-            clip: true
-            ColorPicker {
-                id: picker
-                color: pickerView.color
-                onPicked: (c) => {
-                    if (pickerView.background) root.backgroundColor = c
-                    else root.textColor = c
-                    root.settings.setSubtitleColor(pickerView.background, c)
-                }
-            }
-        }
+    // Made from its file: the dialog builds it in its own document.
+    readonly property Component pickerBody: Qt.createComponent("SubtitleColorPage.qml")
+    function colorPicked(background, picked) {
+        if (background) backgroundColor = picked
+        else textColor = picked
+        settings.setSubtitleColor(background, picked)
     }
 
     Column {
