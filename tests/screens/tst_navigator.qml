@@ -40,9 +40,9 @@ TestCase {
     }
 
     function test_aRouteWithoutAScreenOpensNothing() {
-        if (MyApp.navigator.hasScreen(Navigator.PlaylistForm))
-            skip("the playlist form exists in this build")
-        verify(!MyApp.navigator.open(Navigator.PlaylistForm))
+        if (MyApp.navigator.hasScreen(Navigator.Search))
+            skip("the search screen exists in this build")
+        verify(!MyApp.navigator.open(Navigator.Search))
         compare(stack().depth, 1)
         verify(!MyApp.navigator.opening)
     }
