@@ -2,6 +2,7 @@
 
 #include "repositories/content_repository.h"
 #include "repositories/history_lists.h"
+#include "repositories/parental_lock.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
@@ -165,11 +166,7 @@ CategoryPtr ChannelsScreenModel::categoryOf(const ChannelModel& channel) const {
 }
 
 bool ChannelsScreenModel::needsPin(const ChannelModel& channel) const {
-    const CategoryPtr category = categoryOf(channel);
-    if (category && category->id == unlockedCategoryId_)
-        return false;
-    return (category && UtilRepository::isAdult(category->title)) ||
-           UtilRepository::isAdult(channel.title);
+    return needsParentalLock(categoryOf(channel).get(), channel.title, unlockedCategoryId_);
 }
 
 void ChannelsScreenModel::selectCategory(int row) {

@@ -1,5 +1,6 @@
 #include "views/contents/content_screen_model.h"
 
+#include "repositories/parental_lock.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"
@@ -153,10 +154,7 @@ bool ContentScreenModel::needsPin(const ContentModel& item) const {
             break;
         }
     }
-    if (category && !unlockedCategoryId_.isEmpty() && category->id == unlockedCategoryId_)
-        return false;
-    return (category && UtilRepository::isAdult(category->title)) ||
-           UtilRepository::isAdult(item.title);
+    return needsParentalLock(category.get(), item.title, unlockedCategoryId_);
 }
 
 void ContentScreenModel::chooseCard(int row) {
