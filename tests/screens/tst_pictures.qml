@@ -27,15 +27,20 @@ TestCase {
     }
 
     function test_aPosterAskedTwiceIsFetchedOnce() {
+        // An address no other test asked for, so the picture cache cannot hold it yet; the server
+        // counts by path, so the test reads what its own requests add.
         var path = "/images/poster3.jpg"
-        var first = show(path)
+        var address = path + "?asked-by=pictures-test-" + Date.now()
+        var before = TestServer.requestCount(path)
+        var first = show(address)
         verify(first.ready)
         verify(!first.showsFallback)
+        compare(TestServer.requestCount(path) - before, 1)
         first.destroy()
         wait(20)
-        var second = show(path)
+        var second = show(address)
         verify(second.ready)
-        compare(TestServer.requestCount(path), 1)
+        compare(TestServer.requestCount(path) - before, 1)
     }
 
     function test_aBrokenAddressShowsTheFallback() {

@@ -15,8 +15,10 @@ Item {
     Row {
         anchors.fill: parent
         Text {
+            id: times
             objectName: "programTimes"
-            width: 180
+            // As wide as the times need (12-hour times are longer), then a gap before the title.
+            width: implicitWidth + 16
             anchors.verticalCenter: parent.verticalCenter
             text: Util.getDateFromStamp(root.start, Util.getTimeFormat()) + "   ~ "
                   + Util.getDateFromStamp(root.stop, Util.getTimeFormat())
@@ -25,7 +27,7 @@ Item {
         }
         Text {
             objectName: "programTitle"
-            width: root.width - 180
+            width: root.width - times.width
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             elide: Text.ElideRight
