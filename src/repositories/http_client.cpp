@@ -4,9 +4,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <algorithm>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace lumora {
+
+namespace {
+constexpr qint64 kReadBufferBytes = qint64(4) << 20;
+}
 
 bool HttpResponse::isJson() const {
     // The media type alone: "application/json; charset=utf-8" is JSON, "text/jsonp" is not.
@@ -57,9 +62,11 @@ QCoro::Task<HttpResponse> HttpClient::postJson(QUrl url, QJsonObject body) {
 
 QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply, AnswerLimits limits,
                                              QString what) {
-    // The body is drained as it arrives, so the reply never buffers more than one read and the
-    // size is known at every step. Nothing runs in these handlers after abort(): it finishes the
-    // reply at once, which resumes (and may end) this coroutine.
+    // The body is drained as it arrives and the reply's own buffer is capped (Qt's network thread
+    // would otherwise read ahead without limit), so the size is known at every step and an
+    // oversize answer never holds much more than the bound. Nothing runs in these handlers after
+    // abort(): it finishes the reply at once, which resumes (and may end) this coroutine.
+    reply->setReadBufferSize(kReadBufferBytes);
     QByteArray body;
     bool tooLarge = false;
     bool pastDeadline = false;
@@ -80,6 +87,11 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply, AnswerLimits 
             reply->abort();
             return;
         }
+        // Grow by doubling but never past the bound: an unannounced body of the bound's size
+        // then holds the bound, not twice it.
+        const qint64 needed = body.size() + reply->bytesAvailable();
+        if (needed > body.capacity())
+            body.reserve(std::min(std::max(needed, 2 * body.capacity()), limits.maxBytes));
         body.append(reply->readAll());
     });
     QTimer deadline;
