@@ -11,6 +11,8 @@ Column {
     property alias echoMode: field.echoMode
     property alias input: field
     signal changed(string text)
+    // Enter in the field: the form decides where the keyboard goes next.
+    signal entered()
 
     spacing: 6
     Text {
@@ -31,10 +33,13 @@ Column {
         background: Rectangle {
             radius: 6
             color: Qt.rgba(0, 0, 0, 0.38)
-            border.width: 1
-            border.color: root.valid ? "transparent" : "red"
+            border.width: field.activeFocus ? 2 : 1
+            border.color: !root.valid ? "red" : field.activeFocus ? "white" : "transparent"
         }
         onTextEdited: root.changed(text)
-        onAccepted: focus = false
+        onAccepted: {
+            focus = false
+            root.entered()
+        }
     }
 }
