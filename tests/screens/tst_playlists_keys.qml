@@ -64,6 +64,11 @@ TestCase {
         keyClick(Qt.Key_Right)
         keyClick(Qt.Key_Right)
         verify(findChild(page, "portalLink").activeFocus)
+        // The QR code beside it carries the same address.
+        var qr = findChild(page, "portalQr")
+        verify(qr.text !== "")
+        compare(qr.text, findChild(page, "portalLink").text)
+        verify(qr.modules > 0)
         keyClick(Qt.Key_Down)
         compare(focused(), findChild(page, "macCopy").button)
         keyClick(Qt.Key_Down)

@@ -147,9 +147,11 @@ FocusScope {
                 Keys.onUpPressed: step(-1)
                 Keys.onDownPressed: step(1)
                 Keys.onLeftPressed: grid.forceActiveFocus()
-                Image {
+                // The portal's web address as a QR code, for adding playlists from a phone.
+                QrCode {
+                    objectName: "portalQr"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    source: AppColors.images + "qrcode.png"
+                    text: model.portalWebAddress
                     width: Util.largeWindow ? 150 : 120
                     height: width
                 }
