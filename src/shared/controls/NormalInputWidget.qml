@@ -33,8 +33,18 @@ Column {
         background: Rectangle {
             radius: 6
             color: Qt.rgba(0, 0, 0, 0.38)
-            border.width: field.activeFocus ? 2 : 1
-            border.color: !root.valid ? "red" : field.activeFocus ? "white" : "transparent"
+            border.width: 1
+            border.color: root.valid ? "transparent" : "red"
+            // The keyboard's frame sits just outside, so a red field still shows it has the keys.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -3
+                radius: 8
+                visible: field.activeFocus
+                color: "transparent"
+                border.width: 2
+                border.color: "white"
+            }
         }
         onTextEdited: root.changed(text)
         onAccepted: {
