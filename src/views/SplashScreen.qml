@@ -3,7 +3,8 @@ import Lumora
 
 // First screen: the background, the logo, a 50-pixel gap and the animated loader while the
 // portal is asked. When start-up cannot go on, the loader gives way to the reason, the address
-// that was tried and a Retry button (Enter works too).
+// that was tried and a Retry button (Enter works too). Without playlists the keys start on
+// Add Playlist; Down reaches Retry.
 FocusScope {
     id: root
     objectName: "splashScreen"
@@ -77,6 +78,7 @@ FocusScope {
                     font: AppFonts.bodyMedium
                 }
                 NormalBtn {
+                    id: addButton
                     objectName: "addPlaylistButton"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: splashModel.phase === SplashModel.NoPlaylists
@@ -86,9 +88,13 @@ FocusScope {
                     textStyle: AppFonts.bodyLarge
                     shadowColor: Qt.rgba(1, 1, 1, 0.24)
                     shadowRadius: 3
+                    activeFocusOnTab: visible
+                    KeyNavigation.down: retryButton
+                    onVisibleChanged: if (visible) forceActiveFocus()
                     onTapped: MyApp.navigator.open(Navigator.PlaylistForm)
                 }
                 NormalBtn {
+                    id: retryButton
                     objectName: "retryButton"
                     anchors.horizontalCenter: parent.horizontalCenter
                     title: "Retry"
@@ -97,6 +103,7 @@ FocusScope {
                     textStyle: AppFonts.bodyLarge
                     shadowColor: Qt.rgba(1, 1, 1, 0.24)
                     shadowRadius: 3
+                    KeyNavigation.up: addButton
                     onTapped: splashModel.retry()
                 }
             }

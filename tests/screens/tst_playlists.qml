@@ -4,7 +4,7 @@ import QtTest
 import Lumora
 import LumoraTest
 
-// The playlist screen and its form over the real Main.qml: an Xtream Codes account whose
+// The playlist screen and its form by keys over the real Main.qml: an Xtream Codes account whose
 // password holds "&" and "#" is added, connected (the stand-in checks the login) and opened for
 // editing with its parts; the active playlist is deleted and its neighbour takes over; a
 // protected playlist cannot be edited.
@@ -41,15 +41,44 @@ TestCase {
             if (list[i].title === title) return list[i]
         return null
     }
+    // Arrow keys from the focused tile to the tile at `index`: going up, rows first; going down,
+    // along the row first (the last row may be short).
+    function goToTile(index) {
+        var grid = findChild(screen(), "playlistGrid")
+        tryVerify(function() { return grid.activeFocus })
+        var columns = grid.columns
+        function row(i) { return Math.floor(i / columns) }
+        for (var i = 0; i < 10 && row(grid.currentIndex) > row(index); ++i)
+            keyClick(Qt.Key_Up)
+        for (i = 0; i < 10 && grid.currentIndex % columns < index % columns; ++i)
+            keyClick(Qt.Key_Right)
+        for (i = 0; i < 10 && grid.currentIndex % columns > index % columns; ++i)
+            keyClick(Qt.Key_Left)
+        for (i = 0; i < 10 && row(grid.currentIndex) < row(index); ++i)
+            keyClick(Qt.Key_Down)
+        compare(grid.currentIndex, index)
+    }
+    function indexOf(id) {
+        var list = MyApp.playListBloc.playlists
+        for (var i = 0; i < list.length; ++i)
+            if (list[i].id === id) return i
+        return -1
+    }
+    // Enter on the tile, Down to the button of the action dialog, Enter.
     function action(id, button) {
-        mouseClick(tile(id))
+        goToTile(indexOf(id))
+        verify(tile(id).activeFocus)
+        keyClick(Qt.Key_Return)
         var dialog = findChild(screen(), "playlistActions")
         tryVerify(function() { return dialog.opened })
-        mouseClick(findChild(dialog.contentItem, button))
+        var target = findChild(dialog.contentItem, button)
+        for (var i = 0; i < 3 && !target.activeFocus; ++i)
+            keyClick(Qt.Key_Down)
+        verify(target.activeFocus)
+        keyClick(Qt.Key_Return)
         tryVerify(function() { return !dialog.visible })
     }
-    function type(field, text) {
-        field.input.forceActiveFocus()
+    function type(text) {
         for (var i = 0; i < text.length; ++i)
             keyClick(text[i])
     }
@@ -64,22 +93,29 @@ TestCase {
         compare(findChild(screen(), "macCopy").text, MyApp.macAddress)
 
         // Add: the Xtream form, red fields after an empty submit, then the typed login.
-        mouseClick(findChild(screen(), "addPlaylistTile"))
+        goToTile(before)
+        keyClick(Qt.Key_Return)
         tryVerify(function() { return screen().objectName === "editPlaylistScreen" && !stack().busy }, 3000)
         var form = screen()
-        mouseClick(findChild(form, "xtreamTab"))
+        keyClick(Qt.Key_Right)
         verify(form.xtream)
-        mouseClick(findChild(form, "submitButton"))
+        keyClick(Qt.Key_Down)
+        for (var i = 0; i < 4; ++i)
+            keyClick(Qt.Key_Return)
         verify(!findChild(form, "nameField").valid)
         verify(!findChild(form, "passwordField").valid)
-        type(findChild(form, "nameField"), "Amp")
+        verify(findChild(form, "nameField").input.activeFocus)
+        type("Amp")
         verify(findChild(form, "nameField").valid)
         verify(!findChild(form, "urlField").valid)
-        type(findChild(form, "urlField"), TestServer.baseUrl())
-        type(findChild(form, "userField"), "amp")
-        type(findChild(form, "passwordField"), "p&ss#1")
+        keyClick(Qt.Key_Return)
+        type(TestServer.baseUrl())
+        keyClick(Qt.Key_Return)
+        type("amp")
+        keyClick(Qt.Key_Return)
+        type("p&ss#1")
         compare(findChild(form, "passwordField").text, "p&ss#1")
-        mouseClick(findChild(form, "submitButton"))
+        keyClick(Qt.Key_Return)
         backTo("playlistScreen")
         tryCompare(MyApp.playListBloc.playlists, "length", before + 1)
         var added = playlistByTitle("Amp")
@@ -111,14 +147,16 @@ TestCase {
         verify(vip.isProtected)
         compare(findChild(tile(vip.id), "tileAddress").text, "Protected")
         action(vip.id, "editButton")
-        wait(300)
+        tryCompare(findChild(win, "toastText"), "text", "Disabled to edit playlist")
         compare(screen().objectName, "playlistScreen")
 
         // Deleting the active one (the last of four) selects the one before it.
         action(added.id, "deleteButton")
-        var yes = null
-        tryVerify(function() { yes = findChild(win, "yesButton"); return yes !== null && yes.visible })
-        mouseClick(yes)
+        var no = null
+        tryVerify(function() { no = findChild(win, "noButton"); return no !== null && no.activeFocus })
+        keyClick(Qt.Key_Left)
+        verify(findChild(win, "yesButton").activeFocus)
+        keyClick(Qt.Key_Return)
         tryCompare(MyApp.playListBloc.playlists, "length", before, 5000)
         tryCompare(MyApp.playListBloc, "selectedPlaylistId", vip.id, 9000)
         verify(findChild(tile(vip.id), "connectedBadge").visible)

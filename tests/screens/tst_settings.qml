@@ -4,9 +4,10 @@ import QtTest
 import Lumora
 import LumoraTest
 
-// The settings screen over the real Main.qml: choice pages write on OK only, the time format
-// reaches the time formatter, a language change re-titles the screen at once, and the subtitle
-// size and colours reach the next player.
+// The settings screen by keys over the real Main.qml: choice pages write on OK only and the
+// screens that read them follow (the movie browser as a grid, live addresses in HLS, the guide in
+// 24-hour times); a language change re-titles the screen at once; the subtitle size and colours
+// reach the next player.
 TestCase {
     id: test
     name: "Settings"
@@ -14,101 +15,228 @@ TestCase {
 
     property var win: null
 
-    function stack() { return findChild(win, "screenStack") }
+    function stack() { return findChild(win.contentItem, "screenStack") }
     function screen() { return stack().currentItem }
+    function waitFor(name) {
+        tryVerify(function() { return screen() && screen().objectName === name && !stack().busy
+                               && !MyApp.navigator.opening }, 12000, name)
+        return screen()
+    }
     function initTestCase() {
-        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
-        win = component.createObject(null)
-        tryVerify(function() { return screen().objectName === "homeScreen" }, 9000)
-        mouseClick(findChild(screen(), "settingsButton"))
-        tryVerify(function() { return screen().objectName === "settingScreen" && !stack().busy }, 3000)
+        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
+        waitFor("homeScreen")
+        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
+        findChild(screen(), "settingsButton").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        waitFor("settingScreen")
     }
     function cleanupTestCase() {
         win.destroy()
         wait(50)
     }
-    // The open settings page's item (Repeater rows are found from the page, not the window).
-    function dialogItem(name) {
+    function page() { return findChild(win, "settingsPage") }
+    function pageItem(name) {
         var item = null
-        tryVerify(function() {
-            var page = findChild(win, "settingsPage")
-            item = page ? findChild(page, name) : null
-            return item !== null && item.visible
-        }, 2000, "no " + name)
+        tryVerify(function() { item = page() ? findChild(page(), name) : null; return item !== null && item.visible },
+                  3000, "no " + name)
         return item
     }
-    function pageOpen() { return findChild(win, "settingsPage") !== null }
-    function choose(entry, value, button) {
-        mouseClick(findChild(screen(), entry))
-        mouseClick(dialogItem("choice_" + value))
-        var b = dialogItem(button)
-        mouseClick(b)
-        tryVerify(function() { return !pageOpen() }, 2000)
+    function pageClosed() {
+        tryVerify(function() { return page() === null }, 3000)
+        // The keys go back to the screen once the dialog has gone.
+        tryVerify(function() {
+            var item = win.activeFocusItem
+            while (item && item !== screen()) item = item.parent
+            return item === screen()
+        }, 3000)
+    }
+    // From the first entry, arrow keys to the entry, Enter.
+    function openEntry(name, steps) {
+        var entry = findChild(screen(), "entry_parent_control")
+        entry.forceActiveFocus()
+        for (var i = 0; i < steps.length; ++i)
+            keyClick(steps[i])
+        verify(findChild(screen(), name).activeFocus, name)
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return page() !== null && page().activeFocus }, 3000)
+    }
+    // Down to the row of `value`, Enter, Down to OK (Right once more for Cancel), Enter.
+    function choose(name, steps, value, button) {
+        openEntry(name, steps)
+        var row = pageItem("choice_" + value)
+        // The keys start on the stored value's row; the rows and buttons form one ring.
+        for (var i = 0; i < 6 && !row.activeFocus; ++i)
+            keyClick(Qt.Key_Down)
+        verify(row.activeFocus)
+        keyClick(Qt.Key_Return)
+        verify(row.ticked)
+        var ok = pageItem("okButton")
+        for (i = 0; i < 6 && !ok.activeFocus; ++i)
+            keyClick(Qt.Key_Down)
+        verify(ok.activeFocus)
+        if (button === "cancelButton")
+            keyClick(Qt.Key_Right)
+        verify(pageItem(button).activeFocus)
+        keyClick(Qt.Key_Return)
+        pageClosed()
     }
     function stored(key) { return screen().settings.preference(key, "") }
+    function openFromHome(route, props, name) {
+        verify(MyApp.navigator.open(route, props))
+        return waitFor(name)
+    }
+    // The start time a guide row shows: its first text that reads as a clock time.
+    function startText(item) {
+        if (item.text !== undefined && /^[0-9][0-9]:[0-9][0-9]/.test(item.text))
+            return item.text
+        for (var i = 0; i < item.children.length; ++i) {
+            var found = startText(item.children[i])
+            if (found !== "") return found
+        }
+        return ""
+    }
+    function backToSettings() {
+        keyClick(Qt.Key_Escape)
+        waitFor("settingScreen")
+    }
 
-    function test_1_choicePagesWriteOnOkOnly() {
+    function test_1_choicesWriteOnOkAndTheScreensFollow() {
         var before = stored("content-category-view-mode")
-        choose("entry_change_layout", "grid", "cancelButton")
+        choose("entry_change_layout", [Qt.Key_Right, Qt.Key_Right, Qt.Key_Right], "grid", "cancelButton")
         compare(stored("content-category-view-mode"), before)
-        choose("entry_change_layout", "grid", "okButton")
+        choose("entry_change_layout", [Qt.Key_Right, Qt.Key_Right, Qt.Key_Right], "grid", "okButton")
         compare(stored("content-category-view-mode"), "grid")
-        choose("entry_live_stream_format", "2", "okButton")
+        choose("entry_live_stream_format", [Qt.Key_Down, Qt.Key_Down, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right], "2", "okButton")
         compare(stored("stream-format"), "2")
         compare(Util.getTimeFormat(), "hh:mm a")
-        choose("entry_time_format", "24-hour", "okButton")
+        choose("entry_time_format", [Qt.Key_Down, Qt.Key_Down, Qt.Key_Down, Qt.Key_Right], "24-hour", "okButton")
         compare(stored("time-format"), "24-hour")
         compare(Util.getTimeFormat(), "HH:mm a")
+
+        // The next movie browser opens on the category tiles.
+        var browser = openFromHome(Navigator.Contents, { contentsType: ContentsType.Movie }, "contentsScreen")
+        verify(browser.browser.gridLayout)
+        verify(findChild(browser, "categoryTiles").visible)
+        verify(!findChild(browser, "cardGrid").visible)
+        backToSettings()
+
+        // The next live channel plays its HLS address, and the guide shows 24-hour times.
+        var live = openFromHome(Navigator.LiveChannels, {}, "channelsScreen")
+        var m = live.screenModel
+        tryVerify(function() { return m.playUrl !== "" }, 10000)
+        verify(/\.m3u8$/.test(m.playUrl), m.playUrl)
+        tryVerify(function() { return m.guideLoaded }, 5000)
+        var guide = findChild(live, "guideList")
+        tryVerify(function() { return guide.count > 0 && guide.itemAtIndex(0) !== null })
+        var onAir = guide.itemAtIndex(0)
+        verify(findChild(onAir, "programTimes").text.indexOf(Util.getDateFromStamp(onAir.start, "HH:mm")) === 0,
+               findChild(onAir, "programTimes").text)
+
+        // A whole day's guide (the catch-up list of today): every start reads as a 24-hour time,
+        // and the night and afternoon ones differ from their 12-hour form.
+        var channel = m.channels.recordAt(m.channels.rowOf("101"))
+        verify(MyApp.navigator.open(Navigator.CatchUp, { channel: channel }))
+        var catchUp = waitFor("catchUpScreen")
+        tryVerify(function() { return catchUp.screenModel.loaded }, 5000)
+        var list = findChild(catchUp, "programList")
+        verify(list.count > 0)
+        var differs = 0
+        for (var i = 0; i < list.count; ++i) {
+            list.positionViewAtIndex(i, ListView.Contain)
+            var row = list.itemAtIndex(i)
+            var shown = startText(row)
+            compare(shown, Util.getDateFromStamp(row.start, "HH:mm a"))
+            verify(/^([01][0-9]|2[0-3]):[0-5][0-9]/.test(shown), shown)
+            if (shown.slice(0, 2) !== Util.getDateFromStamp(row.start, "hh:mm a").slice(0, 2)) ++differs
+        }
+        verify(differs > 0, "no programme of the day tells 24-hour from 12-hour times")
+        keyClick(Qt.Key_Escape)
+        waitFor("channelsScreen")
+        backToSettings()
+
+        // Back to the defaults for the files after this one.
+        TestServer.saveCoreData("content-category-view-mode", "list")
+        TestServer.saveCoreData("stream-format", "")
+        TestServer.saveCoreData("time-format", "12-hour")
     }
 
     function test_2_languageRetitlesAtOnce() {
         var header = findChild(screen(), "settingsHeader")
         compare(header.title, "Settings")
-        mouseClick(findChild(screen(), "entry_change_language"))
-        mouseClick(dialogItem("language_de"))
-        mouseClick(dialogItem("okButton"))
+        openEntry("entry_change_language", [Qt.Key_Right, Qt.Key_Right])
+        // Down the list to German, Enter ticks it; then the buttons past the end.
+        for (var i = 0; i < 30 && !pageItem("language_de").activeFocus; ++i)
+            keyClick(Qt.Key_Down)
+        verify(pageItem("language_de").activeFocus)
+        keyClick(Qt.Key_Return)
+        verify(pageItem("language_de").ticked)
+        var ok = pageItem("okButton")
+        for (i = 0; i < 30 && !ok.activeFocus; ++i)
+            keyClick(Qt.Key_Down)
+        verify(ok.activeFocus)
+        keyClick(Qt.Key_Return)
         tryCompare(header, "title", "Einstellungen", 3000)
-        tryVerify(function() { return !pageOpen() }, 2000)
+        pageClosed()
         // Back to English for what follows.
-        mouseClick(findChild(screen(), "entry_change_language"))
-        mouseClick(dialogItem("language_en"))
-        mouseClick(dialogItem("okButton"))
+        openEntry("entry_change_language", [Qt.Key_Right, Qt.Key_Right])
+        for (i = 0; i < 30 && !pageItem("language_en").activeFocus; ++i)
+            keyClick(Qt.Key_Up)
+        verify(pageItem("language_en").activeFocus)
+        keyClick(Qt.Key_Return)
+        for (i = 0; i < 30 && !pageItem("okButton").activeFocus; ++i)
+            keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
         tryCompare(header, "title", "Settings", 3000)
-        tryVerify(function() { return !pageOpen() }, 2000)
+        pageClosed()
     }
 
     function test_3_subtitleStyleReachesTheNextPlayer() {
-        // The language dialog's barrier fades out first.
-        wait(400)
-        mouseClick(findChild(screen(), "entry_subtitle_settings"))
-        var up = dialogItem("sizeUp")
-        mouseClick(up)
-        mouseClick(up)
-        compare(stored("subtitle-size"), "22.0")
-        mouseClick(dialogItem("textColorSwatch"))
+        openEntry("entry_subtitle_settings", [Qt.Key_Down, Qt.Key_Down, Qt.Key_Down, Qt.Key_Right, Qt.Key_Right])
+        verify(pageItem("rowFrame_0").visible)
+        var size = Number(stored("subtitle-size") || 20)
+        // Down to the size row; Right twice.
+        keyClick(Qt.Key_Down)
+        verify(pageItem("rowFrame_1").visible)
+        verify(!findChild(page(), "rowFrame_0").visible)
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Right)
+        compare(stored("subtitle-size"), (size + 2).toFixed(1))
+        // The text colour's row; Enter opens the picker with the keys on its area.
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
         var area = null
         tryVerify(function() {
             var view = findChild(win, "colorPickerView")
             area = view ? findChild(view, "saturationValueArea") : null
-            return area !== null && area.visible
-        }, 2000)
-        // Top left of the area: no saturation, full value — opaque white.
-        mouseClick(area, 0, 0)
-        compare(stored("subtitle-color"), String(4294967295))
-        mouseClick(area, area.width - 1, 1)
-        verify(stored("subtitle-color") !== String(4294967295))
+            return area !== null && area.visible && area.activeFocus
+        }, 3000)
+        // Full saturation and value by keys: the hue's pure colour, opaque.
+        for (var i = 0; i < 20; ++i) {
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Up)
+        }
         var picked = Util.getSubtitleColor(false)
+        compare(picked.hsvSaturation, 1)
+        compare(picked.hsvValue, 1)
         compare(picked.a, 1)
+        // Tab to the alpha slider (after the hue one); Left makes it see-through.
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Tab)
+        verify(findChild(win, "alphaSlider").activeFocus)
+        for (i = 0; i < 10; ++i)
+            keyClick(Qt.Key_Left)
+        picked = Util.getSubtitleColor(false)
+        verify(picked.a < 0.95 && picked.a > 0.85, String(picked.a))
         keyClick(Qt.Key_Escape)
+        tryVerify(function() { return findChild(win, "colorPickerView") === null }, 3000)
+        verify(page().activeFocus)
         keyClick(Qt.Key_Escape)
-        tryVerify(function() { return !pageOpen() }, 2000)
+        pageClosed()
 
-        verify(MyApp.navigator.open(Navigator.Player, { contentType: ContentsType.Movie, contentId: "2001" }))
-        tryVerify(function() { return screen().objectName !== "settingScreen" && !stack().busy }, 3000)
-        var player = screen().screenModel
-        compare(player.subtitleSize, 22)
-        compare(player.subtitleColor, picked)
+        var player = openFromHome(Navigator.Player, { contentType: ContentsType.Movie, contentId: "2001" }, "")
+        compare(player.screenModel.subtitleSize, size + 2)
+        compare(player.screenModel.subtitleColor, picked)
         MyApp.navigator.back()
-        tryVerify(function() { return screen().objectName === "settingScreen" && !stack().busy }, 3000)
+        waitFor("settingScreen")
     }
 }

@@ -4,7 +4,7 @@ import QtTest
 import Lumora
 import LumoraTest
 
-// A device without playlists: the splash offers Add Playlist, the M3U form adds one at the
+// A device without playlists, by keys: the splash offers Add Playlist, the M3U form adds one at the
 // portal, it is selected, its catalogue loads and the home screen follows without a restart.
 TestCase {
     id: test
@@ -23,8 +23,7 @@ TestCase {
         verify(TestServer.addPlaylist("Lumora Demo (Xtream)", TestServer.baseUrl()
                                       + "/get.php?username=demo&password=demo&type=m3u_plus&output=ts"))
     }
-    function type(field, text) {
-        field.input.forceActiveFocus()
+    function type(text) {
         for (var i = 0; i < text.length; ++i)
             keyClick(text[i])
     }
@@ -41,13 +40,17 @@ TestCase {
         var splash = screen()
         var add = findChild(splash, "addPlaylistButton")
         tryVerify(function() { return add.visible }, 9000)
-        mouseClick(add)
+        // The keys start on Add Playlist.
+        tryVerify(function() { return add.activeFocus })
+        keyClick(Qt.Key_Return)
         tryVerify(function() { return screen().objectName === "editPlaylistScreen" && !stack().busy }, 3000)
         var form = screen()
         verify(!form.xtream)
-        type(findChild(form, "nameField"), "Home M3U")
-        type(findChild(form, "urlField"), TestServer.baseUrl() + "/m3u/demo.m3u")
-        mouseClick(findChild(form, "submitButton"))
+        keyClick(Qt.Key_Down)
+        type("Home M3U")
+        keyClick(Qt.Key_Return)
+        type(TestServer.baseUrl() + "/m3u/demo.m3u")
+        keyClick(Qt.Key_Return)
         tryVerify(function() { return screen().objectName === "homeScreen" }, 9000)
         compare(MyApp.playListBloc.playlists.length, 1)
         compare(MyApp.playListBloc.selectedPlaylistId, MyApp.playListBloc.playlists[0].id)

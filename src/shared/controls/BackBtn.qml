@@ -13,6 +13,8 @@ FocusScope {
         anchors.fill: parent
         radius: width / 2
         color: (mouse.containsMouse || root.activeFocus) ? Qt.rgba(1, 1, 1, 0.15) : "transparent"
+        border.width: root.activeFocus ? 2 : 0
+        border.color: "white"
     }
     Image {
         anchors.centerIn: parent

@@ -5,6 +5,7 @@ Item {
     id: root
     property string title
     property real spaceBelow: 0
+    readonly property Item backButton: backBtn
     signal back()
 
     implicitHeight: 45 + spaceBelow

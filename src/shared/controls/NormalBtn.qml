@@ -1,7 +1,8 @@
 import QtQuick
 
 // A filled rounded button that grows into its hover inset while the mouse is over it.
-// Occupies (width + 10) x (height + 10); takes no keyboard focus.
+// Occupies (width + 10) x (height + 10). Off the Tab chain unless a screen puts it there; once
+// focused it shows a white frame and Enter or Space presses it.
 Item {
     id: root
     property string title
@@ -20,15 +21,18 @@ Item {
     implicitWidth: btnWidth + 10
     implicitHeight: btnHeight + 10
     activeFocusOnTab: false
+    Keys.onReturnPressed: root.tapped()
+    Keys.onEnterPressed: root.tapped()
+    Keys.onSpacePressed: root.tapped()
 
     Rectangle {
         id: box
         anchors.fill: parent
-        anchors.margins: mouse.containsMouse ? 0 : root.hoverInset
+        anchors.margins: (mouse.containsMouse || root.activeFocus) ? 0 : root.hoverInset
         radius: root.radius
         color: root.fillColor
-        border.width: root.shadowRadius > 0 ? 1 : 0
-        border.color: root.shadowColor
+        border.width: root.activeFocus ? 2 : root.shadowRadius > 0 ? 1 : 0
+        border.color: root.activeFocus ? "white" : root.shadowColor
         Behavior on anchors.margins { NumberAnimation { duration: 120 } }
 
         Row {

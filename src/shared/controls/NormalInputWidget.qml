@@ -11,6 +11,8 @@ Column {
     property alias echoMode: field.echoMode
     property alias input: field
     signal changed(string text)
+    // Enter in the field: the form decides where the keyboard goes next.
+    signal entered()
 
     spacing: 6
     Text {
@@ -33,8 +35,21 @@ Column {
             color: Qt.rgba(0, 0, 0, 0.38)
             border.width: 1
             border.color: root.valid ? "transparent" : "red"
+            // The keyboard's frame sits just outside, so a red field still shows it has the keys.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -3
+                radius: 8
+                visible: field.activeFocus
+                color: "transparent"
+                border.width: 2
+                border.color: "white"
+            }
         }
         onTextEdited: root.changed(text)
-        onAccepted: focus = false
+        onAccepted: {
+            focus = false
+            root.entered()
+        }
     }
 }

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 
-// 600 x 220 confirmation. "YES" closes the dialog first and then runs the action.
+// 600 x 220 confirmation. "YES" closes the dialog first and then runs the action. The keyboard
+// starts on "NO", so a stray Enter never confirms.
 DialogBox {
     id: root
     property string title
@@ -34,7 +35,10 @@ DialogBox {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 100
             NormalBtn {
+                id: yesButton
                 objectName: "yesButton"
+                activeFocusOnTab: true
+                KeyNavigation.right: noButton
                 title: "YES"
                 btnWidth: 150; btnHeight: 40
                 fillColor: AppColors.dialogButton
@@ -48,7 +52,11 @@ DialogBox {
                 }
             }
             NormalBtn {
+                id: noButton
                 objectName: "noButton"
+                focus: true
+                activeFocusOnTab: true
+                KeyNavigation.left: yesButton
                 title: "NO"
                 btnWidth: 150; btnHeight: 40
                 fillColor: AppColors.dialogButton

@@ -22,10 +22,12 @@ FocusScope {
     function missing(field) { return submitted && field.text === "" }
     function submit() {
         submitted = true
-        if (nameField.text === "" || urlField.text === "")
+        // The keyboard goes to the first red field.
+        var empty = fieldOrder().filter(function(field) { return field.text === "" })
+        if (empty.length > 0) {
+            empty[0].input.forceActiveFocus()
             return
-        if (xtream && (userField.text === "" || passwordField.text === ""))
-            return
+        }
         var url = xtream ? form.xtreamUrl(urlField.text, userField.text, passwordField.text)
                          : urlField.text
         form.submit(playlistId, nameField.text, url, xtream)
@@ -45,6 +47,17 @@ FocusScope {
         }
     }
 
+    // Enter walks the fields in reading order and submits from the last one.
+    function fieldOrder() {
+        return xtream ? [nameField, urlField, userField, passwordField] : [nameField, urlField]
+    }
+    function enterFrom(field) {
+        var order = fieldOrder()
+        var at = order.indexOf(field)
+        if (at + 1 < order.length) order[at + 1].input.forceActiveFocus()
+        else submit()
+    }
+
     Keys.onEscapePressed: MyApp.navigator.back()
 
     EditPlaylistModel {
@@ -59,33 +72,58 @@ FocusScope {
             anchors.margins: 20
             spacing: 0
             HeaderView {
+                id: header
                 width: parent.width
                 title: (root.adding ? Util.getText("add_playlist", "Add Playlist")
                                     : Util.getText("str_edit_playlist", "Edit Playlsit")).toUpperCase()
                 spaceBelow: Util.largeWindow ? 80 : 50
                 onBack: MyApp.navigator.back()
+                Keys.onDownPressed: tabs.forceActiveFocus()
             }
-            Row {
+            // Left and Right pick the kind; the frame shows the row has the keyboard.
+            Item {
+                id: tabs
+                objectName: "formTabs"
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 20
-                Repeater {
-                    model: 2
-                    delegate: Column {
-                        id: tab
-                        required property int index
-                        objectName: index === 0 ? "m3uTab" : "xtreamTab"
-                        spacing: 4
-                        Text {
-                            text: (tab.index === 0 ? Util.getText("add_m3u_url", "Add M3U Url")
-                                                   : Util.getText("xtream_code_api", "XTREAM-CODES-API")).toUpperCase()
-                            color: "white"
-                            font: AppFonts.bodyLarge
-                            MouseArea { anchors.fill: parent; onClicked: root.xtream = tab.index === 1 }
-                        }
-                        Rectangle {
-                            width: tab.index === 0 ? 110 : 160
-                            height: 2
-                            color: (tab.index === 1) === root.xtream ? AppColors.amber : "transparent"
+                width: tabRow.width + 16
+                height: tabRow.height + 12
+                focus: true
+                activeFocusOnTab: true
+                Keys.onLeftPressed: root.xtream = false
+                Keys.onRightPressed: root.xtream = true
+                Keys.onUpPressed: header.backButton.forceActiveFocus()
+                Keys.onDownPressed: nameField.input.forceActiveFocus()
+                Rectangle {
+                    anchors.fill: parent
+                    visible: tabs.activeFocus
+                    color: "transparent"
+                    border.color: "white"
+                    border.width: 2
+                    radius: 4
+                }
+                Row {
+                    id: tabRow
+                    anchors.centerIn: parent
+                    spacing: 20
+                    Repeater {
+                        model: 2
+                        delegate: Column {
+                            id: tab
+                            required property int index
+                            objectName: index === 0 ? "m3uTab" : "xtreamTab"
+                            spacing: 4
+                            Text {
+                                text: (tab.index === 0 ? Util.getText("add_m3u_url", "Add M3U Url")
+                                                       : Util.getText("xtream_code_api", "XTREAM-CODES-API")).toUpperCase()
+                                color: "white"
+                                font: AppFonts.bodyLarge
+                                MouseArea { anchors.fill: parent; onClicked: root.xtream = tab.index === 1 }
+                            }
+                            Rectangle {
+                                width: tab.index === 0 ? 110 : 160
+                                height: 2
+                                color: (tab.index === 1) === root.xtream ? AppColors.amber : "transparent"
+                            }
                         }
                     }
                 }
@@ -119,6 +157,9 @@ FocusScope {
                             label: Util.getText("playlist_name", "Playlist Name")
                             hint: "name"
                             valid: !root.missing(nameField)
+                            onEntered: root.enterFrom(nameField)
+                            Keys.onUpPressed: tabs.forceActiveFocus()
+                            Keys.onDownPressed: (root.xtream ? userField.input : submitButton).forceActiveFocus()
                         }
                         NormalInputWidget {
                             id: urlField
@@ -127,6 +168,9 @@ FocusScope {
                             label: root.xtream ? Util.getText("url_post", "URL + Port") : Util.getText("enter_m3u", "Enter M3U")
                             hint: "http://server_domain:8080"
                             valid: !root.missing(urlField)
+                            onEntered: root.enterFrom(urlField)
+                            Keys.onUpPressed: tabs.forceActiveFocus()
+                            Keys.onDownPressed: (root.xtream ? passwordField.input : submitButton).forceActiveFocus()
                         }
                     }
                     Row {
@@ -139,6 +183,9 @@ FocusScope {
                             label: Util.getText("user_name", "Username")
                             hint: "Username"
                             valid: !root.missing(userField)
+                            onEntered: root.enterFrom(userField)
+                            Keys.onUpPressed: nameField.input.forceActiveFocus()
+                            Keys.onDownPressed: submitButton.forceActiveFocus()
                         }
                         NormalInputWidget {
                             id: passwordField
@@ -147,13 +194,19 @@ FocusScope {
                             label: Util.getText("password", "Password")
                             hint: "Password"
                             valid: !root.missing(passwordField)
+                            onEntered: root.enterFrom(passwordField)
+                            Keys.onUpPressed: urlField.input.forceActiveFocus()
+                            Keys.onDownPressed: submitButton.forceActiveFocus()
                         }
                     }
                 }
             }
             Item { width: 1; height: 20 }
             NormalBtn {
+                id: submitButton
                 objectName: "submitButton"
+                activeFocusOnTab: true
+                Keys.onUpPressed: (root.xtream ? userField : nameField).input.forceActiveFocus()
                 anchors.horizontalCenter: parent.horizontalCenter
                 title: (root.adding ? Util.getText("add_playlist", "Add Playlist")
                                     : Util.getText("str_update_playlist", "Update Playlist")).toUpperCase()

@@ -2,7 +2,8 @@ import QtQuick
 import Lumora
 
 // One playlist tile (title, address or "Protected", the Connected badge), or the add tile.
-Item {
+// A thick white frame while it has the keyboard focus; Enter opens it like a click.
+FocusScope {
     id: root
     property string playlistId: ""
     property string title: ""
@@ -14,14 +15,19 @@ Item {
 
     readonly property bool hovered: mouse.containsMouse
 
+    Keys.onReturnPressed: root.activated()
+    Keys.onEnterPressed: root.activated()
+    Keys.onSpacePressed: root.activated()
+
     height: 110
     Rectangle {
         id: box
+        objectName: "tileBox"
         anchors.fill: parent
-        anchors.margins: root.hovered ? 0 : 5
+        anchors.margins: (root.hovered || root.activeFocus) ? 0 : 5
         radius: 6
         color: Qt.rgba(0x59 / 255, 0x1A / 255, 0x72 / 255, root.hovered ? 0.3 : 0.5)
-        border.width: root.selected ? 1 : 0
+        border.width: root.activeFocus ? 3 : root.selected ? 1 : 0
         border.color: "white"
 
         Column {

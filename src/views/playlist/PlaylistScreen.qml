@@ -25,6 +25,7 @@ FocusScope {
     }
 
     Keys.onEscapePressed: MyApp.navigator.back()
+    Component.onCompleted: grid.forceActiveFocus()
 
     PlaylistScreenModel {
         id: model
@@ -46,7 +47,14 @@ FocusScope {
                     Row {
                         spacing: 12
                         height: 45
-                        BackBtn { anchors.verticalCenter: parent.verticalCenter; onPressed: MyApp.navigator.back() }
+                        BackBtn {
+                            id: backButton
+                            objectName: "backButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            KeyNavigation.down: grid
+                            KeyNavigation.right: portalLink
+                            onPressed: MyApp.navigator.back()
+                        }
                         Image { anchors.verticalCenter: parent.verticalCenter; source: AppColors.images + "logo.png"; width: 70; fillMode: Image.PreserveAspectFit }
                         Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 1; height: 30; color: "white" }
                         Text { anchors.verticalCenter: parent.verticalCenter; text: Util.getText("playlist", "Playlist"); color: "white"; font: AppFonts.sized(AppFonts.bodyLarge, 21) }
@@ -59,14 +67,39 @@ FocusScope {
                         clip: true
                         cellWidth: width / 3
                         cellHeight: 125
+                        focus: true
+                        activeFocusOnTab: true
+                        keyNavigationEnabled: true
                         model: root.playlists.length + 1
-                        delegate: Item {
+                        readonly property int columns: 3
+                        // A changed list rebuilds the tiles and would send the keyboard back to
+                        // the first one; it stays where it was (the added tile takes the add
+                        // tile's place, a deleted one's neighbour takes its place).
+                        property int keptIndex: 0
+                        onCountChanged: {
+                            var at = keptIndex
+                            Qt.callLater(function() { grid.currentIndex = Math.min(at, grid.count - 1) })
+                        }
+                        // Right from the last tile of a row goes to the portal pane, not the next row.
+                        Keys.onRightPressed: (event) => {
+                            if (currentIndex % columns === columns - 1 || currentIndex === count - 1)
+                                portalLink.forceActiveFocus()
+                            else
+                                event.accepted = false
+                        }
+                        Keys.onUpPressed: (event) => {
+                            if (currentIndex < columns) backButton.forceActiveFocus()
+                            else event.accepted = false
+                        }
+                        delegate: FocusScope {
                             id: cell
                             required property int index
                             readonly property var playlist: index < root.playlists.length ? root.playlists[index] : null
                             width: grid.cellWidth
                             height: grid.cellHeight
                             PlaylistItem {
+                                focus: true
+                                onActiveFocusChanged: if (activeFocus) grid.keptIndex = cell.index
                                 objectName: cell.playlist ? "playlistTile_" + cell.playlist.id : "addPlaylistTile"
                                 anchors.fill: parent
                                 anchors.margins: 7
@@ -100,17 +133,31 @@ FocusScope {
             }
             Rectangle { width: 2; height: parent.height; color: "white" }
             Column {
+                id: pane
                 width: parent.width * 2 / 7 - 2
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 12
-                Image {
+                // Up and Down walk the link and the two copy buttons; Left goes back to the tiles.
+                readonly property var stops: [portalLink, macCopy.button, keyCopy.button]
+                function step(by) {
+                    var at = stops.indexOf(root.Window.activeFocusItem)
+                    if (at + by < 0) backButton.forceActiveFocus()
+                    else if (at + by < stops.length) stops[at + by].forceActiveFocus()
+                }
+                Keys.onUpPressed: step(-1)
+                Keys.onDownPressed: step(1)
+                Keys.onLeftPressed: grid.forceActiveFocus()
+                // The portal's web address as a QR code, for adding playlists from a phone.
+                QrCode {
+                    objectName: "portalQr"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    source: AppColors.images + "qrcode.png"
+                    text: model.portalWebAddress
                     width: Util.largeWindow ? 150 : 120
                     height: width
                 }
                 Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Scan QR to add playlist."; color: AppColors.amber; font.pixelSize: 18 }
                 Text {
+                    id: portalLink
                     objectName: "portalLink"
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(implicitWidth, parent.width - 20)
@@ -119,13 +166,37 @@ FocusScope {
                     color: AppColors.amber
                     font.pixelSize: 21
                     font.underline: true
+                    activeFocusOnTab: true
+                    Keys.onReturnPressed: model.openPortalPage()
+                    Keys.onEnterPressed: model.openPortalPage()
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: -4
+                        visible: portalLink.activeFocus
+                        color: "transparent"
+                        border.color: "white"
+                        border.width: 2
+                        radius: 4
+                    }
                     MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: model.openPortalPage() }
                 }
                 Text { anchors.horizontalCenter: parent.horizontalCenter; horizontalAlignment: Text.AlignHCenter; text: "To add/manage playlists, use \nfollowing values on wesite:"; color: "white"; font.pixelSize: 17 }
                 Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Mac Address"; color: "white"; font.pixelSize: 20 }
-                CopyTextWidget { objectName: "macCopy"; anchors.horizontalCenter: parent.horizontalCenter; text: model.macAddress; confirmation: "Copied MAC address" }
+                CopyTextWidget {
+                    id: macCopy
+                    objectName: "macCopy"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: model.macAddress
+                    confirmation: "Copied MAC address"
+                }
                 Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Device Key"; color: "white"; font.pixelSize: 20 }
-                CopyTextWidget { objectName: "keyCopy"; anchors.horizontalCenter: parent.horizontalCenter; text: model.deviceKey; confirmation: "Copied Device Key" }
+                CopyTextWidget {
+                    id: keyCopy
+                    objectName: "keyCopy"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: model.deviceKey
+                    confirmation: "Copied Device Key"
+                }
             }
         }
     }
@@ -140,16 +211,26 @@ FocusScope {
         height: 300
         modal: true
         background: Rectangle { color: "#2A0D38"; border.color: "white"; radius: 6 }
+        onOpened: connectButton.forceActiveFocus()
+        // Back on the tiles once the dialog goes, unless an action has left the screen.
+        onClosed: if (root.visible) grid.forceActiveFocus()
         Column {
             anchors.centerIn: parent
             spacing: 15
             NormalBtn {
+                id: connectButton
                 objectName: "connectButton"
+                activeFocusOnTab: true
+                KeyNavigation.down: editButton
                 title: Util.getText("connect", "Connect"); btnWidth: 250; btnHeight: 40; textStyle: AppFonts.bodyLarge
                 onTapped: { var p = actions.playlist; actions.close(); model.connectPlaylist(p.id) }
             }
             NormalBtn {
+                id: editButton
                 objectName: "editButton"
+                activeFocusOnTab: true
+                KeyNavigation.up: connectButton
+                KeyNavigation.down: deleteButton
                 title: Util.getText("edit", "Edit"); btnWidth: 250; btnHeight: 40; textStyle: AppFonts.bodyLarge
                 onTapped: {
                     var p = actions.playlist
@@ -159,7 +240,10 @@ FocusScope {
                 }
             }
             NormalBtn {
+                id: deleteButton
                 objectName: "deleteButton"
+                activeFocusOnTab: true
+                KeyNavigation.up: editButton
                 title: Util.getText("delete", "Delete"); btnWidth: 250; btnHeight: 40; textStyle: AppFonts.bodyLarge
                 onTapped: {
                     var p = actions.playlist

@@ -3,10 +3,12 @@ import QtQuick.Controls
 import Lumora
 
 // Current PIN, new PIN and its confirmation; OK applies the change-PIN rules, and the inputs a
-// failed rule names turn red.
-Item {
+// failed rule names turn red. Enter goes to the next input and submits from the last; Up and
+// Down walk the inputs and the buttons.
+FocusScope {
     id: root
     objectName: "settingsPage"
+    focus: true
     property SettingsModel settings
     property Popup dialog: null
 
@@ -21,8 +23,13 @@ Item {
             Dialogs.toast(result["message"], -1, 500)
         } else {
             Dialogs.toast(result["message"], 30, 400)
+            var firstWrong = !current.valid ? current : !next.valid ? next : !confirm.valid ? confirm : null
+            if (firstWrong) firstWrong.input.forceActiveFocus()
         }
     }
+
+    Keys.onUpPressed: root.Window.activeFocusItem.nextItemInFocusChain(false).forceActiveFocus()
+    Keys.onDownPressed: root.Window.activeFocusItem.nextItemInFocusChain(true).forceActiveFocus()
 
     Column {
         anchors.fill: parent
@@ -33,6 +40,8 @@ Item {
             width: parent.width
             label: Util.getText("password", "Password")
             input.maximumLength: 4
+            input.focus: true
+            onEntered: next.input.forceActiveFocus()
         }
         NormalInputWidget {
             id: next
@@ -40,6 +49,7 @@ Item {
             width: parent.width
             label: Util.getText("new_password", "Password")
             input.maximumLength: 4
+            onEntered: confirm.input.forceActiveFocus()
         }
         NormalInputWidget {
             id: confirm
@@ -47,12 +57,29 @@ Item {
             width: parent.width
             label: Util.getText("confirm_password", "Confirm Password")
             input.maximumLength: 4
+            onEntered: root.submit()
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 60
-            NormalBtn { objectName: "okButton"; title: Util.getText("ok", "OK").toUpperCase(); btnWidth: 150; onTapped: root.submit() }
-            NormalBtn { objectName: "cancelButton"; title: Util.getText("cancel", "Cancel").toUpperCase(); btnWidth: 150; onTapped: if (root.dialog) root.dialog.close() }
+            NormalBtn {
+                id: okButton
+                objectName: "okButton"
+                activeFocusOnTab: true
+                KeyNavigation.right: cancelButton
+                title: Util.getText("ok", "OK").toUpperCase()
+                btnWidth: 150
+                onTapped: root.submit()
+            }
+            NormalBtn {
+                id: cancelButton
+                objectName: "cancelButton"
+                activeFocusOnTab: true
+                KeyNavigation.left: okButton
+                title: Util.getText("cancel", "Cancel").toUpperCase()
+                btnWidth: 150
+                onTapped: if (root.dialog) root.dialog.close()
+            }
         }
     }
 }

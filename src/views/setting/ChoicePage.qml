@@ -4,10 +4,12 @@ import QtQuick.Controls
 import Lumora
 
 // A column of tick rows over one stored preference, then OK and Cancel: the pending value starts
-// as the stored one (or the page's default), OK writes it, Cancel drops it.
-Item {
+// as the stored one (or the page's default), OK writes it, Cancel drops it. The keyboard starts
+// on the ticked row; Up and Down walk the rows and the buttons.
+FocusScope {
     id: root
     objectName: "settingsPage"
+    focus: true
     property SettingsModel settings
     property string key
     property string fallback
@@ -18,12 +20,25 @@ Item {
 
     // The dialog hands the page its properties once it is made.
     // Read once the page is laid out, after its properties are set.
-    Timer { interval: 0; running: true; onTriggered: root.pending = root.settings.preference(root.key, root.fallback) }
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: {
+            root.pending = root.settings.preference(root.key, root.fallback)
+            var row = choices.count > 0 ? choices.itemAt(0) : okButton
+            for (var i = 0; i < choices.count; ++i)
+                if (root.rows[i].value === root.pending) row = choices.itemAt(i)
+            row.forceActiveFocus()
+        }
+    }
+    Keys.onUpPressed: root.Window.activeFocusItem.nextItemInFocusChain(false).forceActiveFocus()
+    Keys.onDownPressed: root.Window.activeFocusItem.nextItemInFocusChain(true).forceActiveFocus()
 
     Column {
         anchors.fill: parent
         spacing: 10
         Repeater {
+            id: choices
             model: root.rows
             delegate: CheckItem {
                 required property var modelData
@@ -42,7 +57,10 @@ Item {
         anchors.bottom: parent.bottom
         spacing: 10
         NormalBtn {
+            id: okButton
             objectName: "okButton"
+            activeFocusOnTab: true
+            KeyNavigation.right: cancelButton
             title: Util.getText("ok", "OK").toUpperCase()
             btnWidth: 100
             onTapped: {
@@ -51,7 +69,10 @@ Item {
             }
         }
         NormalBtn {
+            id: cancelButton
             objectName: "cancelButton"
+            activeFocusOnTab: true
+            KeyNavigation.left: okButton
             title: Util.getText("cancel", "Cancel").toUpperCase()
             btnWidth: 100
             onTapped: if (root.dialog) root.dialog.close()

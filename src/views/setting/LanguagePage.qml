@@ -4,9 +4,11 @@ import QtQuick.Controls
 import Lumora
 
 // One tick row per stored language; OK hands the ticked code to the language state holder.
-Item {
+// Up and Down walk the list (Enter ticks), then past its end the buttons.
+FocusScope {
     id: root
     objectName: "settingsPage"
+    focus: true
     property SettingsModel settings
     property var languages: settings ? settings.languages() : []
     property int ticked: -1
@@ -19,6 +21,8 @@ Item {
             if (languages[i].code === settings.languageCode()) { ticked = i; break }
         }
         if (ticked > 7) list.contentY = (ticked - 3) * 60
+        if (ticked >= 0) list.currentIndex = ticked
+        list.forceActiveFocus()
     }
 
     ListView {
@@ -27,13 +31,22 @@ Item {
         anchors.bottomMargin: 45
         clip: true
         spacing: 0
+        focus: true
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        highlightMoveDuration: 0
         model: root.languages
+        Keys.onDownPressed: (event) => {
+            if (currentIndex === count - 1) okButton.forceActiveFocus()
+            else event.accepted = false
+        }
         Behavior on contentY { NumberAnimation { duration: 300 } }
         delegate: CheckItem {
             required property var modelData
             required property int index
             objectName: "language_" + modelData.code
             width: ListView.view.width
+            activeFocusOnTab: false
             title: modelData.name
             borderColor: AppColors.amber
             ticked: root.ticked === index
@@ -45,7 +58,11 @@ Item {
         anchors.bottom: parent.bottom
         spacing: 10
         NormalBtn {
+            id: okButton
             objectName: "okButton"
+            activeFocusOnTab: true
+            KeyNavigation.right: cancelButton
+            KeyNavigation.up: list
             title: Util.getText("ok", "OK").toUpperCase()
             btnWidth: 100
             onTapped: {
@@ -55,7 +72,11 @@ Item {
             }
         }
         NormalBtn {
+            id: cancelButton
             objectName: "cancelButton"
+            activeFocusOnTab: true
+            KeyNavigation.left: okButton
+            KeyNavigation.up: list
             title: Util.getText("cancel", "Cancel").toUpperCase()
             btnWidth: 100
             onTapped: if (root.dialog) root.dialog.close()

@@ -74,6 +74,9 @@ FocusScope {
     }
 
     Keys.onEscapePressed: MyApp.navigator.back()
+    function focusEntry(index) {
+        if (index >= 0 && index < entries.count) entries.itemAt(index).forceActiveFocus()
+    }
 
     SettingsModel { id: settingsModel }
     Component { id: choicePage; ChoicePage {} }
@@ -89,17 +92,21 @@ FocusScope {
             anchors.margins: 20
             spacing: 20
             HeaderView {
+                id: header
                 objectName: "settingsHeader"
                 width: parent.width
                 title: root.tr("settings", "Settings", root.langRevision)
                 onBack: MyApp.navigator.back()
+                Keys.onDownPressed: root.focusEntry(0)
             }
             Grid {
+                id: entryGrid
                 objectName: "settingsGrid"
                 anchors.horizontalCenter: parent.horizontalCenter
                 columns: 4
                 spacing: root.large ? 20 : 10
                 Repeater {
+                    id: entries
                     model: [
                         ["parent_control", "Parental Control", "lock.png"],
                         ["change_playlist", "Change Playlist", "playlist.png"],
@@ -131,6 +138,21 @@ FocusScope {
                         btnHeight: root.large ? 90 : 80
                         iconWidth: 30
                         fillColor: Qt.rgba(1, 1, 1, 0.1)
+                        focus: index === 0
+                        hasBorder: activeFocus
+                        borderWidth: 2
+                        Keys.onLeftPressed: root.focusEntry(index - 1)
+                        Keys.onRightPressed: root.focusEntry(index + 1)
+                        Keys.onUpPressed: {
+                            if (index < entryGrid.columns) header.backButton.forceActiveFocus()
+                            else root.focusEntry(index - entryGrid.columns)
+                        }
+                        // From the row above the short last row, Down lands on its last entry.
+                        Keys.onDownPressed: {
+                            if (index + entryGrid.columns < entries.count) root.focusEntry(index + entryGrid.columns)
+                            else if (Math.floor(index / entryGrid.columns) < Math.floor((entries.count - 1) / entryGrid.columns))
+                                root.focusEntry(entries.count - 1)
+                        }
                         onPressed: root.openEntry(index)
                     }
                     // qmllint enable unqualified

@@ -3,16 +3,36 @@ import QtQuick
 import QtQuick.Controls
 import Lumora
 
-// Subtitle switch, size and the two colours; every change is written at once.
-Item {
+// Subtitle switch, size and the two colours; every change is written at once. The keyboard moves
+// a white frame over the rows: Enter toggles the switch or opens a colour, Left and Right change
+// the size.
+FocusScope {
     id: root
     objectName: "settingsPage"
+    focus: true
+    property int focusedRow: 0
     property SettingsModel settings
     property Popup dialog: null
     property bool enabled_: settings ? settings.preference("subtitle-enabled", "1") === "1" : true
     property real size: settings ? settings.subtitleSize() : 20
     property color textColor: settings ? settings.subtitleColor(false) : "white"
     property color backgroundColor: settings ? settings.subtitleColor(true) : "black"
+
+    function toggleSubtitles() {
+        enabled_ = !enabled_
+        settings.setPreference("subtitle-enabled", enabled_ ? "1" : "0")
+    }
+    function pressRow() {
+        if (focusedRow === 0) toggleSubtitles()
+        else if (focusedRow >= 2) pickColor(focusedRow === 3)
+    }
+    Keys.onUpPressed: focusedRow = Math.max(0, focusedRow - 1)
+    Keys.onDownPressed: focusedRow = Math.min(3, focusedRow + 1)
+    Keys.onLeftPressed: if (focusedRow === 1) setSize(size > 10 ? size - 1 : size)
+    Keys.onRightPressed: if (focusedRow === 1) setSize(size < 60 ? size + 1 : size)
+    Keys.onReturnPressed: pressRow()
+    Keys.onEnterPressed: pressRow()
+    Keys.onSpacePressed: pressRow()
 
     function setSize(next) {
         size = Math.round(next)
@@ -48,6 +68,19 @@ Item {
                 required property int index
                 width: parent.width
                 height: 60
+                Rectangle {
+                    objectName: "rowFrame_" + row.index
+                    anchors.fill: parent
+                    anchors.leftMargin: -8
+                    anchors.rightMargin: -8
+                    anchors.topMargin: 2
+                    anchors.bottomMargin: 2
+                    visible: root.activeFocus && root.focusedRow === row.index
+                    color: "transparent"
+                    border.color: "white"
+                    border.width: 2
+                    radius: 4
+                }
                 Image {
                     id: icon
                     anchors.verticalCenter: parent.verticalCenter
@@ -70,6 +103,7 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     checked: root.enabled_
+                    focusPolicy: Qt.NoFocus
                     onToggled: {
                         root.enabled_ = checked
                         root.settings.setPreference("subtitle-enabled", checked ? "1" : "0")
@@ -80,9 +114,9 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
-                    Button { objectName: row.index === 1 ? "sizeDown" : ""; text: "-"; width: 40; onClicked: root.setSize(root.size > 10 ? root.size - 1 : root.size) }
+                    Button { objectName: row.index === 1 ? "sizeDown" : ""; text: "-"; width: 40; focusPolicy: Qt.NoFocus; onClicked: root.setSize(root.size > 10 ? root.size - 1 : root.size) }
                     Text { objectName: row.index === 1 ? "sizeText" : ""; anchors.verticalCenter: parent.verticalCenter; text: Math.round(root.size) + "px"; color: "white"; font: AppFonts.bodyLarge }
-                    Button { objectName: row.index === 1 ? "sizeUp" : ""; text: "+"; width: 40; onClicked: root.setSize(root.size < 60 ? root.size + 1 : root.size) }
+                    Button { objectName: row.index === 1 ? "sizeUp" : ""; text: "+"; width: 40; focusPolicy: Qt.NoFocus; onClicked: root.setSize(root.size < 60 ? root.size + 1 : root.size) }
                 }
                 Rectangle {
                     objectName: row.index === 2 ? "textColorSwatch" : row.index === 3 ? "backgroundColorSwatch" : ""
