@@ -96,6 +96,33 @@ Item {
             verify(!ran)
         }
 
+        // The confirmation by keys alone: NO is marked first; the mark moves with the arrows and
+        // Tab, and shows on the button Enter would press.
+        function test_confirmation_by_keys_data() {
+            return [
+                { tag: "enter at once is NO", keys: [Qt.Key_Return], marked: false, ran: false },
+                { tag: "right then enter is YES", keys: [Qt.Key_Right, Qt.Key_Return], marked: true, ran: true },
+                { tag: "left then enter is YES", keys: [Qt.Key_Left, Qt.Key_Enter], marked: true, ran: true },
+                { tag: "tab twice comes back to NO", keys: [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Return], marked: false, ran: false },
+                { tag: "escape is NO even on YES", keys: [Qt.Key_Right, Qt.Key_Escape], marked: true, ran: false }
+            ]
+        }
+        function test_confirmation_by_keys(data) {
+            var ran = false
+            var dialog = host.confirm("Stop Playback?", "Sure?", function() { ran = true })
+            tryVerify(function() { return dialog.opened })
+            var yesMark = findChild(findChild(dialog.contentItem, "yesButton"), "keyMark")
+            var noMark = findChild(findChild(dialog.contentItem, "noButton"), "keyMark")
+            verify(noMark.visible && !yesMark.visible)
+            for (var i = 0; i < data.keys.length; ++i) {
+                if (i === data.keys.length - 1)
+                    compare(yesMark.visible, data.marked, "YES marked before the last key")
+                keyClick(data.keys[i])
+            }
+            tryVerify(function() { return !dialog.visible })
+            compare(ran, data.ran)
+        }
+
         function test_toasts_queue_one_second_each() {
             host.toast("first", -1, 300)
             host.toast("second", -1, 300)

@@ -50,8 +50,17 @@ TEST_F(ContentScreenModelTest, DownAndUpStepByTheColumnsShown) {
     EXPECT_EQ(grid.highlightedIndex(), 2);
     grid.handleKey(Qt::Key_Down); // fewer than two after it: stays
     EXPECT_EQ(grid.highlightedIndex(), 2);
-    grid.handleKey(Qt::Key_Up);
+    EXPECT_TRUE(grid.handleKey(Qt::Key_Up));
     EXPECT_EQ(grid.highlightedIndex(), 0);
+    // Up from the top row is not used here: the view takes it up to the sort button.
+    EXPECT_FALSE(grid.handleKey(Qt::Key_Up));
+    EXPECT_EQ(grid.highlightedIndex(), 0);
+    grid.handleKey(Qt::Key_Tab);
+    ASSERT_TRUE(grid.categoriesFocused());
+    grid.handleKey(Qt::Key_Up); // from "all" to the first row
+    EXPECT_EQ(grid.shownCategoryRow(), 0);
+    EXPECT_FALSE(grid.handleKey(Qt::Key_Up));
+    EXPECT_TRUE(grid.handleKey(Qt::Key_Down));
 }
 
 TEST_F(ContentScreenModelTest, CardsAskForThePinByTheirOwnCategoryOrTitle) {

@@ -2,17 +2,40 @@ import QtQuick
 import QtQuick.Controls
 
 // 600 x 220 confirmation. "YES" closes the dialog first and then runs the action.
+// Keys: Left/Right/Tab move between the two, Enter chooses, Escape is NO. NO is marked first,
+// so a stray Enter never confirms.
 DialogBox {
     id: root
     property string title
     property string message
     property var yesAction: null
+    property bool yesMarked: false
     width: 600
     height: 220
+
+    function yes() {
+        var action = root.yesAction
+        root.close()
+        if (action) action()
+    }
 
     contentItem: Column {
         anchors.centerIn: parent
         topPadding: 20
+        focus: true
+        Keys.onPressed: (event) => {
+            switch (event.key) {
+            case Qt.Key_Left: case Qt.Key_Right: case Qt.Key_Tab: case Qt.Key_Backtab:
+                root.yesMarked = !root.yesMarked
+                break
+            case Qt.Key_Return: case Qt.Key_Enter:
+                if (root.yesMarked) root.yes(); else root.close()
+                break
+            default:
+                return
+            }
+            event.accepted = true
+        }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.title
@@ -41,11 +64,8 @@ DialogBox {
                 textStyle: AppFonts.bodyLarge
                 radius: 4; hoverInset: 3
                 shadowColor: Qt.rgba(1, 1, 1, 0.24); shadowRadius: 3
-                onTapped: {
-                    var action = root.yesAction
-                    root.close()
-                    if (action) action()
-                }
+                onTapped: root.yes()
+                KeyMark { visible: root.yesMarked }
             }
             NormalBtn {
                 objectName: "noButton"
@@ -56,7 +76,18 @@ DialogBox {
                 radius: 4; hoverInset: 3
                 shadowColor: Qt.rgba(1, 1, 1, 0.24); shadowRadius: 3
                 onTapped: root.close()
+                KeyMark { visible: !root.yesMarked }
             }
         }
+    }
+
+    // The keyboard's mark around the button Enter would press.
+    component KeyMark: Rectangle {
+        objectName: "keyMark"
+        anchors.fill: parent
+        color: "transparent"
+        border.color: "white"
+        border.width: 2
+        radius: 6
     }
 }

@@ -254,8 +254,9 @@ bool ContentScreenModel::handleKey(int key) {
             }
             return false;
         }
+        // Up past the first row is left to the view (it leads to the top bar).
         if (next < 0)
-            return true;
+            return key != Qt::Key_Up;
         const CategoryPtr category = categories_.record(next);
         // In the category grid moving only marks a tile; Enter opens it (with its check).
         if (categoryGrid || !UtilRepository::isAdult(category->title) ||
@@ -281,8 +282,9 @@ bool ContentScreenModel::handleKey(int key) {
             moveHighlight(h < 0 ? 0 : h + columns_);
         return true;
     case Qt::Key_Up:
-        if (h >= columns_)
-            moveHighlight(h - columns_);
+        if (h < columns_)
+            return false;
+        moveHighlight(h - columns_);
         return true;
     default:
         if (enter && h >= 0) {
