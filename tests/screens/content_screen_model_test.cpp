@@ -111,6 +111,32 @@ TEST_F(ContentScreenModelTest, RepeatedFavouriteSetKeepsStoreAndRecordAgreeing) 
     }
 }
 
+// A search only narrows the cards; a state after it that changes the lists (a like) is read in
+// full and keeps the search; clearing the search brings every card back.
+TEST_F(ContentScreenModelTest, SearchNarrowsTheCardsAndLaterStatesKeepIt) {
+    loadCatalogue();
+    ContentScreenModel grid;
+    grid.start();
+    ASSERT_EQ(grid.cards()->count(), 4);
+    auto settledOn = [&](ContentProcessStatus status) {
+        return QTest::qWaitFor([&] { return contentBloc.state().status == status; }, 5000);
+    };
+    contentBloc.searchTitle(true, QStringLiteral("orb"));
+    ASSERT_TRUE(settledOn(ContentProcessStatus::SEARCHED));
+    ASSERT_EQ(grid.cards()->count(), 1);
+    EXPECT_EQ(grid.cards()->recordAt(0).title(), "The Last Orbit");
+    EXPECT_EQ(grid.cardCount(), 1);
+
+    contentBloc.liked(ContentsType::movie, "2010", true);
+    ASSERT_TRUE(settledOn(ContentProcessStatus::LIKED));
+    ASSERT_EQ(grid.cards()->count(), 1);
+    EXPECT_TRUE(grid.cards()->recordAt(0).liked());
+
+    contentBloc.searchTitle(true, {});
+    ASSERT_TRUE(settledOn(ContentProcessStatus::SEARCHED));
+    EXPECT_EQ(grid.cards()->count(), 4);
+}
+
 TEST(ContentScreenRules, ProgressBarInWholeTenths) {
     EXPECT_DOUBLE_EQ(ContentScreenModel::progressRedShare(0.35), 3.0 / 9.0); // 3 to 6
     EXPECT_DOUBLE_EQ(ContentScreenModel::progressRedShare(0.5), 0.5);

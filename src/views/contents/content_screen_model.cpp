@@ -16,7 +16,14 @@ namespace lumora {
 ContentScreenModel::ContentScreenModel(QObject* parent)
     : ScreenModel(parent), categories_(&util()) {
     follow(contentBloc(), [this](const ContentState& state) {
-        if (started_)
+        if (!started_)
+            return;
+        // A search state carries the lists already taken; reading 100k records again for it
+        // would cost a keystroke a frame or more.
+        if (state.status == ContentProcessStatus::SEARCH ||
+            state.status == ContentProcessStatus::SEARCHED)
+            applySearch(state.searchTitle);
+        else
             rebuild(state);
     });
     connect(&cards_, &ContentListModel::countChanged, this, &ContentScreenModel::selectionChanged);
@@ -92,6 +99,14 @@ void ContentScreenModel::rebuild(const ContentState& state) {
     cards_.setRecords(items, movies ? state.movieTitles : state.seriesTitles);
     applySelection();
     emit stateRead();
+    emit selectionChanged();
+}
+
+void ContentScreenModel::applySearch(const QString& text) {
+    const bool categoryGrid = gridLayout_ && !categoryChosen_;
+    categories_.setFilterText(categoryGrid ? text : QString());
+    cards_.setSearchText(categoryGrid ? QString() : text);
+    applySelection();
     emit selectionChanged();
 }
 

@@ -96,6 +96,8 @@ signals:
 
 private:
     void rebuild(const ContentState& state);
+    // Only the search text changed.
+    void applySearch(const QString& text);
     void applySelection();
     void selectCategory(int row, bool byKey);
     void moveHighlight(int row);
