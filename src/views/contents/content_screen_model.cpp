@@ -93,8 +93,9 @@ void ContentScreenModel::rebuild(const ContentState& state) {
     // The category grid filters the categories by the search text; the cards filter the items.
     const bool categoryGrid = gridLayout_ && !categoryChosen_;
     categories_.setFilterText(categoryGrid ? state.searchTitle : QString());
-    categories_.setItems(items);
+    // Categories before items: on a new screen the items are then counted once, not twice.
     categories_.setRecords(kindCategories(state));
+    categories_.setItems(items);
     cards_.setSearchText(categoryGrid ? QString() : state.searchTitle);
     cards_.setRecords(items, movies ? state.movieTitles : state.seriesTitles);
     applySelection();
