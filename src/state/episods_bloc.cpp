@@ -296,7 +296,8 @@ BlocTask EpisodsBloc::onLikedEpisod(LikedEpisod event) {
     if (event.liked && event.catalogue &&
         !seriesListed(seriesId, storage_keys::favoriteSeries, storage_keys::favoriteEpisods))
         event.catalogue->liked(ContentsType::series, seriesId, true);
-    co_await player_.liked(ContentsType::episod, event.key);
+    // The wanted value, not a toggle: a repeated or raced request leaves store and record agreeing.
+    co_await player_.setLiked(ContentsType::episod, event.key, event.liked);
     EpisodsState next = withStatus(state(), Status::LIKED);
     const EpisodPtr episod = findEpisod(next.episods, episodId);
     if (!episod)

@@ -21,64 +21,100 @@ FocusScope {
 
     BackgroundWidget { anchors.fill: parent }
 
-    Row {
+    // The top bar by keys: reached with Up from the body's top edge; Left/Right and Tab step
+    // through its controls, Enter presses, Down or Escape give the keys back to the body.
+    FocusScope {
         id: topBar
         objectName: "topBar"
         x: 10
         width: parent.width - 20
         height: 70
-        spacing: 10
 
-        BackBtn {
-            objectName: "browserBackButton"
-            visible: browser.backShown
-            anchors.verticalCenter: parent.verticalCenter
-            activeFocusOnTab: false
-            onPressed: browser.back()
+        function stops() {
+            // Each section's row starts with its button.
+            const sectionButtons = Array.from({ length: sections.count },
+                                              (_, i) => sections.itemAt(i).children[0])
+            return [backButton, homeButton, ...sectionButtons, search].filter(item => item.visible)
         }
-        TextBtn {
-            objectName: "homeButton"
-            anchors.verticalCenter: parent.verticalCenter
-            activeFocusOnTab: false
-            title: Util.getText("home", "Home")
-            onPressed: browser.leave()
+        function enter() { stops()[sections.shownIndex() + (backButton.visible ? 2 : 1)].forceActiveFocus() }
+        function step(by: int) {
+            var all = stops()
+            var at = all.findIndex(function(item) { return item.activeFocus })
+            all[Math.max(0, Math.min(all.length - 1, at + by))].forceActiveFocus()
         }
-        Rectangle { width: 1; height: 30; color: Qt.rgba(1, 1, 1, 0.5); anchors.verticalCenter: parent.verticalCenter }
-        Repeater {
-            model: [
-                { kind: ContentsType.Channel, key: "live", text: "Live" },
-                { kind: ContentsType.Movie, key: "movies", text: "Movies" },
-                { kind: ContentsType.Series, key: "series", text: "Series" }
-            ]
-            delegate: Row {
-                id: section
-                required property var modelData
-                spacing: 10
-                anchors.verticalCenter: parent?.verticalCenter
-                TextBtn {
-                    objectName: "sectionButton" + section.modelData.text
-                    anchors.verticalCenter: parent.verticalCenter
-                    activeFocusOnTab: false
-                    title: Util.getText(section.modelData.key, section.modelData.text)
-                    selected: browser.contentType === section.modelData.kind
-                    onPressed: {
-                        browser.contentType = section.modelData.kind
-                        body.forceActiveFocus()
-                    }
-                }
-                Rectangle { width: 1; height: 30; color: Qt.rgba(1, 1, 1, 0.5); anchors.verticalCenter: parent.verticalCenter }
+        Keys.onPressed: (event) => {
+            switch (event.key) {
+            case Qt.Key_Left: case Qt.Key_Backtab: topBar.step(-1); break
+            case Qt.Key_Right: case Qt.Key_Tab: topBar.step(1); break
+            case Qt.Key_Down: case Qt.Key_Escape: body.forceActiveFocus(); break
+            default: return
             }
+            event.accepted = true
         }
-        Item { width: 30; height: 1 }
-        SearchView {
-            id: search
-            objectName: "browserSearch"
-            anchors.verticalCenter: parent.verticalCenter
-            width: 400
-            height: 40
-            contentType: browser.contentType
-            isFirst: true
-            onSubmitted: body.forceActiveFocus()
+
+        Row {
+            anchors.fill: parent
+            spacing: 10
+
+            BackBtn {
+                id: backButton
+                objectName: "browserBackButton"
+                visible: browser.backShown
+                anchors.verticalCenter: parent.verticalCenter
+                activeFocusOnTab: false
+                onPressed: browser.back()
+            }
+            TextBtn {
+                id: homeButton
+                objectName: "homeButton"
+                anchors.verticalCenter: parent.verticalCenter
+                activeFocusOnTab: false
+                title: Util.getText("home", "Home")
+                onPressed: browser.leave()
+            }
+            Rectangle { width: 1; height: 30; color: Qt.rgba(1, 1, 1, 0.5); anchors.verticalCenter: parent.verticalCenter }
+            Repeater {
+                id: sections
+                function shownIndex() {
+                    for (var i = 0; i < count; ++i)
+                        if (model[i].kind === browser.contentType) return i
+                    return 0
+                }
+                model: [
+                    { kind: ContentsType.Channel, key: "live", text: "Live" },
+                    { kind: ContentsType.Movie, key: "movies", text: "Movies" },
+                    { kind: ContentsType.Series, key: "series", text: "Series" }
+                ]
+                delegate: Row {
+                    id: section
+                    required property var modelData
+                    spacing: 10
+                    anchors.verticalCenter: parent?.verticalCenter
+                    TextBtn {
+                        objectName: "sectionButton" + section.modelData.text
+                        anchors.verticalCenter: parent.verticalCenter
+                        activeFocusOnTab: false
+                        title: Util.getText(section.modelData.key, section.modelData.text)
+                        selected: browser.contentType === section.modelData.kind
+                        onPressed: {
+                            browser.contentType = section.modelData.kind
+                            body.forceActiveFocus()
+                        }
+                    }
+                    Rectangle { width: 1; height: 30; color: Qt.rgba(1, 1, 1, 0.5); anchors.verticalCenter: parent.verticalCenter }
+                }
+            }
+            Item { width: 30; height: 1 }
+            SearchView {
+                id: search
+                objectName: "browserSearch"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 400
+                height: 40
+                contentType: browser.contentType
+                isFirst: true
+                onSubmitted: body.forceActiveFocus()
+            }
         }
     }
     Image {
@@ -110,6 +146,7 @@ FocusScope {
             categoryChosen: browser.categoryChosen
             onCategoryChosenRequested: browser.chooseCategory()
             onLeaveRequested: browser.back()
+            onUpRequested: topBar.enter()
         }
         // The live section, once the live channels screen is part of the build.
         Loader {

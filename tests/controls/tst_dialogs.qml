@@ -96,6 +96,34 @@ Item {
             verify(!ran)
         }
 
+        // The confirmation by keys alone: NO has the focus first; the arrows and Tab move it, and
+        // Enter presses the focused button.
+        function test_confirmation_by_keys_data() {
+            return [
+                { tag: "enter at once is NO", keys: [Qt.Key_Return], marked: false, ran: false },
+                { tag: "right then enter is YES", keys: [Qt.Key_Right, Qt.Key_Return], marked: true, ran: true },
+                { tag: "left then enter is YES", keys: [Qt.Key_Left, Qt.Key_Enter], marked: true, ran: true },
+                { tag: "tab twice comes back to NO", keys: [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Return], marked: false, ran: false },
+                { tag: "escape is NO even on YES", keys: [Qt.Key_Right, Qt.Key_Escape], marked: true, ran: false }
+            ]
+        }
+        function test_confirmation_by_keys(data) {
+            var ran = false
+            var dialog = host.confirm("Stop Playback?", "Sure?", function() { ran = true })
+            tryVerify(function() { return dialog.opened })
+            var yes = findChild(dialog.contentItem, "yesButton")
+            var no = findChild(dialog.contentItem, "noButton")
+            tryVerify(function() { return no.activeFocus })
+            verify(!yes.activeFocus)
+            for (var i = 0; i < data.keys.length; ++i) {
+                if (i === data.keys.length - 1)
+                    compare(yes.activeFocus, data.marked, "YES focused before the last key")
+                keyClick(data.keys[i])
+            }
+            tryVerify(function() { return !dialog.visible })
+            compare(ran, data.ran)
+        }
+
         function test_toasts_queue_one_second_each() {
             host.toast("first", -1, 300)
             host.toast("second", -1, 300)

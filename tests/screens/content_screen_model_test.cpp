@@ -50,8 +50,17 @@ TEST_F(ContentScreenModelTest, DownAndUpStepByTheColumnsShown) {
     EXPECT_EQ(grid.highlightedIndex(), 2);
     grid.handleKey(Qt::Key_Down); // fewer than two after it: stays
     EXPECT_EQ(grid.highlightedIndex(), 2);
-    grid.handleKey(Qt::Key_Up);
+    EXPECT_TRUE(grid.handleKey(Qt::Key_Up));
     EXPECT_EQ(grid.highlightedIndex(), 0);
+    // Up from the top row is not used here: the view takes it up to the sort button.
+    EXPECT_FALSE(grid.handleKey(Qt::Key_Up));
+    EXPECT_EQ(grid.highlightedIndex(), 0);
+    grid.handleKey(Qt::Key_Tab);
+    ASSERT_TRUE(grid.categoriesFocused());
+    grid.handleKey(Qt::Key_Up); // from "all" to the first row
+    EXPECT_EQ(grid.shownCategoryRow(), 0);
+    EXPECT_FALSE(grid.handleKey(Qt::Key_Up));
+    EXPECT_TRUE(grid.handleKey(Qt::Key_Down));
 }
 
 TEST_F(ContentScreenModelTest, CardsAskForThePinByTheirOwnCategoryOrTitle) {
@@ -100,6 +109,32 @@ TEST_F(ContentScreenModelTest, RepeatedFavouriteSetKeepsStoreAndRecordAgreeing) 
         QTest::qWaitFor([&] { return contentBloc.state().status != ContentProcessStatus::LIKED; },
                         1000);
     }
+}
+
+// A search only narrows the cards; a state after it that changes the lists (a like) is read in
+// full and keeps the search; clearing the search brings every card back.
+TEST_F(ContentScreenModelTest, SearchNarrowsTheCardsAndLaterStatesKeepIt) {
+    loadCatalogue();
+    ContentScreenModel grid;
+    grid.start();
+    ASSERT_EQ(grid.cards()->count(), 4);
+    auto settledOn = [&](ContentProcessStatus status) {
+        return QTest::qWaitFor([&] { return contentBloc.state().status == status; }, 5000);
+    };
+    contentBloc.searchTitle(true, QStringLiteral("orb"));
+    ASSERT_TRUE(settledOn(ContentProcessStatus::SEARCHED));
+    ASSERT_EQ(grid.cards()->count(), 1);
+    EXPECT_EQ(grid.cards()->recordAt(0).title(), "The Last Orbit");
+    EXPECT_EQ(grid.cardCount(), 1);
+
+    contentBloc.liked(ContentsType::movie, "2010", true);
+    ASSERT_TRUE(settledOn(ContentProcessStatus::LIKED));
+    ASSERT_EQ(grid.cards()->count(), 1);
+    EXPECT_TRUE(grid.cards()->recordAt(0).liked());
+
+    contentBloc.searchTitle(true, {});
+    ASSERT_TRUE(settledOn(ContentProcessStatus::SEARCHED));
+    EXPECT_EQ(grid.cards()->count(), 4);
 }
 
 TEST(ContentScreenRules, ProgressBarInWholeTenths) {

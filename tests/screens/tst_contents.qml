@@ -12,6 +12,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    property bool onM3u: false
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -35,6 +36,11 @@ TestCase {
             tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
         }
         waitFor("homeScreen")
+        // The Xtream demo playlist again after the M3U journey.
+        if (onM3u) {
+            selectPlaylist("type=m3u_plus&output=ts")
+            onM3u = false
+        }
     }
     function openMovies() {
         var home = current()
@@ -44,6 +50,17 @@ TestCase {
         var grid = findChild(browser, "contentScreen")
         tryVerify(function() { return grid.screenModel.cards.count > 0 })
         return grid
+    }
+
+    // The stop question by keys: NO has the focus first, one arrow moves it to YES, Enter says it.
+    function confirmByKeys(arrow) {
+        var yes = null
+        tryVerify(function() { yes = findChild(win, "yesButton"); return yes !== null && yes.visible })
+        tryVerify(function() { return findChild(win, "noButton").activeFocus })
+        verify(!yes.activeFocus)
+        keyClick(arrow)
+        verify(yes.activeFocus)
+        keyClick(Qt.Key_Return)
     }
 
     function test_1_movieFromCardToPlayerAndBack() {
@@ -76,9 +93,7 @@ TestCase {
         p.seekSeconds(p.duration / 2)
         tryVerify(function() { return p.position >= p.duration / 2 - 1 }, 5000)
         keyClick(Qt.Key_Escape)
-        var yes = null
-        tryVerify(function() { yes = findChild(win, "yesButton"); return yes !== null })
-        mouseClick(yes)
+        confirmByKeys(Qt.Key_Left)
         waitFor("contentDetailScreen")
         keyClick(Qt.Key_Escape)
         waitFor("contentsScreen")
@@ -149,9 +164,7 @@ TestCase {
         p.seekSeconds(p.duration / 2)
         tryVerify(function() { return p.position >= p.duration / 2 - 1 }, 5000)
         keyClick(Qt.Key_Escape)
-        var yes = null
-        tryVerify(function() { yes = findChild(win, "yesButton"); return yes !== null })
-        mouseClick(yes)
+        confirmByKeys(Qt.Key_Right)
         waitFor("seriesSeasonScreen")
         compare(model.selectedSeasonIndex, 1)
         tryVerify(function() { return episod.progress > 0 })
@@ -208,6 +221,87 @@ TestCase {
         keyClick(Qt.Key_Escape)
     }
 
+    function selectPlaylist(urlEnd) {
+        var list = MyApp.playListBloc.playlists
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i].url.endsWith(urlEnd)) {
+                MyApp.playListBloc.selectPlayList(list[i].id)
+                tryCompare(MyApp.playListBloc, "selectedPlaylistId", list[i].id, 9000)
+                tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
+                return
+            }
+        }
+        fail("no playlist ending " + urlEnd)
+    }
+
+    // Journey 1 again on the M3U demo playlist: the records carry everything, so the detail
+    // screen asks the server nothing and never shows its indicator; a series' seasons are loaded
+    // before its detail screen opens.
+    function test_4_m3uPlaylistMovieAndSeries() {
+        selectPlaylist("/m3u/demo.m3u")
+        onM3u = true
+        var apiCalls = TestServer.requestCount("/player_api.php")
+        var grid = openMovies()
+        var at = cardRow(grid, "The Signal")
+        verify(at >= 0)
+        var signal = grid.screenModel.cards.recordAt(at)
+        keyClick(Qt.Key_Tab)
+        for (var i = 0; i < at; ++i) keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Return)
+        var detail = waitFor("contentDetailScreen")
+        verify(!detail.screenModel.loading)
+        verify(!findChild(detail, "detailLoading").visible)
+        compare(findChild(detail, "castLine").text, "Cast: ")
+        compare(findChild(detail, "detailTitle").text, "The Signal")
+        keyClick(Qt.Key_Return)
+        var player = waitFor("")
+        var p = player.screenModel.player
+        tryVerify(function() { return p.position > 0.5 }, 9000, "position advances")
+        p.seekSeconds(p.duration / 2)
+        tryVerify(function() { return p.position >= p.duration / 2 - 1 }, 5000)
+        keyClick(Qt.Key_Escape)
+        confirmByKeys(Qt.Key_Right)
+        waitFor("contentDetailScreen")
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        tryVerify(function() { return signal.progress > 0 })
+        verify(signal.watched)
+        var card = findChild(grid, "cardGrid").itemAtIndex(at)
+        tryVerify(function() { return findChild(card, "progressBar").visible })
+        verify(findChild(card, "watchedMark").visible)
+        compare(findChild(grid, "categoryList").itemAtIndex(0).itemCount, 1)
+
+        // A series: the Series section through the top bar, then its card.
+        for (i = 0; i < 4 && !findChild(current(), "topBar").activeFocus; ++i)
+            keyClick(Qt.Key_Up)
+        verify(findChild(current(), "sectionButtonMovies").activeFocus)
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return grid.screenModel.cardCount > 0 && grid.contentType === ContentsType.Series })
+        // The first series that asks for no PIN.
+        for (at = 0; at < grid.screenModel.cardCount
+             && /xxx|adult/i.test(grid.screenModel.cards.recordAt(at).title); ++at) {}
+        verify(at < grid.screenModel.cardCount)
+        if (grid.screenModel.categoriesFocused) keyClick(Qt.Key_Tab)
+        for (i = 0; i < 20 && grid.screenModel.highlightedIndex < at; ++i) keyClick(Qt.Key_Right)
+        compare(grid.screenModel.highlightedIndex, at)
+        keyClick(Qt.Key_Return)
+        detail = waitFor("contentDetailScreen")
+        compare(MyApp.episodsBloc.status, EpisodsStatus.LOADED)
+        verify(!detail.screenModel.loading)
+        keyClick(Qt.Key_Return)
+        var seasons = waitFor("seriesSeasonScreen")
+        verify(seasons.screenModel.seasons.count > 0)
+        verify(seasons.screenModel.episods.count > 0)
+        compare(TestServer.requestCount("/player_api.php"), apiCalls)
+        keyClick(Qt.Key_Escape)
+        waitFor("contentDetailScreen")
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        keyClick(Qt.Key_Escape)
+        waitFor("homeScreen")
+    }
+
     function test_5_gridLayoutBackSteps() {
         TestServer.saveCoreData("content-category-view-mode", "grid")
         var grid = openMovies()
@@ -228,12 +322,106 @@ TestCase {
         // Down moves a whole row of six.
         keyClick(Qt.Key_Right)
         compare(grid.screenModel.highlightedIndex, 0)
+        // The top bar's back arrow by keys: Up to the sort button, Up to the bar (on Movies),
+        // Left past Live and Home.
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Up)
+        for (var i = 0; i < 3; ++i) keyClick(Qt.Key_Left)
+        verify(findChild(browser, "browserBackButton").activeFocus)
+        keyClick(Qt.Key_Return)
+        verify(!browser.browser.categoryChosen)
+        verify(findChild(grid, "categoryTiles").visible)
+        keyClick(Qt.Key_Down) // keys back to the tiles
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return browser.browser.categoryChosen })
         keyClick(Qt.Key_Escape)
         verify(!browser.browser.categoryChosen)
         verify(findChild(grid, "categoryTiles").visible)
         keyClick(Qt.Key_Escape)
         waitFor("homeScreen")
         TestServer.saveCoreData("content-category-view-mode", "list")
+    }
+
+    // The sort drop-down and the top bar by keys alone: Up from the cards' top row reaches the
+    // sort button, Up again the shown section; arrows walk the bar, Enter presses, Down returns.
+    function test_7_sortAndTopBarByKeys() {
+        var grid = openMovies()
+        var browser = current()
+        var orderBy = findChild(grid, "orderByBtn")
+        keyClick(Qt.Key_Tab)
+        compare(grid.screenModel.highlightedIndex, 0)
+        keyClick(Qt.Key_Up)
+        verify(orderBy.activeFocus)
+        verify(!grid.keysHere) // the card's mark gives way to the button's frame
+        keyClick(Qt.Key_Return)
+        var menu = findChild(orderBy, "orderMenu")
+        tryVerify(function() { return menu.opened })
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return !menu.visible })
+        compare(grid.screenModel.sortOrder, 3)
+        compare(findChild(orderBy, "orderLabel").text, "Order by A-Z")
+        verify(orderBy.activeFocus)
+        // Escape closes the menu and keeps the order.
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return menu.opened })
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return !menu.visible })
+        compare(grid.screenModel.sortOrder, 3)
+        verify(orderBy.activeFocus)
+        // Down gives the keys back to the cards.
+        keyClick(Qt.Key_Down)
+        verify(grid.keysHere)
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Up)
+        var movies = findChild(browser, "sectionButtonMovies")
+        verify(movies.activeFocus)
+        verify(findChild(movies, "focusLine").visible)
+        // Right to Series, Enter switches the section and gives the keys to its cards.
+        keyClick(Qt.Key_Right)
+        verify(findChild(browser, "sectionButtonSeries").activeFocus)
+        keyClick(Qt.Key_Return)
+        compare(browser.browser.contentType, ContentsType.Series)
+        tryVerify(function() { return grid.contentType === ContentsType.Series
+                               && cardRow(grid, "Harbour Lights") >= 0 })
+        verify(grid.keysHere)
+        // Back to Movies, then on to the search box: typing filters, Down leaves the box.
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Up)
+        verify(findChild(browser, "sectionButtonSeries").activeFocus)
+        keyClick(Qt.Key_Left)
+        keyClick(Qt.Key_Return)
+        compare(browser.browser.contentType, ContentsType.Movie)
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Up)
+        verify(movies.activeFocus)
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Right)
+        var field = findChild(browser, "searchField")
+        verify(field.activeFocus)
+        keyClick("o"); keyClick("r"); keyClick("b")
+        tryCompare(grid.screenModel, "cardCount", 1)
+        keyClick(Qt.Key_Down)
+        verify(!field.activeFocus)
+        verify(grid.keysHere)
+        // Escape in the bar only gives the keys back; Home (two steps left of Movies) leaves.
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Up)
+        verify(movies.activeFocus)
+        keyClick(Qt.Key_Escape)
+        verify(grid.keysHere)
+        compare(current(), browser)
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Left)
+        keyClick(Qt.Key_Left)
+        verify(findChild(browser, "homeButton").activeFocus)
+        keyClick(Qt.Key_Return)
+        waitFor("homeScreen")
+        tryCompare(MyApp.contentBloc, "searchTitle", "")
     }
 
     function test_6_searchBoxFiltersTheCardsAndLeaveClearsIt() {

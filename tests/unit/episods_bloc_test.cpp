@@ -220,6 +220,27 @@ TEST_F(EpisodsBlocTest, FirstLikedEpisodeLikesTheSeries) {
     EXPECT_EQ(storage.getStringData(keys::continueWatchEpisods), "55:8-0.25,");
 }
 
+// The store and the record take the value asked for: a repeated like (a double click) keeps the
+// episode liked; an un-like of an episode never liked adds nothing.
+TEST_F(EpisodsBlocTest, EpisodeLikeSetsTheWantedValue) {
+    const ContentPtr lost = seriesRecord("55", "Lost", "");
+    bloc.loadEpisods(lost,
+                     details(R"({"seasons": [], "episodes": {"1": [{"id": "7"}, {"id": "8"}]}})"));
+    settle(5);
+    bloc.liked("55-7", true, &catalogue);
+    settle(20);
+    bloc.liked("55-7", true, &catalogue);
+    settle(20);
+    EXPECT_EQ(storage.getStringData(keys::favoriteEpisods), ",55-7");
+    EXPECT_TRUE(bloc.state().episods[0]->liked);
+
+    // Un-liking an episode that was never liked adds nothing.
+    bloc.liked("55-8", false, &catalogue);
+    settle(20);
+    EXPECT_EQ(storage.getStringData(keys::favoriteEpisods), ",55-7");
+    EXPECT_FALSE(bloc.state().episods[1]->liked);
+}
+
 // A holder destroyed while a handler waits in its pause: the handler ends with it and never
 // touches the freed holder (under ASan an access would abort the program).
 TEST_F(EpisodsBlocTest, HandlerEndsWithItsHolder) {

@@ -14,10 +14,21 @@ FocusScope {
     Keys.onEnterPressed: root.pressed()
 
     Text {
+        id: label
         anchors.centerIn: parent
         text: root.title
         color: root.selected ? AppColors.amber : "white"
         font: AppFonts.sized(AppFonts.titleMedium, (mouse.containsMouse || root.activeFocus) ? 20 : 18)
+    }
+    // The keyboard focus is underlined, so it shows apart from a hover.
+    Rectangle {
+        objectName: "focusLine"
+        visible: root.activeFocus
+        anchors.top: label.bottom
+        anchors.horizontalCenter: label.horizontalCenter
+        width: label.width
+        height: 2
+        color: label.color
     }
     MouseArea {
         id: mouse

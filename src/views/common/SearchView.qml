@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Lumora
 
 // The search box: every change of its text goes at once to the state holder of its kind;
-// Enter only gives the keyboard focus back.
-Item {
+// Enter only reports submitted(), for the owner to take the keys back. Focusing the box focuses
+// its text field.
+FocusScope {
     id: root
     property int contentType: ContentsType.Movie
     property bool isFirst: true
@@ -38,6 +39,7 @@ Item {
     TextField {
         id: field
         objectName: "searchField"
+        focus: true
         anchors.fill: parent
         anchors.leftMargin: root.iconAtRight ? 16 : root.iconSize + 20
         anchors.rightMargin: root.iconAtRight ? root.iconSize + 20 : 16
@@ -49,9 +51,6 @@ Item {
         font: AppFonts.sized(AppFonts.bodyLarge, 16)
         verticalAlignment: TextInput.AlignVCenter
         onTextEdited: box.send(root.contentType, root.isFirst, field.text)
-        onAccepted: {
-            field.focus = false
-            root.submitted()
-        }
+        onAccepted: root.submitted()
     }
 }

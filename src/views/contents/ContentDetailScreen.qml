@@ -40,12 +40,14 @@ FocusScope {
     }
 
     Rectangle { anchors.fill: parent; color: "black" }
+    // Stretched over the whole window, whatever its shape.
     NetworkPicture {
         objectName: "backdrop"
         anchors.fill: parent
         visible: detail.backdrop !== ""
         source: detail.backdrop
         fallback: ""
+        fillMode: Image.Stretch
     }
     Rectangle { anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.7) }
 
@@ -63,7 +65,8 @@ FocusScope {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: root.large ? 650 : 450
-        color: Qt.rgba(0, 0, 0, 0.45)
+        // A light veil: the backdrop stays as bright under the panel as above it.
+        color: Qt.rgba(1, 1, 1, 0.06)
 
         Column {
             id: info

@@ -5,7 +5,8 @@ import Lumora
 
 // The movie or series body of the contents browser: categories (a list beside the cards, or a
 // grid of tiles) and the poster cards of the selected one. Keys: arrows move, Tab switches
-// between categories and cards, Enter opens, Escape leaves.
+// between categories and cards, Enter opens, Escape leaves; Up past the cards' top row reaches
+// the sort button, and Up past that or past the first category asks for the browser's top bar.
 FocusScope {
     id: root
     objectName: "contentScreen"
@@ -18,6 +19,9 @@ FocusScope {
     // The browser's Back (Escape) and its chosen-category action.
     signal leaveRequested()
     signal categoryChosenRequested()
+    signal upRequested()
+    // The key handler here has the keys (not the sort button), so its marks show.
+    readonly property bool keysHere: root.activeFocus && !orderBy.activeFocus
 
     focus: true
 
@@ -46,7 +50,23 @@ FocusScope {
             event.accepted = true
             return
         }
-        event.accepted = grid.handleKey(event.key)
+        if (grid.handleKey(event.key)) {
+            event.accepted = true
+            return
+        }
+        if (event.key !== Qt.Key_Up)
+            return
+        // Nothing above inside the categories or cards.
+        const onCards = !root.categoryGrid && (root.gridLayout || !grid.categoriesFocused)
+        if (onCards)
+            orderBy.forceActiveFocus()
+        else
+            root.upRequested()
+        event.accepted = true
+    }
+    function keysToCards() {
+        orderBy.focus = false
+        root.forceActiveFocus()
     }
 
     function scrollCategories(row: int, duration: int) {
@@ -139,7 +159,7 @@ FocusScope {
                     contentType: root.contentType
                     gridLayout: false
                     selected: index === grid.selectedCategoryIndex
-                    focused: grid.categoriesFocused && index === grid.shownCategoryRow
+                    focused: root.keysHere && grid.categoriesFocused && index === grid.shownCategoryRow
                     onChosen: grid.chooseCategory(index)
                 }
             }
@@ -164,7 +184,7 @@ FocusScope {
                 contentType: root.contentType
                 gridLayout: true
                 selected: index === grid.selectedCategoryIndex
-                focused: index === grid.shownCategoryRow
+                focused: root.keysHere && index === grid.shownCategoryRow
                 onChosen: grid.chooseCategory(index)
             }
         }
@@ -184,11 +204,17 @@ FocusScope {
                 spacing: 20
                 height: 40
                 OrderByBtn {
+                    id: orderBy
                     objectName: "orderByBtn"
                     anchors.verticalCenter: parent.verticalCenter
                     labels: grid.cards.sortLabels
                     chosenIndex: grid.sortOrder
                     onChosen: (index) => grid.sortOrder = index
+                    Keys.onDownPressed: root.keysToCards()
+                    Keys.onUpPressed: {
+                        root.keysToCards()
+                        root.upRequested()
+                    }
                 }
                 Text {
                     objectName: "categoryTitle"
@@ -227,7 +253,7 @@ FocusScope {
                     height: cardGrid.cellHeight
                     redShare: grid.progressRedShare(card.progress)
                     large: root.large
-                    selected: !grid.categoriesFocused && index === grid.highlightedIndex
+                    selected: root.keysHere && !grid.categoriesFocused && index === grid.highlightedIndex
                     onHovered: grid.highlight(index)
                     onChosen: grid.chooseCard(index)
                 }

@@ -3,12 +3,27 @@ import QtQuick
 import QtQuick.Controls
 import Lumora
 
-// The sort-order drop-down: shows the chosen label; the open menu marks it amber.
-Item {
+// The sort-order drop-down: shows the chosen label; the open menu marks it amber. By keys:
+// Enter opens the menu, Up/Down move its mark, Enter chooses, Escape closes it unchanged.
+FocusScope {
     id: root
     property var labels: []
     property int chosenIndex: 0
+    // The menu row the keys point at.
+    property int markedIndex: 0
     signal chosen(int index)
+
+    function openMenu(byKeys: bool) {
+        root.markedIndex = root.chosenIndex
+        menu.byKeys = byKeys
+        menu.open()
+    }
+    function choose(index: int) {
+        menu.close()
+        root.chosen(index)
+    }
+    Keys.onReturnPressed: root.openMenu(true)
+    Keys.onEnterPressed: root.openMenu(true)
 
     implicitWidth: 200
     implicitHeight: 36
@@ -17,6 +32,8 @@ Item {
         anchors.fill: parent
         radius: 6
         color: Qt.rgba(1, 1, 1, mouse.containsMouse ? 0.2 : 0.1)
+        border.color: "white"
+        border.width: root.activeFocus ? 2 : 0
         Row {
             anchors.centerIn: parent
             spacing: 8
@@ -39,7 +56,7 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onClicked: menu.open()
+            onClicked: root.openMenu(false)
         }
     }
 
@@ -49,8 +66,29 @@ Item {
         y: root.height + 4
         width: 220
         padding: 6
+        property bool byKeys: false
+        focus: true
         background: Rectangle { color: AppColors.dialogFill; radius: 6 }
+        // A popup hands the focus to the window when it closes; opened by keys, they come back here.
+        onClosed: if (menu.byKeys) root.forceActiveFocus()
         contentItem: Column {
+            focus: true
+            Keys.onPressed: (event) => {
+                switch (event.key) {
+                case Qt.Key_Up: case Qt.Key_Backtab:
+                    root.markedIndex = Math.max(0, root.markedIndex - 1)
+                    break
+                case Qt.Key_Down: case Qt.Key_Tab:
+                    root.markedIndex = Math.min(root.labels.length - 1, root.markedIndex + 1)
+                    break
+                case Qt.Key_Return: case Qt.Key_Enter:
+                    root.choose(root.markedIndex)
+                    break
+                default:
+                    return
+                }
+                event.accepted = true
+            }
             Repeater {
                 model: root.labels
                 delegate: Item {
@@ -59,6 +97,15 @@ Item {
                     required property string modelData
                     width: 208
                     height: 34
+                    Rectangle {
+                        objectName: "keyMark"
+                        anchors.fill: parent
+                        visible: entry.index === root.markedIndex
+                        radius: 4
+                        color: Qt.rgba(1, 1, 1, 0.12)
+                        border.color: "white"
+                        border.width: 1
+                    }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         x: 8
@@ -68,11 +115,10 @@ Item {
                     }
                     MouseArea {
                         anchors.fill: parent
+                        hoverEnabled: true
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: {
-                            menu.close()
-                            root.chosen(entry.index)
-                        }
+                        onEntered: root.markedIndex = entry.index
+                        onClicked: root.choose(entry.index)
                     }
                 }
             }

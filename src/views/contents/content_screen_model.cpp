@@ -16,7 +16,14 @@ namespace lumora {
 ContentScreenModel::ContentScreenModel(QObject* parent)
     : ScreenModel(parent), categories_(&util()) {
     follow(contentBloc(), [this](const ContentState& state) {
-        if (started_)
+        if (!started_)
+            return;
+        // A search state carries the lists already taken; reading 100k records again for it
+        // would cost a keystroke a frame or more.
+        if (state.status == ContentProcessStatus::SEARCH ||
+            state.status == ContentProcessStatus::SEARCHED)
+            applySearch(state.searchTitle);
+        else
             rebuild(state);
     });
     connect(&cards_, &ContentListModel::countChanged, this, &ContentScreenModel::selectionChanged);
@@ -86,12 +93,21 @@ void ContentScreenModel::rebuild(const ContentState& state) {
     // The category grid filters the categories by the search text; the cards filter the items.
     const bool categoryGrid = gridLayout_ && !categoryChosen_;
     categories_.setFilterText(categoryGrid ? state.searchTitle : QString());
-    categories_.setItems(items);
+    // Categories before items: on a new screen the items are then counted once, not twice.
     categories_.setRecords(kindCategories(state));
+    categories_.setItems(items);
     cards_.setSearchText(categoryGrid ? QString() : state.searchTitle);
     cards_.setRecords(items, movies ? state.movieTitles : state.seriesTitles);
     applySelection();
     emit stateRead();
+    emit selectionChanged();
+}
+
+void ContentScreenModel::applySearch(const QString& text) {
+    const bool categoryGrid = gridLayout_ && !categoryChosen_;
+    categories_.setFilterText(categoryGrid ? text : QString());
+    cards_.setSearchText(categoryGrid ? QString() : text);
+    applySelection();
     emit selectionChanged();
 }
 
@@ -254,8 +270,9 @@ bool ContentScreenModel::handleKey(int key) {
             }
             return false;
         }
+        // Up past the first row is left to the view (it leads to the top bar).
         if (next < 0)
-            return true;
+            return key != Qt::Key_Up;
         const CategoryPtr category = categories_.record(next);
         // In the category grid moving only marks a tile; Enter opens it (with its check).
         if (categoryGrid || !UtilRepository::isAdult(category->title) ||
@@ -281,8 +298,9 @@ bool ContentScreenModel::handleKey(int key) {
             moveHighlight(h < 0 ? 0 : h + columns_);
         return true;
     case Qt::Key_Up:
-        if (h >= columns_)
-            moveHighlight(h - columns_);
+        if (h < columns_)
+            return false;
+        moveHighlight(h - columns_);
         return true;
     default:
         if (enter && h >= 0) {

@@ -69,7 +69,7 @@ public:
     Q_INVOKABLE void chooseCard(int row);
     Q_INVOKABLE void highlight(int row);
     Q_INVOKABLE void focusCategories(bool categories);
-    // Arrow keys, Tab and Enter; true when the key was used.
+    // Arrow keys, Tab and Enter; true when the key was used (Up past the top is not).
     Q_INVOKABLE bool handleKey(int key);
 
     // The red part of a card's progress bar: the whole tenths watched against the whole tenths
@@ -96,6 +96,8 @@ signals:
 
 private:
     void rebuild(const ContentState& state);
+    // Only the search text changed.
+    void applySearch(const QString& text);
     void applySelection();
     void selectCategory(int row, bool byKey);
     void moveHighlight(int row);
