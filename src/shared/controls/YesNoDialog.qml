@@ -22,7 +22,7 @@ DialogBox {
     contentItem: Column {
         anchors.centerIn: parent
         topPadding: 20
-        focus: true
+        // The buttons hold the focus; the keys they leave come up here.
         Keys.onPressed: (event) => {
             switch (event.key) {
             case Qt.Key_Left: case Qt.Key_Right: case Qt.Key_Tab: case Qt.Key_Backtab:
