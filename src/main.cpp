@@ -7,6 +7,7 @@
 #include "shared/config/app_config.h"
 #include "shared/config/app_globals.h"
 #include "shared/config/service_registry.h"
+#include "shared/utils/logger.h"
 #include "state/app_bloc_observer.h"
 #include "views/exit_signals.h"
 #include "views/my_app.h"
@@ -14,9 +15,12 @@
 
 #include <QCursor>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
@@ -54,6 +58,32 @@ void centreOnCursorDisplay(QWindow* window) {
     }
     window->setPosition(centredWindowPosition(displays, primary, QCursor::pos(), window->size()));
 }
+
+// One line per screen that comes to the top of the window's stack ("showing HomeScreen"): with
+// the rest of the log off, it is what tells a reader of the output how far start-up got.
+class ScreenLog : public QObject {
+    Q_OBJECT
+public:
+    explicit ScreenLog(QObject* stack) : QObject(stack), stack_(stack) {
+        QQmlProperty(stack, QStringLiteral("currentItem")).connectNotifySignal(this, SLOT(shown()));
+        shown(); // the first screen is already up
+    }
+
+private slots:
+    void shown() {
+        auto* item = stack_->property("currentItem").value<QObject*>();
+        if (!item)
+            return;
+        const QQmlContext* context = qmlContext(item);
+        const QString name = context ? QFileInfo(context->baseUrl().path()).completeBaseName()
+                                     : QString::fromLatin1(item->metaObject()->className());
+        static const Logger logger(QStringLiteral("Screens"));
+        logger.info(QStringLiteral("showing ") + name);
+    }
+
+private:
+    QObject* stack_;
+};
 
 } // namespace
 
@@ -106,9 +136,14 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("the main window could not be created"));
     if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().first()))
         centreOnCursorDisplay(window);
+    if (auto* stack =
+            engine.rootObjects().first()->findChild<QObject*>(QStringLiteral("screenStack")))
+        new ScreenLog(stack);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { myApp.flushStore(); });
     const int code = app.exec();
     registry.get<StorageRepository>().flush();
     return code;
 }
+
+#include "main.moc"

@@ -1,6 +1,5 @@
 #include "repositories/content_repository.h"
 
-#include "models/program_on_air.h"
 #include "repositories/json_text.h"
 #include "repositories/m3u_parser.h"
 #include "repositories/storage_repository.h"
@@ -296,29 +295,13 @@ QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString channelId) {
     const QJsonObject answer = co_await getObject(
         actionUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(channelId)),
         QStringLiteral("get_simple_data_table"));
-    ProgramGuide guide;
-    const QJsonValue listings = answer.value(QLatin1String("epg_listings"));
-    if (listings.isUndefined() || listings.isNull())
-        co_return guide;
-    if (!listings.isArray())
-        co_return ProgramGuide{};
     try {
-        ProgramList programs;
-        for (const QJsonValue& value : listings.toArray()) {
-            if (!value.isObject())
-                throw json::RecordError("a guide entry is not an object");
-            auto program = std::make_shared<ProgramModel>(value.toObject());
-            programs.append(program);
-            if (!guide.currentProgram && isOnAir(*program, nowSeconds))
-                guide.currentProgram = program;
-        }
-        guide.programs = std::move(programs);
+        co_return programGuideFrom(answer, nowSeconds);
     } catch (const std::exception& e) {
         logger_.warning(
             QStringLiteral("get_simple_data_table failed: %1").arg(QString::fromUtf8(e.what())));
-        co_return ProgramGuide{};
     }
-    co_return guide;
+    co_return ProgramGuide{};
 }
 
 QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {

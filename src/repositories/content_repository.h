@@ -5,6 +5,7 @@
 #include "platform/box_store.h"
 #include "repositories/catalogue_cache.h"
 #include "repositories/http_client.h"
+#include "repositories/program_guide.h"
 #include "repositories/xtream_lists.h"
 #include "shared/utils/enums.h"
 #include "shared/utils/logger.h"
@@ -41,13 +42,6 @@ struct SavedData {
     QString key;       // where a fetched copy goes; empty for kinds without a copy
     StoredText stored; // the stored copy, possibly empty
     bool useStored = false;
-};
-
-// The guide of one channel. Empty (no programs, no current one) when the request failed.
-struct ProgramGuide {
-    std::optional<ProgramList> programs; // present when the answer had "epg_listings"
-    ProgramPtr currentProgram;           // the one on air now, if any
-    bool isEmpty() const { return !programs && !currentProgram; }
 };
 
 // The result of parsing an M3U playlist; `ok` false when it could not be obtained at all.

@@ -35,9 +35,11 @@ QNetworkRequest HttpClient::request(const QUrl& url) const {
 
 AnswerLimits HttpClient::defaultLimits(AnswerKind kind) {
     // A 2-million-entry playlist is about 500 MB and the largest real movie lists stay well
-    // below that; 768 MB leaves room and still fits one stored copy.
+    // below that; 768 MB leaves room and still fits one stored copy. That playlist needs
+    // 280 KB/s to arrive within 30 minutes, far less than the video the user came for; 16 KB/s
+    // is a pace no working server falls under for half a minute.
     if (kind == AnswerKind::list)
-        return AnswerLimits{qint64(768) << 20, 0};
+        return AnswerLimits{qint64(768) << 20, 30 * 60 * 1000, qint64(16) << 10, 30000};
     return AnswerLimits{qint64(16) << 20, 30000};
 }
 
@@ -104,8 +106,26 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply, AnswerLimits 
         deadline.start(limits.deadlineMs);
     }
 
+    QTimer pace;
+    bool tooSlow = false;
+    if (limits.minBytesPerSecond > 0 && limits.rateWindowMs > 0) {
+        QObject::connect(&pace, &QTimer::timeout, reply,
+                         [&body, &tooSlow, reply, limits, counted = qint64(0)]() mutable {
+                             const qint64 arrived = body.size() + reply->bytesAvailable();
+                             if ((arrived - counted) * 1000 <
+                                 limits.minBytesPerSecond * limits.rateWindowMs) {
+                                 tooSlow = true;
+                                 reply->abort();
+                                 return;
+                             }
+                             counted = arrived;
+                         });
+        pace.start(limits.rateWindowMs);
+    }
+
     co_await reply;
     deadline.stop();
+    pace.stop();
     reply->disconnect();
     const QString name = what.isEmpty() ? QStringLiteral("the answer") : what;
     HttpResponse response;
@@ -121,6 +141,11 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply, AnswerLimits 
         response.error = QStringLiteral("%1 is larger than %2 MB; stopped reading")
                              .arg(name)
                              .arg(limits.maxBytes >> 20);
+    } else if (tooSlow) {
+        response.timedOut = true;
+        response.error = QStringLiteral("%1 arrived too slowly (under %2 KB/s); stopped reading")
+                             .arg(name)
+                             .arg(limits.minBytesPerSecond / 1024.0);
     } else if (pastDeadline) {
         response.timedOut = true;
         response.error = QStringLiteral("%1 did not arrive within %2 seconds")

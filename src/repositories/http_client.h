@@ -24,14 +24,20 @@ struct HttpResponse {
 };
 
 // What a request may cost. Small answers (portal, login, details, guide) are a few hundred KB
-// at most and must arrive within a deadline; catalogue lists and playlists may be hundreds of MB
-// and keep flowing as long as bytes arrive. Past either bound the transfer is cut, so a hostile
-// or broken server can neither exhaust memory nor hold a request open.
+// at most and must arrive within a short deadline; catalogue lists and playlists may be hundreds
+// of MB, so they get a long deadline and must keep a minimum pace instead. Past any bound the
+// transfer is cut, so a hostile or broken server can neither exhaust memory nor hold a request
+// open.
 enum class AnswerKind { small, list };
 
 struct AnswerLimits {
     qint64 maxBytes = 0;
     int deadlineMs = 0; // 0: only the inactivity time-out applies
+    // At least minBytesPerSecond on average over every window of rateWindowMs, counted from the
+    // request: a body that trickles in just fast enough to beat the inactivity time-out ends
+    // after one window. 0: no pace rule.
+    qint64 minBytesPerSecond = 0;
+    int rateWindowMs = 0;
 };
 
 // One per repository. Every request carries our User-Agent (many panels refuse requests without

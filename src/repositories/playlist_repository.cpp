@@ -185,27 +185,7 @@ QString liveExtensionOf(const QString& url) {
 LoginResult loginResultFrom(const HttpResponse& response) {
     if (!response.ok())
         return {};
-    // Judged by shape alone: panels label this answer text/html or text/plain as often as JSON.
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return {};
-    const QJsonValue user = doc.object().value(QLatin1String("user_info"));
-    if (!user.isObject())
-        return {};
-    // A refused login ("auth": 0, as number or text) is no account, whatever its shape.
-    const QJsonValue auth = user.toObject().value(QLatin1String("auth"));
-    if ((auth.isDouble() && auth.toDouble() == 0) ||
-        (auth.isString() && auth.toString().trimmed() == QLatin1String("0")))
-        return {};
-    LoginResult result;
-    result.ok = true;
-    const QJsonValue exp = user.toObject().value(QLatin1String("exp_date"));
-    if (exp.isString())
-        result.expireAt = exp.toString();
-    else if (exp.isDouble()) // seconds since the epoch, as the text form carries them
-        result.expireAt = QString::number(qint64(exp.toDouble()));
-    return result;
+    return loginResultFromBody(response.body);
 }
 
 // ---- repository ------------------------------------------------------------------------------

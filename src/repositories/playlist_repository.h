@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/playlist_model.h"
+#include "repositories/account_login.h"
 #include "repositories/http_client.h"
 
 #include <QJsonObject>
@@ -80,13 +81,7 @@ QString xtreamApiUrl(const XtreamSource& source);
 // "ts" or "m3u8", from the text after the first "output=".
 QString liveExtensionOf(const QString& url);
 
-struct LoginResult {
-    bool ok = false;
-    // "exp_date" when the server sent one as text or number (seconds); nothing otherwise.
-    std::optional<QString> expireAt;
-};
-// Judges an account login answer by its shape: a JSON object whose "user_info" is an object
-// that does not say "auth": 0, whatever the content type says.
+// Judges an account login answer by its body's shape (see loginResultFromBody).
 LoginResult loginResultFrom(const HttpResponse& response);
 
 struct PortalAnswer {

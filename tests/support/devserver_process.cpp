@@ -145,7 +145,7 @@ bool DevServerProcess::running() const {
     return process_ && process_->state() == QProcess::Running;
 }
 
-bool DevServerProcess::start(const QStringList& extraArgs) {
+bool DevServerProcess::start(const QStringList& extraArgs, int port) {
     stop();
     if (binary().isEmpty()) {
         error_ = "LUMORA_DEVSERVER is not defined: the test build does not know the "
@@ -166,7 +166,7 @@ bool DevServerProcess::start(const QStringList& extraArgs) {
         return false;
     }
     extraArgs_ = extraArgs;
-    return launch(0);
+    return launch(port);
 }
 
 bool DevServerProcess::restart() {

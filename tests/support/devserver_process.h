@@ -42,8 +42,9 @@ public:
     DevServerProcess(const DevServerProcess&) = delete;
     DevServerProcess& operator=(const DevServerProcess&) = delete;
 
-    // False with error() set when the binary is missing or the server does not answer.
-    bool start(const QStringList& extraArgs = {});
+    // False with error() set when the binary is missing or the server does not answer. Port 0
+    // picks a free one; a fixed port is for the real app, which only knows its configured portal.
+    bool start(const QStringList& extraArgs = {}, int port = 0);
     // Stops and starts again with the same port, data directory and arguments.
     bool restart();
     void stop();

@@ -150,6 +150,43 @@ TEST(BoundedAnswers, DrippingSmallAnswerEndsAtItsDeadline) {
     EXPECT_EQ(r.error, "the guide answer did not arrive within 1.5 seconds");
 }
 
+// A list may be large, but it cannot trickle: under the pace it ends after one window, and one
+// that keeps the pace ends at the overall deadline instead of holding the request for good.
+TEST(BoundedAnswers, TricklingListEndsByPaceOrDeadline) {
+    test::HostileServer server;
+    ASSERT_TRUE(server.listening());
+    const struct {
+        const char* what;
+        const char* path;
+        AnswerLimits limits;
+        const char* error;
+    } cases[] = {
+        {"under the pace",
+         "/drip?ms=400",
+         {qint64(16) << 20, 60000, 1024, 1000},
+         "the channel list arrived too slowly (under 1 KB/s); stopped reading"},
+        // About 20 bytes a second keeps a pace of 5, so only the deadline ends it.
+        {"at the pace",
+         "/drip?ms=50",
+         {qint64(16) << 20, 2500, 5, 1000},
+         "the channel list did not arrive within 2.5 seconds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpClient client;
+        client.setLimits(AnswerKind::list, c.limits);
+        const HttpResponse r = QCoro::waitFor(
+            client.get(QUrl(server.baseUrl() + c.path), AnswerKind::list, "the channel list"));
+        EXPECT_FALSE(r.answered());
+        EXPECT_TRUE(r.timedOut);
+        EXPECT_EQ(r.error, c.error);
+    }
+    // The shipped list limits have both rules.
+    const AnswerLimits shipped = HttpClient::defaultLimits(AnswerKind::list);
+    EXPECT_GT(shipped.deadlineMs, 0);
+    EXPECT_GT(shipped.minBytesPerSecond * shipped.rateWindowMs, 0);
+}
+
 TEST(BoundedAnswers, AnnouncedOversizeIsRefusedAndSmallBodiesPass) {
     test::HostileServer server;
     ASSERT_TRUE(server.listening());

@@ -152,6 +152,8 @@ TEST(SourceDetection, LoginAnswers) {
         {"real exp_date", answer(R"({"user_info":{"exp_date":1.9249056E9}})"), true,
          QStringLiteral("1924905600")},
         {"boolean exp_date", answer(R"({"user_info":{"exp_date":false}})"), true, std::nullopt},
+        // Past what seconds can mean, and past what a 64-bit count holds.
+        {"huge exp_date", answer(R"({"user_info":{"exp_date":1e300}})"), true, std::nullopt},
         {"JSON labelled as HTML", answer(R"({"user_info":{},"server_info":{}})", "text/html"), true,
          std::nullopt},
         {"JSON labelled as nothing", answer(R"({"user_info":{}})", ""), true, std::nullopt},
