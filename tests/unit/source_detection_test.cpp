@@ -19,6 +19,11 @@ struct FormCase {
     const char* password;
 };
 
+// Test names show the address instead of the case's bytes.
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << c.url;
+}
+
 class UrlForms : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(UrlForms, GiveHostUserAndPassword) {
