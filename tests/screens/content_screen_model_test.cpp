@@ -38,6 +38,37 @@ TEST_F(ContentScreenModelTest, HiddenCategoryIsLeftOutButItsItemsStayUnderAll) {
     EXPECT_GE(grid.cards()->rowOf("2002"), 0); // Drama's film, under "all"
 }
 
+// Oldest first by added (no date counts as 0); highest first by rating, an empty rating as 0.
+TEST_F(ContentScreenModelTest, AddedAndRatingOrdersWithEmptyValues) {
+    loadCatalogue({}, R"([
+        {"stream_id":1,"name":"Seven","category_id":"11","added":"1700000300","rating":"7"},
+        {"stream_id":2,"name":"Eight One","category_id":"11","added":"1700000100","rating":"8.1"},
+        {"stream_id":3,"name":"Nothing Known","category_id":"11","added":"","rating":""},
+        {"stream_id":4,"name":"Nine Five","category_id":"11","added":"1700000200","rating":9.5}])");
+    ContentScreenModel grid;
+    grid.start();
+    auto order = [&grid] {
+        QStringList ids;
+        for (int row = 0; row < grid.cards()->count(); ++row)
+            ids.append(grid.cards()->recordAt(row).contentId());
+        return ids.join(QLatin1Char(' '));
+    };
+    const struct {
+        ContentListModel::SortOrder order;
+        const char* ids;
+    } cases[] = {
+        {ContentListModel::ByAdded, "3 2 4 1"},
+        {ContentListModel::ByRating, "4 2 1 3"},
+        {ContentListModel::ByNumber, "1 2 3 4"},
+    };
+    for (const auto& c : cases) {
+        grid.setSortOrder(c.order);
+        // Orders are built off the UI thread; the list follows when they are ready.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return order() == QLatin1String(c.ids); }, 5000))
+            << int(c.order) << ": " << order().toStdString();
+    }
+}
+
 TEST_F(ContentScreenModelTest, DownAndUpStepByTheColumnsShown) {
     loadCatalogue();
     ContentScreenModel grid;

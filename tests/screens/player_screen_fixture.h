@@ -44,7 +44,8 @@ protected:
 
     // A fresh catalogue copy in the playlist box (so it loads without the network): movies of the
     // stand-in server, three in category 11 and one in 12.
-    void loadCatalogue(const QString& continueWatchMovies = {}) {
+    // The catalogue below, or these movies (an Xtream movie list) in its place.
+    void loadCatalogue(const QString& continueWatchMovies = {}, const QString& movies = {}) {
         namespace keys = storage_keys;
         storage.saveStringData(keys::continueWatchMovies, continueWatchMovies);
         storage.saveStringData(keys::savedContentUpdateDate,
@@ -54,7 +55,7 @@ protected:
                                    {"category_id":"12","category_name":"Drama"}])");
         storage.saveStringData(keys::savedSeriesCategories, "[]");
         storage.saveStringData(keys::savedChannelCategories, "[]");
-        storage.saveStringData(keys::savedMovies, R"([
+        storage.saveStringData(keys::savedMovies, !movies.isEmpty() ? movies : R"([
             {"stream_id":2001,"name":"The Signal","category_id":"11","container_extension":"mkv"},
             {"stream_id":2002,"name":"Harbour of Glass","category_id":"12","container_extension":"mkv"},
             {"stream_id":2003,"name":"Northern Lights Express","category_id":"11","container_extension":"mp4"},
