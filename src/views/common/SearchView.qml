@@ -14,6 +14,8 @@ Item {
     property alias text: field.text
     signal submitted()
 
+    function focusField() { field.forceActiveFocus() }
+
     SearchBoxModel { id: box }
 
     implicitWidth: 400
