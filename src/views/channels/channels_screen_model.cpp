@@ -176,6 +176,7 @@ void ChannelsScreenModel::selectCategory(int row) {
             emit categoryChosenRequested();
         }
         rebuild(contentBloc().state());
+        emit channelsRewound();
     };
     if (UtilRepository::isAdult(category->title) && category->id != unlockedCategoryId_) {
         QPointer<ChannelsScreenModel> self(this);
