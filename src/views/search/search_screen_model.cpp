@@ -41,16 +41,28 @@ void SearchScreenModel::start() {
 }
 
 void SearchScreenModel::rebuild(const ContentState& state) {
-    loading_ = state.status == ContentProcessStatus::LOADING;
+    const bool loading = state.status == ContentProcessStatus::LOADING;
+    const bool none = loading || state.secondSearchTitle.isEmpty();
+    const ChannelList channels = none ? ChannelList() : state.channels;
+    const ContentList movies = none ? ContentList() : state.movies;
+    const ContentList series = none ? ContentList() : state.series;
+    // Same lists (shared, so the comparison stops at their first element) and same text: the
+    // rows are what they were.
+    if (started_ && loading == loading_ && state.secondSearchTitle == searchText_ &&
+        channels == shownChannels_ && movies == shownMovies_ && series == shownSeries_)
+        return;
+    loading_ = loading;
     searchText_ = state.secondSearchTitle;
-    const bool none = loading_ || searchText_.isEmpty();
+    shownChannels_ = channels;
+    shownMovies_ = movies;
+    shownSeries_ = series;
     // The text first, so the records are filtered once, through the title index.
     channels_.setSearchText(searchText_);
     movies_.setSearchText(searchText_);
     series_.setSearchText(searchText_);
-    channels_.setRecords(none ? ChannelList() : state.channels, state.channelTitles);
-    movies_.setRecords(none ? ContentList() : state.movies, state.movieTitles);
-    series_.setRecords(none ? ContentList() : state.series, state.seriesTitles);
+    channels_.setRecords(channels, state.channelTitles);
+    movies_.setRecords(movies, state.movieTitles);
+    series_.setRecords(series, state.seriesTitles);
     // The highlight stays on its position while that still exists.
     if (section_ != NoSection && index_ >= countOf(section_)) {
         const int n = countOf(section_);

@@ -87,6 +87,11 @@ private:
     // The live browser's own listing, kept so its A-Z order is computed once.
     CategoryListModel liveCategories_;
     ChannelListModel liveChannels_;
+    // What the rows were last built from: the holder publishes many states (two per keystroke)
+    // that change neither.
+    ChannelList shownChannels_;
+    ContentList shownMovies_;
+    ContentList shownSeries_;
     bool started_ = false;
     bool loading_ = false;
     QString searchText_;
