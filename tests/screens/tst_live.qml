@@ -161,6 +161,9 @@ TestCase {
         compare(c.days.length, 8)
         compare(c.days[c.selectedDay], Qt.formatDate(new Date(), "yyyy-MM-dd"))
         compare(c.selectedDay, 6)
+        var today = findChild(screen, "dayList").itemAtIndex(6)
+        verify(/^[A-Z][a-z]+day$/.test(findChild(today, "dayName").text), findChild(today, "dayName").text)
+        verify(/^[A-Z][a-z]{2} [0-9]{2}$/.test(findChild(today, "dayDate").text), findChild(today, "dayDate").text)
         var list = findChild(screen, "programList")
         verify(list.count > 0)
         // A programme of today that has ended.
