@@ -110,6 +110,9 @@ void Player::init() {
     mpv().set_option_string(handle, "demuxer-lavf-o", protocols.constData());
     mpv().set_option_string(handle, "load-unsafe-playlists", "no");
     mpv().set_option_string(handle, "ytdl", "no");
+    // Switching to another stream waits for the one before to close; a live stream has nothing
+    // to close gracefully, and the wait is most of a channel change.
+    mpv().set_option_string(handle, "demuxer-termination-timeout", "0");
     if (mpv().initialize(handle) < 0) {
         log().severe(QStringLiteral("mpv_initialize failed"));
         mpv().terminate_destroy(handle);

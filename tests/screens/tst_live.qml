@@ -4,9 +4,10 @@ import QtTest
 import Lumora
 import LumoraTest
 
-// Live TV over the real Main.qml and the stand-in server: the preview plays the first channel of
-// "all", another channel plays with the guide on air, next from full screen marks it watched;
-// an adult channel under "all" asks for the PIN and a wrong PIN plays nothing.
+// Live TV over the real Main.qml and the stand-in server: from Home's Live tile the preview plays
+// the first channel of "all", another channel plays with the guide on air, next from full screen
+// marks it watched; an adult channel under "all" asks for the PIN and a wrong PIN plays nothing;
+// catch-up plays a past programme; an M3U playlist plays with no guide request and no Catch Up.
 TestCase {
     id: test
     name: "Live"
@@ -33,6 +34,15 @@ TestCase {
         live = stack().currentItem
         tryVerify(function() { return live.screenModel.channels.count > 0 }, 10000)
     }
+    // Home's Live tile, by keys: the contents browser opens on its live section.
+    function openLiveFromHome() {
+        var tile = findChild(win.contentItem, "liveTile")
+        tryVerify(function() { return tile.activeFocus })
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return stack().currentItem.objectName === "contentsScreen" && !stack().busy }, 5000)
+        tryVerify(function() { live = findChild(stack().currentItem, "channelsScreen"); return live !== null }, 5000)
+        tryVerify(function() { return live.screenModel.channels.count > 0 }, 10000)
+    }
     function closeLive() {
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return stack().currentItem.objectName === "homeScreen" && !stack().busy }, 5000)
@@ -51,7 +61,7 @@ TestCase {
     }
 
     function test_1_previewGuideFullScreenAndNext() {
-        openLive()
+        openLiveFromHome()
         var m = live.screenModel
         // The first channel of "all" plays on its own.
         compare(m.categories.recordAt(m.selectedCategoryRow).categoryId, "all")
@@ -151,6 +161,9 @@ TestCase {
         compare(c.days.length, 8)
         compare(c.days[c.selectedDay], Qt.formatDate(new Date(), "yyyy-MM-dd"))
         compare(c.selectedDay, 6)
+        var today = findChild(screen, "dayList").itemAtIndex(6)
+        verify(/^[A-Z][a-z]+day$/.test(findChild(today, "dayName").text), findChild(today, "dayName").text)
+        verify(/^[A-Z][a-z]{2} [0-9]{2}$/.test(findChild(today, "dayDate").text), findChild(today, "dayDate").text)
         var list = findChild(screen, "programList")
         verify(list.count > 0)
         // A programme of today that has ended.
@@ -180,5 +193,71 @@ TestCase {
         verify(m.playUrl.indexOf("/live/") > 0 && m.playUrl.indexOf("/101.") > 0, m.playUrl)
         positionAdvances(m)
         closeLive()
+    }
+
+    // Switches the active playlist on the playlist screen, as a user does; back on home after.
+    function connectPlaylist(id) {
+        verify(MyApp.navigator.open(Navigator.Playlists))
+        tryVerify(function() { return stack().currentItem.objectName === "playlistScreen" && !stack().busy }, 5000)
+        var screen = stack().currentItem
+        var tile = null
+        tryVerify(function() { tile = findChild(screen, "playlistTile_" + id); return tile !== null }, 5000)
+        mouseClick(tile)
+        var dialog = findChild(screen, "playlistActions")
+        tryVerify(function() { return dialog.opened })
+        mouseClick(findChild(dialog.contentItem, "connectButton"))
+        tryVerify(function() { return stack().currentItem.objectName === "homeScreen" && !stack().busy }, 12000)
+        tryCompare(MyApp.playListBloc, "selectedPlaylistId", id, 9000)
+        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
+        tryVerify(function() { return !MyApp.navigator.opening })
+    }
+
+    function test_4_m3uChannelsPlayWithoutGuideRequestsOrCatchUp() {
+        var playlists = MyApp.playListBloc.playlists
+        var first = MyApp.playListBloc.selectedPlaylistId
+        var m3u = null
+        for (var i = 0; i < playlists.length; ++i)
+            if (playlists[i].url.indexOf("/m3u/demo.m3u") > 0) m3u = playlists[i]
+        verify(m3u !== null)
+        connectPlaylist(m3u.id)
+        var apiCalls = TestServer.requestCount("/player_api.php")
+
+        openLive()
+        var m = live.screenModel
+        // The entry's own address plays.
+        verify(m.playUrl.indexOf(TestServer.baseUrl()) === 0 && m.playUrl.indexOf("/live/") > 0, m.playUrl)
+        positionAdvances(m)
+        mouseClick(row(1))
+        compare(m.selectedChannelRow, 1)
+        positionAdvances(m)
+        // No guide and no archive for an M3U playlist: nothing asked, nothing offered.
+        verify(m.guideLoaded)
+        compare(findChild(live, "guideList").count, 0)
+        verify(!m.catchUpOffered)
+        verify(!findChild(live, "catchUpButton").visible)
+        compare(TestServer.requestCount("/player_api.php"), apiCalls)
+        closeLive()
+
+        connectPlaylist(first)
+    }
+
+    function test_5_aFarSelectionIsScrolledToAndAnotherCategoryStartsAtTheTop() {
+        var height = win.height
+        win.height = 480 // fewer rows than the twelve channels fit
+        openLive({ categoryId: "all", channelId: "112" }) // the last of "all"
+        var m = live.screenModel
+        compare(m.selectedChannelRow, 11)
+        var list = findChild(live, "channelList")
+        // Scrolled down to it, with the three rows before it in view (the list's end stops the
+        // scroll before row 8 reaches the top).
+        tryVerify(function() { return list.contentY > list.originY && !list.moving }, 2000)
+        wait(150)
+        var selected = list.itemAtIndex(11)
+        verify(selected.y + selected.height <= list.contentY + list.height)
+        verify(list.indexAt(10, list.contentY + 1) <= 8)
+        m.selectCategory(m.categories.rowOf("all"))
+        tryVerify(function() { return list.contentY === list.originY }, 2000)
+        closeLive()
+        win.height = height
     }
 }

@@ -16,13 +16,14 @@ Rectangle {
         anchors.left: parent.left
         anchors.leftMargin: 15
         Text {
-            text: Qt.locale("en_US").toString(root.when, "dddd")
+            objectName: "dayName"
+            text: root.when.toLocaleDateString(Qt.locale("en_US"), "dddd")
             color: root.selected ? AppColors.amber : "white"
             font.pixelSize: 15
         }
         Text {
             objectName: "dayDate"
-            text: Qt.locale("en_US").toString(root.when, "MMM dd")
+            text: root.when.toLocaleDateString(Qt.locale("en_US"), "MMM dd")
             color: root.selected ? AppColors.amber : "white"
             font.pixelSize: 18
         }

@@ -41,7 +41,45 @@ FocusScope {
         gridLayout: root.gridLayout
         categoryChosen: root.categoryChosen
         onCategoryChosenRequested: root.categoryChosenRequested()
+        onChannelsRewound: root.scrollList(channelList, 0, 300)
     }
+    // Brings `row` of a list to its top, animated.
+    function scrollList(list: ListView, row: int, duration: int) {
+        var anim = list === channelList ? channelScroll : categoryScroll
+        var from = list.contentY
+        list.positionViewAtIndex(row, ListView.Beginning)
+        anim.to = list.contentY
+        list.contentY = from
+        anim.duration = duration
+        anim.restart()
+    }
+    // A selection far down its list (a search result, the one remembered) is shown with the
+    // rows before it for context.
+    function showSelection() {
+        if (live.selectedChannelRow > 10)
+            root.scrollList(channelList, live.selectedChannelRow - 3, 100)
+        if (live.selectedCategoryRow > 10 && !root.gridLayout)
+            root.scrollList(categoryList, live.selectedCategoryRow - 3, 100)
+    }
+    // Waits for the lists' first layout (the screen is sized once pushed, the catalogue may
+    // still load), then shows the selection once.
+    Timer {
+        id: firstLayout
+        property int ticks: 0
+        interval: 20
+        repeat: true
+        running: true
+        onTriggered: {
+            if (channelList.height > 0 && channelList.count > 0 && !live.loading) {
+                stop()
+                root.showSelection()
+            } else if (++ticks > 250) {
+                stop()
+            }
+        }
+    }
+    NumberAnimation { id: channelScroll; target: channelList; property: "contentY" }
+    NumberAnimation { id: categoryScroll; target: categoryList; property: "contentY" }
     Connections {
         target: MyApp.navigator
         function onDepthChanged() {

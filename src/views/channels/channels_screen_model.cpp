@@ -1,14 +1,13 @@
 #include "views/channels/channels_screen_model.h"
 
 #include "repositories/content_repository.h"
-#include "repositories/history_lists.h"
 #include "repositories/parental_lock.h"
 #include "repositories/player_repository.h"
-#include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"
 #include "state/content_bloc.h"
+#include "views/channels/live_lists.h"
 
 #include <QPointer>
 
@@ -111,10 +110,7 @@ void ChannelsScreenModel::rebuild(const ContentState& state) {
     searchText_ = state.searchTitle;
 
     allCategories_ = state.channelCategories;
-    categories_->setHiddenIds(storage().getLockedCategories(ContentsType::channel));
-    categories_->setFilterText(filterCategories ? searchText_ : QString());
-    categories_->setItems(state.channels);
-    categories_->setRecords(state.channelCategories);
+    listLiveCategories(*categories_, state, storage(), filterCategories ? searchText_ : QString());
 
     if (categoryId_.isEmpty() && categories_->count() > 0) {
         const int index = state.selectedChannelCategoryIndex;
@@ -126,12 +122,8 @@ void ChannelsScreenModel::rebuild(const ContentState& state) {
         categoryId_ = categories_->recordAt(row).record->id;
     }
 
-    channels_->setSortType(storage().getCoreData(storage_keys::sortChannelType));
-    channels_->setWatchedIds(
-        history_lists::read(storage().getStringData(storage_keys::watchedChannels)));
-    channels_->setCategoryId(categoryId_);
-    channels_->setSearchText(filterCategories ? QString() : searchText_);
-    channels_->setRecords(state.channels, state.channelTitles);
+    listLiveChannels(*channels_, state, storage(), categoryId_,
+                     filterCategories ? QString() : searchText_);
 
     if (firstBuild_ && categories_->count() > 0) {
         firstBuild_ = false;
@@ -184,6 +176,7 @@ void ChannelsScreenModel::selectCategory(int row) {
             emit categoryChosenRequested();
         }
         rebuild(contentBloc().state());
+        emit channelsRewound();
     };
     if (UtilRepository::isAdult(category->title) && category->id != unlockedCategoryId_) {
         QPointer<ChannelsScreenModel> self(this);

@@ -100,6 +100,8 @@ signals:
     void previewActiveChanged();
     // A category was picked in the grid layout; the host shows the channel list.
     void categoryChosenRequested();
+    // Another category is listed: its channels start from the top.
+    void channelsRewound();
 
 private:
     void rebuild(const ContentState& state);

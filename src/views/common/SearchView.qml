@@ -15,6 +15,8 @@ FocusScope {
     property alias text: field.text
     signal submitted()
 
+    function focusField() { field.forceActiveFocus() }
+
     SearchBoxModel { id: box }
 
     implicitWidth: 400

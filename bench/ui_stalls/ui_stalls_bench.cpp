@@ -1,0 +1,298 @@
+// ui-stalls-bench [--scale N] [--runs N]
+//
+// Runs the real app (Main.qml, the real services and store) against lumora-devserver with its
+// synthetic catalogue (--scale 100000: 100k movies, 20k series, 50k channels) and measures the
+// longest stall of the UI thread, while:
+//   open_live_section    - the contents browser opens on live TV (categories, channels, the
+//                          preview's first channel, its guide request), until it has settled
+//   switch_category_*    - the live screen shows another category (a small one, then "all")
+//   search_keystroke_N   - the N-th letter typed into the search screen's box, until the three
+//                          result rows are laid out
+// A stall is the longest gap between the ticks of a 1 ms timer on the UI thread over the
+// action and the second after it (a frame is 16 ms). Printed per run, then the worst run.
+
+#include "app/service_setup.h"
+#include "repositories/storage_repository.h"
+#include "shared/config/app_globals.h"
+#include "shared/config/service_registry.h"
+#include "state/content_bloc.h"
+#include "views/my_app.h"
+#include "views/pictures/picture_network.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+using namespace lumora;
+
+namespace {
+
+struct Server {
+    QProcess process;
+    QTemporaryDir data;
+    QString base;
+    bool start(const QString& binary, const QStringList& extra) {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(binary, QStringList{"--port", "0", "--data", data.path()} + extra);
+        QElapsedTimer t;
+        t.start();
+        QByteArray out;
+        while (t.elapsed() < 120000 && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(200);
+            out += process.readAllStandardOutput();
+            const auto m =
+                QRegularExpression("listening on (http://\\S+)").match(QString::fromUtf8(out));
+            if (m.hasMatch()) {
+                base = m.captured(1);
+                return true;
+            }
+        }
+        return false;
+    }
+    ~Server() {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+    }
+};
+
+// The longest gap between the ticks of a 1 ms timer on the UI thread: how long the thread was
+// busy with something else at a stretch.
+class StallMeter {
+public:
+    StallMeter() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+    }
+    void start() {
+        clock_.start();
+        last_ = 0;
+        longest_ = 0;
+        timer_.start();
+    }
+    double stopMs() {
+        timer_.stop();
+        return longest_ / 1e6;
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+void waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+void settle(int ms) {
+    waitUntil([] { return false; }, ms);
+}
+
+// Runs `action`, then lets the event loop run until `done` and one more second; the stall.
+double measure(const std::function<void()>& action, const std::function<bool()>& done) {
+    StallMeter meter;
+    meter.start();
+    QTimer::singleShot(0, action);
+    settle(5);
+    waitUntil(done, 30000);
+    settle(1000);
+    return meter.stopMs();
+}
+
+QObject* child(QObject* root, const char* name) {
+    return root ? root->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    int scale = 100000;
+    int runs = 3;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--scale")
+            scale = std::max(0, args[i + 1].toInt());
+        if (args[i] == "--runs")
+            runs = std::max(1, args[i + 1].toInt());
+    }
+#ifdef BENCH_DEVSERVER
+    Server server;
+    QStringList extra{"--media", QStringLiteral(BENCH_MEDIA_DIR)};
+    if (scale > 0)
+        extra << "--scale" << QString::number(scale);
+    if (!server.start(QStringLiteral(BENCH_DEVSERVER), extra)) {
+        std::fprintf(stderr, "ui-stalls-bench: lumora-devserver did not start\n");
+        return 1;
+    }
+#else
+    std::fprintf(stderr, "ui-stalls-bench: built without lumora-devserver\n");
+    return 1;
+#endif
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QTemporaryDir store;
+    setStoreDirectory(store.path());
+    auto& registry = ServiceRegistry::instance();
+    registerServices(registry);
+    registry.get<StorageRepository>().openCoreStorageNow();
+    AppGlobals::instance().baseUrl = server.base;
+
+    MyApp myApp;
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    installPictureNetwork(engine, QDir(store.path()).filePath(QStringLiteral("pictures")));
+    engine.load(QUrl(QStringLiteral("qrc:/Lumora/views/Main.qml")));
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window) {
+        std::fprintf(stderr, "ui-stalls-bench: the main window could not be created\n");
+        return 1;
+    }
+    QObject* stack = nullptr;
+    auto current = [&] {
+        if (!stack)
+            stack = child(window, "screenStack");
+        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+    };
+    auto showing = [&](const char* name) {
+        QQuickItem* item = current();
+        return item && item->objectName() == QLatin1String(name) && stack &&
+               !stack->property("busy").toBool() && !myApp.navigator()->opening();
+    };
+    ContentBloc& catalogue = *myApp.contentBloc();
+    QElapsedTimer loadClock;
+    loadClock.start();
+    waitUntil([&] { return showing("homeScreen"); }, 120000);
+    waitUntil([&] { return catalogue.state().status == ContentProcessStatus::LOADED; }, 120000);
+    if (!showing("homeScreen") || catalogue.state().status != ContentProcessStatus::LOADED) {
+        std::fprintf(stderr,
+                     "ui-stalls-bench: the app did not reach home with a catalogue (screen %s, "
+                     "catalogue %s)\n",
+                     current() ? qPrintable(current()->objectName()) : "none",
+                     qPrintable(contentProcessStatusName(catalogue.state().status)));
+        return 1;
+    }
+    const ContentState& state = catalogue.state();
+    std::printf("ui-stalls-bench: %lld channels, %lld movies, %lld series (home after %.1f s); "
+                "longest UI-thread stall in ms, target < 16\n",
+                qlonglong(state.channels.size()), qlonglong(state.movies.size()),
+                qlonglong(state.series.size()), loadClock.elapsed() / 1000.0);
+    settle(2000);
+
+    std::map<std::string, std::vector<double>> stalls;
+    std::vector<std::string> order;
+    auto record = [&](const std::string& name, double ms) {
+        if (!stalls.count(name))
+            order.push_back(name);
+        stalls[name].push_back(ms);
+    };
+    const QString word = QStringLiteral("news");
+    for (int run = 0; run < runs; ++run) {
+        // The live section from home, as its tile opens it.
+        QObject* live = nullptr;
+        record("open_live_section",
+               measure(
+                   [&] {
+                       myApp.navigator()->open(Navigator::Contents,
+                                               {{"contentsType", int(ContentsType::channel)}});
+                   },
+                   [&] {
+                       live = child(current(), "channelsScreen");
+                       QObject* model =
+                           live ? live->property("screenModel").value<QObject*>() : nullptr;
+                       return model && model->property("selectedChannelRow").toInt() >= 0 &&
+                              showing("contentsScreen");
+                   }));
+        QObject* model = live ? live->property("screenModel").value<QObject*>() : nullptr;
+        if (!model) {
+            std::fprintf(stderr, "ui-stalls-bench: the live section did not open\n");
+            return 1;
+        }
+        // Row 3 is the first real category after "all", "favorites" and "recent".
+        for (const auto& [name, row] :
+             {std::pair{"switch_category_small", 3}, std::pair{"switch_category_all", 0}}) {
+            record(name, measure(
+                             [&, row = row] {
+                                 QMetaObject::invokeMethod(model, "selectCategory",
+                                                           Q_ARG(int, row));
+                             },
+                             [] { return true; }));
+        }
+        waitUntil([&] { return !myApp.navigator()->opening(); }, 5000);
+        myApp.navigator()->back();
+        waitUntil([&] { return showing("homeScreen"); }, 10000);
+
+        // The search screen, its box holding the keys; one letter at a time.
+        myApp.navigator()->open(Navigator::Search);
+        waitUntil([&] { return showing("searchScreen"); }, 10000);
+        settle(500);
+        QObject* search = current()->property("screenModel").value<QObject*>();
+        for (int i = 0; i < word.size(); ++i) {
+            const QString typed = word.left(i + 1);
+            record("search_keystroke_" + std::to_string(i + 1),
+                   measure(
+                       [&, i] {
+                           QKeyEvent press(QEvent::KeyPress, word.at(i).unicode() - 'a' + Qt::Key_A,
+                                           Qt::NoModifier, word.mid(i, 1));
+                           QKeyEvent release(QEvent::KeyRelease,
+                                             word.at(i).unicode() - 'a' + Qt::Key_A, Qt::NoModifier,
+                                             word.mid(i, 1));
+                           QCoreApplication::sendEvent(window, &press);
+                           QCoreApplication::sendEvent(window, &release);
+                       },
+                       [&] { return search->property("searchText").toString() == typed; }));
+        }
+        if (search->property("searchText").toString() != word) {
+            std::fprintf(stderr, "ui-stalls-bench: the search box did not take the keys\n");
+            return 1;
+        }
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &escape);
+        waitUntil([&] { return showing("homeScreen"); }, 10000);
+        settle(1000);
+    }
+    std::printf("%-26s", "action");
+    for (int run = 0; run < runs; ++run)
+        std::printf(" %7s%d", "run", run + 1);
+    std::printf(" %8s\n", "worst");
+    for (const std::string& name : order) {
+        const std::vector<double>& v = stalls[name];
+        std::printf("%-26s", name.c_str());
+        for (double ms : v)
+            std::printf(" %8.1f", ms);
+        std::printf(" %8.1f\n", *std::max_element(v.begin(), v.end()));
+    }
+    registry.get<StorageRepository>().flush();
+    return 0;
+}

@@ -1,0 +1,310 @@
+// zap-bench [--rounds N] [--mpv PATH]
+//
+// Starts lumora-devserver on a free loopback port, loads its demo catalogue through the real
+// catalogue state holder and opens the live channels screen model with a headless player, as
+// the live screen does. Each round selects the other of two channels (rows 1 and 2 of "all")
+// and times, from the selectChannel call:
+//   first frame - the first decoded video frame of the new channel reached the video output
+//                 (the first MPV_EVENT_VIDEO_RECONFIG after the new file loaded)
+//   playing     - playback of the new channel started (MPV_EVENT_PLAYBACK_RESTART after it)
+// Alternating with the zaps, the mpv command line (--vo=null --ao=null, no config) opens the
+// same addresses; its times run on its own clock from the open of the stream ("Done loading
+// scripts."), which leaves out its process start-up. Done for the live TS and the live HLS
+// addresses; printed as median and 90th percentile with the ratio zap / mpv.
+
+#include "graph_services.h"
+#include "player/mpv_library.h"
+#include "player/player.h"
+#include "support/app_graph.h"
+#include "views/channels/channels_screen_model.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace lumora;
+
+namespace {
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * (v.size() - 1) + 0.5));
+    return v[i];
+}
+
+struct Server {
+    QProcess process;
+    QTemporaryDir data;
+    QString base;
+    bool start(const QString& binary, const QString& media) {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(binary, {"--port", "0", "--data", data.path(), "--media", media});
+        QElapsedTimer t;
+        t.start();
+        QByteArray out;
+        while (t.elapsed() < 15000 && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(200);
+            out += process.readAllStandardOutput();
+            const auto m =
+                QRegularExpression("listening on (http://\\S+)").match(QString::fromUtf8(out));
+            if (m.hasMatch()) {
+                base = m.captured(1);
+                return true;
+            }
+        }
+        return false;
+    }
+    ~Server() {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+    }
+};
+
+// The player's events as seen by a second client on its core, stamped on one clock.
+class EventWatch {
+public:
+    EventWatch(const MpvCorePtr& core, const QElapsedTimer& clock)
+        : handle_(mpv().create_client(core->handle(), "zap-bench")), clock_(clock),
+          thread_([this] { run(); }) {}
+    ~EventWatch() {
+        stop_ = true;
+        thread_.join();
+        mpv().destroy(handle_);
+    }
+    // Times (ns on the clock) of the new file's first frame and playback start after `since`;
+    // -1 while not seen. `steps` gets the start and the load of the new file.
+    std::pair<qint64, qint64> after(qint64 since, std::pair<qint64, qint64>* steps = nullptr) {
+        std::lock_guard lock(mutex_);
+        qint64 started = -1, loaded = -1, frame = -1, playing = -1;
+        for (const auto& [id, at] : events_) {
+            if (at < since)
+                continue;
+            if (id == MPV_EVENT_START_FILE && started < 0)
+                started = at;
+            else if (id == MPV_EVENT_FILE_LOADED && loaded < 0)
+                loaded = at;
+            else if (id == MPV_EVENT_VIDEO_RECONFIG && loaded >= 0 && frame < 0)
+                frame = at;
+            else if (id == MPV_EVENT_PLAYBACK_RESTART && frame >= 0 && playing < 0)
+                playing = at;
+        }
+        if (steps)
+            *steps = {started, loaded};
+        return {frame, playing};
+    }
+
+private:
+    void run() {
+        while (!stop_) {
+            mpv_event* e = mpv().wait_event(handle_, 0.05);
+            if (e->event_id == MPV_EVENT_SHUTDOWN)
+                break;
+            if (e->event_id == MPV_EVENT_NONE)
+                continue;
+            std::lock_guard lock(mutex_);
+            events_.emplace_back(e->event_id, clock_.nsecsElapsed());
+        }
+    }
+
+    mpv_handle* handle_;
+    const QElapsedTimer& clock_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<std::pair<int, qint64>> events_;
+    std::thread thread_;
+};
+
+// mpv's first frame and playback start, from its open of the stream, on its own clock (ms).
+std::pair<double, double> runMpv(const QString& mpv, const QString& url) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    double openAt = -1, frame = -1, playing = -1;
+    QEventLoop loop;
+    QByteArray pending;
+    auto stamp = [](const QByteArray& line) {
+        const int close = line.indexOf(']');
+        if (!line.startsWith('[') || close < 0)
+            return -1.0;
+        bool ok = false;
+        const double seconds = line.mid(1, close - 1).trimmed().toDouble(&ok);
+        return ok ? seconds * 1000 : -1.0;
+    };
+    QObject::connect(&p, &QProcess::readyRead, &loop, [&] {
+        pending += p.readAll();
+        int nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(nl);
+            pending.remove(0, nl + 1);
+            if (openAt < 0 && line.contains("Done loading scripts."))
+                openAt = stamp(line);
+            if (frame < 0 && line.contains("VO: [null]") && openAt >= 0)
+                frame = stamp(line) - openAt;
+            if (playing < 0 && line.contains("playback restart complete") && openAt >= 0) {
+                playing = stamp(line) - openAt;
+                loop.quit();
+            }
+        }
+    });
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    p.start(mpv, {"--no-config", "--vo=null", "--ao=null", "--msg-level=all=error,cplayer=v",
+                  "--msg-time", "--term-status-msg=", url});
+    loop.exec();
+    p.kill();
+    p.waitForFinished(5000);
+    return {frame, playing};
+}
+
+void waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    int rounds = 10;
+    QString mpvPath = QStringLiteral("mpv");
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--rounds")
+            rounds = std::max(1, args[i + 1].toInt());
+        if (args[i] == "--mpv")
+            mpvPath = args[i + 1];
+    }
+#ifdef BENCH_DEVSERVER
+    const QString media = QStringLiteral(BENCH_MEDIA_DIR);
+    if (!QFile::exists(QDir(media).filePath(".stamp"))) {
+        std::fprintf(stderr, "zap-bench: run scripts/make-media %s first\n", qPrintable(media));
+        return 1;
+    }
+    Server server;
+    if (!server.start(QStringLiteral(BENCH_DEVSERVER), media)) {
+        std::fprintf(stderr, "zap-bench: lumora-devserver did not start\n");
+        return 1;
+    }
+#else
+    std::fprintf(stderr, "zap-bench: built without lumora-devserver\n");
+    return 1;
+#endif
+    if (!loadMpv()) {
+        std::fprintf(stderr, "zap-bench: %s\n", qPrintable(mpvLoadError()));
+        return 1;
+    }
+
+    test::AppGraph graph;
+    ScopedScreenServices services{test::servicesOf(graph)};
+    graph.storage.openDataStorageNow(QStringLiteral("zap"));
+    AppGlobals& g = AppGlobals::instance();
+    g.xtreamHost = server.base;
+    g.xtreamUser = QStringLiteral("demo");
+    g.xtreamPassword = QStringLiteral("demo");
+    g.xtreamApiUrl = server.base + QStringLiteral("/player_api.php?username=demo&password=demo");
+    g.isM3u = false;
+    graph.contentBloc.loadContents();
+    waitUntil([&] { return graph.contentBloc.state().status == ContentProcessStatus::LOADED; },
+              30000);
+    if (graph.contentBloc.state().channels.size() < 3) {
+        std::fprintf(stderr, "zap-bench: the catalogue did not load\n");
+        return 1;
+    }
+
+    std::printf("zap-bench: %d zaps per stream kind, alternating with the mpv command line; "
+                "times in ms\n",
+                rounds);
+    std::printf("%-9s %-26s | %8s %8s | %8s %8s | %5s\n", "stream", "who", "frame", "frame90",
+                "play", "play90", "fails");
+    int worse = 0;
+    for (const char* extension : {"ts", "m3u8"}) {
+        g.liveExtension = QString::fromLatin1(extension);
+        QElapsedTimer clock;
+        clock.start();
+        ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
+        EventWatch watch(live.player()->core(), clock);
+        live.start();
+        // The first channel of "all" plays on its own; wait for it so each zap leaves a stream
+        // that plays, as a user's does.
+        waitUntil([&] { return live.player()->isPlaying(); }, 20000);
+        std::vector<double> zapFrame, zapPlaying, zapStarted, zapLoaded, cliFrame, cliPlaying;
+        int zapFails = 0, cliFails = 0;
+        qint64 opened = -1; // when the screen model handed the player the new address
+        QObject::connect(live.player(), &Player::playlistChanged,
+                         [&] { opened = clock.nsecsElapsed(); });
+        std::vector<double> zapOpened;
+        auto zap = [&](int row) {
+            const qint64 since = clock.nsecsElapsed();
+            live.selectChannel(row);
+            zapOpened.push_back((opened - since) / 1e6);
+            std::pair<qint64, qint64> seen{-1, -1}, steps{-1, -1};
+            waitUntil(
+                [&] {
+                    seen = watch.after(since, &steps);
+                    return seen.second >= 0;
+                },
+                20000);
+            if (seen.first < 0 || seen.second < 0) {
+                ++zapFails;
+                return;
+            }
+            zapFrame.push_back((seen.first - since) / 1e6);
+            zapPlaying.push_back((seen.second - since) / 1e6);
+            zapStarted.push_back((steps.first - since) / 1e6);
+            zapLoaded.push_back((steps.second - since) / 1e6);
+        };
+        // mpv opens the address the zap just played, with the zapped channel paused so the two
+        // do not share the cores.
+        auto cli = [&] {
+            live.player()->pause();
+            const auto [frame, playing] = runMpv(mpvPath, live.playUrl());
+            if (frame < 0 || playing < 0) {
+                ++cliFails;
+                return;
+            }
+            cliFrame.push_back(frame);
+            cliPlaying.push_back(playing);
+        };
+        for (int r = 0; r < rounds; ++r) {
+            zap(1 + r % 2);
+            cli();
+        }
+        const char* kind = std::strcmp(extension, "ts") == 0 ? "live TS" : "live HLS";
+        std::printf("%-9s %-26s | %8.1f %8.1f | %8.1f %8.1f | %5d\n", kind, "zap (select -> frame)",
+                    percentile(zapFrame, 0.5), percentile(zapFrame, 0.9),
+                    percentile(zapPlaying, 0.5), percentile(zapPlaying, 0.9), zapFails);
+        std::printf("%-9s %-26s | %8.1f %8.1f | %8.1f %8.1f | %5d\n", kind, "mpv (open -> frame)",
+                    percentile(cliFrame, 0.5), percentile(cliFrame, 0.9),
+                    percentile(cliPlaying, 0.5), percentile(cliPlaying, 0.9), cliFails);
+        std::printf("%-9s %-26s | player opened %.1f, new file started %.1f, loaded %.1f "
+                    "(medians)\n",
+                    kind, "zap steps", percentile(zapOpened, 0.5), percentile(zapStarted, 0.5),
+                    percentile(zapLoaded, 0.5));
+        const double ratio = percentile(zapFrame, 0.5) / percentile(cliFrame, 0.5);
+        std::printf("%-9s %-26s | first frame, median: %.2f (target <= 1.20)\n\n", kind, "ratio",
+                    ratio);
+        if (!(ratio <= 1.2))
+            ++worse;
+    }
+    std::printf("stream kinds over the 1.2 target: %d\n", worse);
+    return 0;
+}

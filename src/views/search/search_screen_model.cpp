@@ -1,0 +1,247 @@
+#include "views/search/search_screen_model.h"
+
+#include "repositories/parental_lock.h"
+#include "repositories/util_repository.h"
+#include "shared/config/app_globals.h"
+#include "state/content_bloc.h"
+#include "state/episods_bloc.h"
+#include "views/channels/live_lists.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
+
+namespace lumora {
+
+namespace {
+
+CategoryPtr categoryById(const CategoryList& categories, const QString& id) {
+    for (const CategoryPtr& category : categories) {
+        if (category->id == id)
+            return category;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+SearchScreenModel::SearchScreenModel(QObject* parent)
+    : ScreenModel(parent), liveCategories_(&util()) {
+    follow(contentBloc(), [this](const ContentState& state) {
+        if (started_)
+            rebuild(state);
+    });
+}
+
+void SearchScreenModel::start() {
+    started_ = true;
+    if (!contentBloc().state().secondSearchTitle.isEmpty())
+        contentBloc().clearSearch(false);
+    rebuild(contentBloc().state());
+}
+
+void SearchScreenModel::rebuild(const ContentState& state) {
+    const bool loading = state.status == ContentProcessStatus::LOADING;
+    const bool none = loading || state.secondSearchTitle.isEmpty();
+    const ChannelList channels = none ? ChannelList() : state.channels;
+    const ContentList movies = none ? ContentList() : state.movies;
+    const ContentList series = none ? ContentList() : state.series;
+    // Same lists (shared, so the comparison stops at their first element) and same text: the
+    // rows are what they were.
+    if (started_ && loading == loading_ && state.secondSearchTitle == searchText_ &&
+        channels == shownChannels_ && movies == shownMovies_ && series == shownSeries_)
+        return;
+    loading_ = loading;
+    searchText_ = state.secondSearchTitle;
+    shownChannels_ = channels;
+    shownMovies_ = movies;
+    shownSeries_ = series;
+    // The text first, so the records are filtered once, through the title index.
+    channels_.setSearchText(searchText_);
+    movies_.setSearchText(searchText_);
+    series_.setSearchText(searchText_);
+    channels_.setRecords(channels, state.channelTitles);
+    movies_.setRecords(movies, state.movieTitles);
+    series_.setRecords(series, state.seriesTitles);
+    // The highlight stays on its position while that still exists.
+    if (section_ != NoSection && index_ >= countOf(section_)) {
+        const int n = countOf(section_);
+        if (n > 0) {
+            index_ = n - 1;
+        } else {
+            section_ = NoSection;
+            index_ = -1;
+        }
+        emit highlightChanged();
+    }
+    emit stateRead();
+}
+
+int SearchScreenModel::countOf(int section) const {
+    switch (section) {
+    case LiveSection:
+        return channels_.count();
+    case MovieSection:
+        return movies_.count();
+    case SeriesSection:
+        return series_.count();
+    default:
+        return 0;
+    }
+}
+
+int SearchScreenModel::sectionFrom(int section, int step) const {
+    for (int s = section + step; s >= LiveSection && s <= SeriesSection; s += step) {
+        if (countOf(s) > 0)
+            return s;
+    }
+    return NoSection;
+}
+
+void SearchScreenModel::highlight(int section, int index) {
+    if (index < 0 || index >= countOf(section)) {
+        section = NoSection;
+        index = -1;
+    }
+    if (section == section_ && index == index_)
+        return;
+    section_ = section;
+    index_ = index;
+    emit highlightChanged();
+}
+
+bool SearchScreenModel::handleKey(int key) {
+    switch (key) {
+    case Qt::Key_Right:
+        if (section_ != NoSection && index_ + 1 < countOf(section_))
+            highlight(section_, index_ + 1);
+        return section_ != NoSection;
+    case Qt::Key_Left:
+        if (index_ > 0)
+            highlight(section_, index_ - 1);
+        return section_ != NoSection;
+    case Qt::Key_Down: {
+        const int next = sectionFrom(section_, 1);
+        if (next == NoSection)
+            return section_ != NoSection;
+        // A position, as the pointer leaves it: the same column where the row is long enough.
+        highlight(next, section_ == NoSection ? 0 : qMin(index_, countOf(next) - 1));
+        return true;
+    }
+    case Qt::Key_Up: {
+        if (section_ == NoSection)
+            return false;
+        const int previous = sectionFrom(section_, -1);
+        if (previous == NoSection) {
+            highlight(NoSection, -1);
+            emit searchFocusRequested();
+        } else {
+            highlight(previous, qMin(index_, countOf(previous) - 1));
+        }
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (section_ == LiveSection)
+            chooseChannel(index_);
+        else if (section_ != NoSection)
+            chooseContent(section_, index_);
+        return section_ != NoSection;
+    default:
+        return false;
+    }
+}
+
+std::pair<int, int> SearchScreenModel::livePositionOf(const ChannelModel& channel) {
+    const ContentState& state = contentBloc().state();
+    if (!categoryById(state.channelCategories, channel.categoryId))
+        return {-1, -1};
+    // The browser opened from search lists categories unfiltered and its channels filtered by
+    // the browser's own search text.
+    listLiveCategories(liveCategories_, state, storage(), QString());
+    QString categoryId = channel.categoryId;
+    int categoryRow = liveCategories_.rowOf(categoryId);
+    if (categoryRow < 0) {
+        // A locked category is not listed; "all" holds every channel.
+        categoryId = QStringLiteral("all");
+        categoryRow = liveCategories_.rowOf(categoryId);
+    }
+    listLiveChannels(liveChannels_, state, storage(), categoryId, state.searchTitle);
+    return {categoryRow, liveChannels_.rowOf(channel.id)};
+}
+
+void SearchScreenModel::chooseChannel(int row) {
+    const ChannelPtr channel = channels_.record(row);
+    if (!channel)
+        return;
+    const CategoryPtr category =
+        categoryById(contentBloc().state().channelCategories, channel->categoryId);
+    if (!category)
+        return;
+    if (!needsParentalLock(category.get(), channel->title, QString())) {
+        openChannel(channel);
+        return;
+    }
+    QPointer<SearchScreenModel> self(this);
+    util().showLockAlert([self, channel] {
+        if (self)
+            self->openChannel(channel);
+    });
+}
+
+void SearchScreenModel::openChannel(const ChannelPtr& channel) {
+    const auto [categoryRow, channelRow] = livePositionOf(*channel);
+    if (categoryRow < 0)
+        return;
+    contentBloc().selectChannel(true, categoryRow);
+    contentBloc().selectChannel(false, channelRow);
+    // The selection events run through the state holder first.
+    QPointer<SearchScreenModel> self(this);
+    QTimer::singleShot(100, this, [self] {
+        if (self)
+            emit self->liveRequested();
+    });
+}
+
+void SearchScreenModel::chooseContent(int section, int row) {
+    if (section != MovieSection && section != SeriesSection)
+        return;
+    const bool movie = section == MovieSection;
+    const ContentPtr item = (movie ? movies_ : series_).record(row);
+    if (!item)
+        return;
+    const ContentState& state = contentBloc().state();
+    const CategoryPtr category =
+        categoryById(movie ? state.movieCategories : state.seriesCategories, item->categoryId);
+    const ContentsType kind = movie ? ContentsType::movie : ContentsType::series;
+    if (!needsParentalLock(category.get(), item->title, QString())) {
+        openDetail(kind, item);
+        return;
+    }
+    QPointer<SearchScreenModel> self(this);
+    util().showLockAlert([self, kind, item] {
+        if (self)
+            self->openDetail(kind, item);
+    });
+}
+
+void SearchScreenModel::openDetail(ContentsType kind, const ContentPtr& item) {
+    // An M3U series carries its seasons itself; the detail screen makes no request then.
+    if (AppGlobals::instance().isM3u && kind == ContentsType::series) {
+        episodsBloc().loadEpisods(item, QJsonObject());
+        QPointer<SearchScreenModel> self(this);
+        QTimer::singleShot(50, this, [self, kind, item] {
+            if (self)
+                emit self->detailRequested(kind, ContentRef(item));
+        });
+        return;
+    }
+    emit detailRequested(kind, ContentRef(item));
+}
+
+void SearchScreenModel::leave() {
+    contentBloc().clearSearch(false);
+    emit closeRequested();
+}
+
+} // namespace lumora

@@ -1,0 +1,180 @@
+import QtQuick
+import QtTest
+import Lumora
+import LumoraTest
+
+// Search over the real Main.qml and the stand-in server, by keys: the grid's Search button, a
+// text found in channel, movie and series titles, a channel result opening the live browser on
+// that very channel while a category is hidden and the channels sorted A-Z, a movie result
+// opening its detail screen, the adult check, and an empty screen on the next visit.
+TestCase {
+    id: test
+    name: "Search"
+    when: windowShown
+
+    property var win: null
+
+    function stack() { return findChild(win.contentItem, "screenStack") }
+    function current() { return stack().currentItem }
+    function waitFor(name, timeout) {
+        tryVerify(function() { return current().objectName === name && !stack().busy }, timeout || 5000)
+        tryVerify(function() { return !MyApp.navigator.opening }, 3000)
+    }
+    function initTestCase() {
+        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
+        win = component.createObject(null)
+        waitFor("homeScreen", 9000)
+    }
+    function cleanupTestCase() {
+        TestServer.saveData("locked-channels", "")
+        TestServer.saveCoreData("sort-channel-type", "")
+        win.destroy()
+        win = null
+        wait(50)
+    }
+    function typeText(text) {
+        for (var i = 0; i < text.length; ++i)
+            keyClick(text.charAt(i))
+    }
+    function buttonTitled(item, title) {
+        if (item.title === title && item.tapped !== undefined)
+            return item
+        for (var i = 0; i < item.children.length; ++i) {
+            var found = buttonTitled(item.children[i], title)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function ids(model, role) {
+        var out = []
+        for (var i = 0; i < model.count; ++i)
+            out.push(model.recordAt(i)[role])
+        return out
+    }
+    // Opens the movie grid and its Search button; the box has the keyboard.
+    function openSearch() {
+        verify(MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Movie }))
+        waitFor("contentsScreen")
+        var button = buttonTitled(findChild(current(), "contentScreen"), "Search")
+        verify(button !== null)
+        mouseClick(button)
+        waitFor("searchScreen")
+        var screen = current()
+        tryVerify(function() { return findChild(screen, "searchField").activeFocus })
+        return screen
+    }
+    function typeAndWait(screen, text) {
+        typeText(text)
+        tryVerify(function() { return screen.screenModel.searchText === text }, 3000)
+    }
+
+    function test_1_threeSectionsThenAChannelAndAMovieOpen() {
+        // The News category hidden and the channels A-Z: the live browser's rows differ from
+        // the catalogue's, so opening the result by catalogue positions would pick another one.
+        TestServer.saveData("locked-channels", "1")
+        TestServer.saveCoreData("sort-channel-type", "a-z")
+        var screen = openSearch()
+        var s = screen.screenModel
+        typeAndWait(screen, "AR")
+        // Every title holding "ar" in any case, in the catalogue's order, and no other.
+        compare(ids(s.channels, "channelId"), ["107", "109"])
+        compare(ids(s.movies, "contentId"), ["2002"])
+        compare(ids(s.series, "contentId"), ["301", "303", "304", "305", "306"])
+        verify(findChild(screen, "liveSection").visible)
+        verify(findChild(screen, "movieSection").visible)
+        verify(findChild(screen, "seriesSection").visible)
+
+        // Into the results, one card right, open it.
+        keyClick(Qt.Key_Down)
+        compare(s.highlightedSection, SearchScreenModel.LiveSection)
+        compare(s.highlightedIndex, 0)
+        keyClick(Qt.Key_Right)
+        compare(s.channels.recordAt(s.highlightedIndex).title, "Cartoon Corner")
+        keyClick(Qt.Key_Return)
+        waitFor("contentsScreen")
+        var live = null
+        tryVerify(function() { live = findChild(current(), "channelsScreen"); return live !== null }, 5000)
+        var m = live.screenModel
+        tryVerify(function() { return m.selectedChannel.valid }, 5000)
+        compare(m.selectedChannel.channelId, "109")
+        compare(m.categories.recordAt(m.selectedCategoryRow).categoryId, "3")
+        compare(m.channels.recordAt(m.selectedChannelRow).channelId, "109")
+        compare(m.selectedChannelRow, 0) // A-Z: "Cartoon Corner" before "Lumora Kids"
+        verify(m.playUrl.indexOf("/109.") > 0, m.playUrl)
+
+        // Back on the results: down to the movies and open the one found.
+        keyClick(Qt.Key_Escape)
+        waitFor("searchScreen")
+        compare(current(), screen)
+        compare(s.searchText, "AR")
+        tryVerify(function() { return findChild(screen, "searchResults").activeFocus })
+        keyClick(Qt.Key_Down)
+        compare(s.highlightedSection, SearchScreenModel.MovieSection)
+        keyClick(Qt.Key_Return)
+        waitFor("contentDetailScreen")
+        compare(current().content.contentId, "2002")
+        MyApp.navigator.back()
+        waitFor("searchScreen")
+
+        // Up from the top row gives the box the keys again; clearing the text empties the screen.
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Up)
+        tryVerify(function() { return findChild(screen, "searchField").activeFocus })
+        compare(s.highlightedSection, SearchScreenModel.NoSection)
+        keyClick(Qt.Key_Backspace)
+        keyClick(Qt.Key_Backspace)
+        tryVerify(function() { return s.searchText === "" }, 3000)
+        verify(!findChild(screen, "liveSection").visible)
+        verify(!findChild(screen, "movieSection").visible)
+        verify(!findChild(screen, "seriesSection").visible)
+
+        // A text only movies hold: no empty headings for the others.
+        typeAndWait(screen, "orbit")
+        verify(!findChild(screen, "liveSection").visible)
+        verify(findChild(screen, "movieSection").visible)
+        verify(!findChild(screen, "seriesSection").visible)
+
+        // Escape leaves with the text emptied; the next visit starts blank.
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        compare(MyApp.contentBloc.secondSearchTitle, "")
+        var button = buttonTitled(findChild(current(), "contentScreen"), "Search")
+        mouseClick(button)
+        waitFor("searchScreen")
+        screen = current()
+        compare(findChild(screen, "searchField").text, "")
+        verify(!screen.screenModel.hasResults)
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        MyApp.navigator.back()
+        waitFor("homeScreen")
+        TestServer.saveData("locked-channels", "")
+        TestServer.saveCoreData("sort-channel-type", "")
+    }
+
+    function test_2_anAdultResultAsksForThePinAndAWrongOneOpensNothing() {
+        var screen = openSearch()
+        var s = screen.screenModel
+        typeAndWait(screen, "night")
+        compare(ids(s.channels, "channelId"), ["112"]) // "Night Adults" in "XXX Adults"
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
+        var pin = null
+        tryVerify(function() { pin = findChild(win.contentItem.parent, "pinInput"); return pin !== null && pin.activeFocus }, 3000)
+        var selected = MyApp.contentBloc.selectedChannelIndex
+        typeText(Util.getLockCode() === "1357" ? "2468" : "1357")
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { var w = findChild(win.contentItem.parent, "wrongPinLine"); return w && w.text !== "" })
+        keyClick(Qt.Key_Escape) // closes the dialog
+        tryVerify(function() { return findChild(win.contentItem.parent, "pinInput") === null })
+        wait(200)
+        compare(current(), screen)
+        compare(MyApp.contentBloc.selectedChannelIndex, selected)
+        compare(s.searchText, "night")
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        MyApp.navigator.back()
+        waitFor("homeScreen")
+    }
+}
