@@ -184,7 +184,13 @@ TestCase {
         verify(c.playUrl.indexOf("start=" + Qt.formatDateTime(start, "yyyy-MM-dd:hh-mm")) > 0, c.playUrl)
         verify(/duration=[1-9][0-9]*$/.test(c.playUrl), c.playUrl)
         positionAdvances(c)
-        c.closePlayer()
+        // The page has its control bar: Escape asks the stop question, YES closes the page.
+        verify(findChild(screen, "catchUpPlayer").controlsItem !== null)
+        keyClick(Qt.Key_Escape)
+        var no = null
+        tryVerify(function() { no = findChild(win, "noButton"); return no !== null && no.activeFocus })
+        keyClick(Qt.Key_Left)
+        keyClick(Qt.Key_Return)
         tryVerify(function() { return c.player === null })
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return stack().currentItem === live && !stack().busy }, 5000)

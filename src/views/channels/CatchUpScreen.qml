@@ -143,27 +143,27 @@ FocusScope {
         visible: !catchUp.loaded
     }
 
-    // The archive player page.
-    Loader {
+    // The archive player page. Declared here rather than made by a Loader: its control bar is
+    // a component the player view creates, which a bound component may only do in the context
+    // it was declared in.
+    PlayerVideo {
         id: playerPage
         objectName: "catchUpPlayer"
         anchors.fill: parent
-        active: catchUp.player !== null
-        sourceComponent: PlayerVideo {
-            player: catchUp.player
-            focus: true
-            controls: Component {
-                PlayerControlBar {
-                    player: catchUp.player
-                    contentType: ContentsType.Program
-                    channel: root.channel
-                    onBackRequested: catchUp.closePlayer()
-                    onSkipRequested: (next) => catchUp.skipProgram(next)
-                }
+        visible: catchUp.player !== null
+        player: catchUp.player
+        controls: Component {
+            PlayerControlBar {
+                player: catchUp.player
+                contentType: ContentsType.Program
+                channel: root.channel
+                onBackRequested: catchUp.closePlayer()
+                onSkipRequested: (next) => catchUp.skipProgram(next)
             }
         }
-        onLoaded: (item as Item).forceActiveFocus()
-        onActiveChanged: if (!active) root.forceActiveFocus()
+        // The keys go to the control bar while the page shows.
+        onVisibleChanged: visible ? (controlsItem ?? playerPage).forceActiveFocus()
+                                  : root.forceActiveFocus()
     }
 
     Component.onCompleted: catchUp.start()
