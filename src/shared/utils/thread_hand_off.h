@@ -31,7 +31,7 @@ namespace lumora {
 // Work handed to the thread pool, and its result handed back. Qt is not built with
 // ThreadSanitizer, so the locks with which QThreadPool and QFuture order such a hand-off are
 // invisible to it, and every value crossing looks like a race. Going through these helpers makes
-// the order visible in sanitizer builds; in other builds the extra steps compile to nothing.
+// the order visible in sanitizer builds; in other builds the annotations compile to nothing.
 namespace thread_hand_off {
 
 // Everything this thread wrote before `release(at)` is seen by a thread after its `acquire(at)`.
