@@ -145,7 +145,11 @@ template <class Function, class... Args> auto runOnPool(Function&& function, Arg
             }
         }
         thread_hand_off::release(slot.get());
-        slot->done.reportFinished();
+        // The waiting side owns the slot from here, so the value and any error (whose reference
+        // count lives in uninstrumented libstdc++) are destroyed where they were read.
+        QFutureInterface<void> done = slot->done;
+        slot.reset();
+        done.reportFinished();
     });
     return PoolWork<Result>(std::move(done), std::move(slot));
 }
