@@ -5,7 +5,6 @@
 #include "sorted_positions.h"
 #include "virtual_category.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace lumora {
@@ -115,7 +114,7 @@ void ContentListModel::sortInBackground(const List& records) {
     sortedFor_ = records;
     sorted_.reset();
     sorting_.cancel();
-    sorting_ = QtConcurrent::run([records, titles = titles_] {
+    sorting_ = runOnPool([records, titles = titles_] {
         auto orders = std::make_shared<Orders>();
         orders->byAdded = record_orders::byAdded(records);
         orders->byRating = record_orders::byRating(records);

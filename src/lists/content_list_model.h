@@ -3,8 +3,8 @@
 #include "models/title_index.h"
 #include "record_list_model.h"
 #include "record_refs.h"
+#include "shared/utils/thread_hand_off.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -91,7 +91,7 @@ private:
     // Every record position in each order, for the list in sortedFor_; sorted on a worker
     // while the screen shows the catalogue order, so choosing an order later costs one walk.
     List sortedFor_;
-    QFuture<std::shared_ptr<const Orders>> sorting_;
+    PoolWork<std::shared_ptr<const Orders>> sorting_;
     mutable std::shared_ptr<const Orders> sorted_;
 };
 

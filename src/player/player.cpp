@@ -133,12 +133,14 @@ void Player::init() {
     state_.subtitleTracks = state_.audioTracks;
 
     // Called on mpv's threads. Clearing the wakeup callback in dispose() waits for a
-    // running callback, so the pointer stays valid for as long as this can run.
+    // running callback, so the pointer stays valid for as long as this can run. The call is
+    // named, so Qt builds it inside its own event queue: a functor call would be built here and
+    // read on the UI thread in an order ThreadSanitizer cannot see.
     mpv().set_wakeup_callback(
         handle,
         [](void* self) {
             auto* player = static_cast<Player*>(self);
-            QMetaObject::invokeMethod(player, &Player::drainEvents, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(player, "drainEvents", Qt::QueuedConnection);
         },
         this);
 }

@@ -151,7 +151,7 @@ private:
     };
 
     void init();
-    void drainEvents();
+    Q_INVOKABLE void drainEvents(); // by name from mpv's threads; private, so not for QML
     void handleEvent(const mpv_event& event);
     void handleProperty(quint64 id, const void* data, int format);
     void readTrackList(const mpv_node* node);

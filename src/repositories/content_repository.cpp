@@ -5,11 +5,10 @@
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"
+#include "shared/utils/thread_hand_off.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 namespace lumora {
 
@@ -158,8 +157,8 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
     const JsonEngine engine = engine_;
 
     if (saved.useStored) {
-        QFuture<XtreamBuild> work =
-            QtConcurrent::run(&buildStoredList, which, saved.stored, marks, engine);
+        PoolWork<XtreamBuild> work =
+            runOnPool(&buildStoredList, which, saved.stored, marks, engine);
         XtreamBuild built = co_await work;
         if (built.ok) {
             reportSkipped(built, which);
@@ -180,8 +179,8 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
     else if (!response.isJson())
         failure = QStringLiteral("answer is not JSON (%1)").arg(response.contentType);
     if (failure.isEmpty()) {
-        QFuture<XtreamBuild> work =
-            QtConcurrent::run(&buildFetchedList, which, response.body, marks, engine);
+        PoolWork<XtreamBuild> work =
+            runOnPool(&buildFetchedList, which, response.body, marks, engine);
         XtreamBuild fetched = co_await work;
         if (fetched.ok) {
             reportSkipped(fetched, which);
@@ -204,8 +203,8 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
         load->fetchFailed = true;
     // The refresh could not fetch: keep showing the copy, and leave the date for the next load.
     if (!saved.useStored && !saved.stored.isEmpty()) {
-        QFuture<XtreamBuild> work =
-            QtConcurrent::run(&buildStoredList, which, saved.stored, marks, engine);
+        PoolWork<XtreamBuild> work =
+            runOnPool(&buildStoredList, which, saved.stored, marks, engine);
         XtreamBuild built = co_await work;
         if (built.ok)
             co_return built;
@@ -314,8 +313,7 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     std::optional<QByteArray> text;
     QByteArray body;
     if (saved.useStored) {
-        QFuture<std::optional<QByteArray>> decoding =
-            QtConcurrent::run(&decodeStoredText, saved.stored);
+        PoolWork<std::optional<QByteArray>> decoding = runOnPool(&decodeStoredText, saved.stored);
         text = co_await decoding;
         if (!text)
             logger_.warning(QStringLiteral("stored playlist could not be read; downloading"));
@@ -335,8 +333,8 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
                                                                  : response.error));
             load->fetchFailed = true;
             if (!saved.useStored && !saved.stored.isEmpty()) {
-                QFuture<std::optional<QByteArray>> decoding =
-                    QtConcurrent::run(&decodeStoredText, saved.stored);
+                PoolWork<std::optional<QByteArray>> decoding =
+                    runOnPool(&decodeStoredText, saved.stored);
                 text = co_await decoding;
             }
         }
@@ -348,7 +346,7 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     // download, so their 100+ MB are freed on the workers, not between two frames of the window.
     QByteArray bytes = text ? std::move(*text) : body;
     text.reset();
-    QFuture<M3uParse> parsing = QtConcurrent::run(&parseBytes, std::move(bytes), marks, threads);
+    PoolWork<M3uParse> parsing = runOnPool(&parseBytes, std::move(bytes), marks, threads);
     M3uParse parse = co_await parsing;
     // One summary, never a line per entry: a broken file may fail millions of them.
     if (!parse.failedEntries.isEmpty()) {
@@ -364,7 +362,7 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
 
     if (!body.isEmpty() && storage_.hasDataStorage()) {
         // Kept only now that its records were built.
-        QFuture<QByteArray> encoding = QtConcurrent::run(&encodeBytes, std::move(body));
+        PoolWork<QByteArray> encoding = runOnPool(&encodeBytes, std::move(body));
         QByteArray encodedText = co_await encoding;
         if (!storage_.saveUtf8Data(saved.key, encodedText))
             logger_.warning(QStringLiteral("the playlist is not kept: too large for the store; the "

@@ -3,9 +3,7 @@
 #include "platform/box_store.h"
 #include "repositories/history_lists.h"
 #include "repositories/storage_keys.h"
-
-#include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
+#include "shared/utils/thread_hand_off.h"
 
 namespace lumora {
 
@@ -17,7 +15,7 @@ StorageRepository::~StorageRepository() = default;
 QCoro::Task<> StorageRepository::initCoreStorage() {
     const QString path = store_->pathOf(storage_keys::coreBox);
     store_->flush();
-    QFuture<BoxContents> reading = QtConcurrent::run(&BoxStore::readFile, path);
+    PoolWork<BoxContents> reading = runOnPool(&BoxStore::readFile, path);
     auto values = co_await reading;
     coreBox_ = store_->adopt(storage_keys::coreBox, std::move(values));
 }
@@ -26,7 +24,7 @@ QCoro::Task<> StorageRepository::initDataStroage(QString playlistId) {
     // A playlist box holds the whole catalogue copy (tens of MB): read it off the UI thread.
     const QString path = store_->pathOf(playlistId);
     store_->flush();
-    QFuture<BoxContents> reading = QtConcurrent::run(&BoxStore::readFile, path);
+    PoolWork<BoxContents> reading = runOnPool(&BoxStore::readFile, path);
     auto values = co_await reading;
     dataBox_ = store_->adopt(playlistId, std::move(values));
 }

@@ -5,11 +5,10 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
+#include "shared/utils/thread_hand_off.h"
 
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 namespace lumora {
@@ -150,8 +149,8 @@ BlocTask ContentBloc::onLoadContents(LoadContents event) {
             content_.finishLoad(load);
         }
         // Lower-casing 170k titles once, here and off the UI thread, keeps keystrokes cheap.
-        QFuture<TitleIndexes> indexing =
-            QtConcurrent::run(&indexTitles, catalogue.movies, catalogue.series, catalogue.channels);
+        PoolWork<TitleIndexes> indexing =
+            runOnPool(&indexTitles, catalogue.movies, catalogue.series, catalogue.channels);
         indexes = co_await indexing;
     } catch (const std::exception&) {
         failed = true;

@@ -1,6 +1,6 @@
 #include "state/content_state.h"
 
-#include <QThreadPool>
+#include "shared/utils/thread_hand_off.h"
 
 namespace lumora {
 
@@ -16,7 +16,7 @@ void releaseReplacedState(ContentState&& replaced) {
         replaced.movies.size() + replaced.series.size() + replaced.channels.size();
     if (records < kReleaseElsewhereFrom)
         return;
-    QThreadPool::globalInstance()->start([state = std::move(replaced)]() mutable {
+    startOnPool([state = std::move(replaced)]() mutable {
         state = ContentState{}; // the last references go here, on the worker
     });
 }

@@ -76,6 +76,7 @@ QString HostileServer::baseUrl() const {
 }
 
 void HostileServer::setBody(QByteArray body, QByteArray contentType) {
+    const std::lock_guard lock(bodyLock_);
     body_ = std::move(body);
     contentType_ = std::move(contentType);
 }
@@ -141,7 +142,11 @@ void HostileServer::serve(int client) {
         return;
     }
     if (path == "/body") {
-        const QByteArray answer = header(contentType_, body_.size()) + body_;
+        QByteArray answer;
+        {
+            const std::lock_guard lock(bodyLock_);
+            answer = header(contentType_, body_.size()) + body_;
+        }
         sendAll(client, answer.constData(), size_t(answer.size()), stopping_);
         return;
     }

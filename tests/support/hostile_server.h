@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace lumora::test {
@@ -32,6 +33,9 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    // The test sets the body while the server thread may be serving; the socket orders the two
+    // in practice, but not in the memory model.
+    std::mutex bodyLock_;
     QByteArray body_;
     QByteArray contentType_;
     std::thread thread_;

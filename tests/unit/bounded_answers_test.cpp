@@ -45,6 +45,13 @@ ChildRun runChild(const QString& kind, const QString& url) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
+#ifdef __SANITIZE_ADDRESS__
+    // ASan keeps freed blocks resident in its quarantine (up to 256 MB), which would count in the
+    // child's peak; without the quarantine the peak is the reader's own again.
+    std::erase_if(env, [](const std::string& e) { return e.starts_with("ASAN_OPTIONS="); });
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0");
+#endif
     env.push_back("LUMORA_PROBE_KIND=" + kind.toStdString());
     env.push_back("LUMORA_PROBE_URL=" + url.toStdString());
     env.push_back("LUMORA_PROBE_OUT=" + out.toStdString());
