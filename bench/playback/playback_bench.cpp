@@ -13,6 +13,7 @@
 // file; Lumora: from the openUrl call). Printed as median and 90th percentile per stream, with
 // the ratios Lumora / mpv.
 
+#include "../common/bench_devserver.h"
 #include "player/mpv_library.h"
 #include "player/player.h"
 
@@ -164,35 +165,6 @@ std::optional<Sample> runMpv(const QString& mpv, const QString& url) {
     return s;
 }
 
-struct Server {
-    QProcess process;
-    QTemporaryDir data;
-    QString base;
-    bool start(const QString& binary, const QString& media) {
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(binary, {"--port", "0", "--data", data.path(), "--media", media});
-        QElapsedTimer t;
-        t.start();
-        QByteArray out;
-        while (t.elapsed() < 15000 && process.state() != QProcess::NotRunning) {
-            process.waitForReadyRead(200);
-            out += process.readAllStandardOutput();
-            const auto m =
-                QRegularExpression("listening on (http://\\S+)").match(QString::fromUtf8(out));
-            if (m.hasMatch()) {
-                base = m.captured(1);
-                return true;
-            }
-        }
-        return false;
-    }
-    ~Server() {
-        process.terminate();
-        if (!process.waitForFinished(3000))
-            process.kill();
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -214,8 +186,8 @@ int main(int argc, char** argv) {
                      qPrintable(media));
         return 1;
     }
-    Server server;
-    if (!server.start(QStringLiteral(BENCH_DEVSERVER), media)) {
+    bench::BenchDevServer server;
+    if (!server.start(QStringLiteral(BENCH_DEVSERVER), {QStringLiteral("--media"), media})) {
         std::fprintf(stderr, "playback-bench: lumora-devserver did not start\n");
         return 1;
     }

@@ -8,6 +8,7 @@
 // browser's box. Beside each, the longest time the UI event loop went without serving a 1 ms
 // timer during the step (the longest stall). Figures only, printed "name: value unit".
 
+#include "../common/bench_devserver.h"
 #include "app/service_setup.h"
 #include "lists/content_list_model.h"
 #include "repositories/storage_repository.h"
@@ -94,35 +95,6 @@ private:
     double lastCpu_ = 0;
     double longest_ = 0;
     double longestCpu_ = 0;
-};
-
-struct Server {
-    QProcess process;
-    QTemporaryDir data;
-    QString base;
-    bool start(const QString& binary, const QString& media, int scale) {
-        process.start(binary, {"--port", "0", "--data", data.path(), "--media", media, "--scale",
-                               QString::number(scale)});
-        QElapsedTimer t;
-        t.start();
-        QByteArray out;
-        while (t.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
-            process.waitForReadyRead(200);
-            out += process.readAllStandardOutput();
-            const auto m =
-                QRegularExpression("listening on (http://\\S+)").match(QString::fromUtf8(out));
-            if (m.hasMatch()) {
-                base = m.captured(1);
-                return true;
-            }
-        }
-        return false;
-    }
-    ~Server() {
-        process.terminate();
-        if (!process.waitForFinished(3000))
-            process.kill();
-    }
 };
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -342,8 +314,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screens-bench: run scripts/make-media %s first\n", qPrintable(media));
         return 1;
     }
-    Server server;
-    if (!server.start(QStringLiteral(BENCH_DEVSERVER), media, scale)) {
+    bench::BenchDevServer server;
+    if (!server.start(QStringLiteral(BENCH_DEVSERVER),
+                      {QStringLiteral("--media"), media, QStringLiteral("--scale"),
+                       QString::number(scale)})) {
         std::fprintf(stderr, "screens-bench: lumora-devserver did not start\n");
         return 1;
     }

@@ -11,6 +11,7 @@
 // A stall is the longest gap between the ticks of a 1 ms timer on the UI thread over the
 // action and the second after it (a frame is 16 ms). Printed per run, then the worst run.
 
+#include "../common/bench_devserver.h"
 #include "app/service_setup.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
@@ -44,35 +45,6 @@ Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 using namespace lumora;
 
 namespace {
-
-struct Server {
-    QProcess process;
-    QTemporaryDir data;
-    QString base;
-    bool start(const QString& binary, const QStringList& extra) {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(binary, QStringList{"--port", "0", "--data", data.path()} + extra);
-        QElapsedTimer t;
-        t.start();
-        QByteArray out;
-        while (t.elapsed() < 120000 && process.state() != QProcess::NotRunning) {
-            process.waitForReadyRead(200);
-            out += process.readAllStandardOutput();
-            const auto m =
-                QRegularExpression("listening on (http://\\S+)").match(QString::fromUtf8(out));
-            if (m.hasMatch()) {
-                base = m.captured(1);
-                return true;
-            }
-        }
-        return false;
-    }
-    ~Server() {
-        process.terminate();
-        if (!process.waitForFinished(3000))
-            process.kill();
-    }
-};
 
 // The longest gap between the ticks of a 1 ms timer on the UI thread: how long the thread was
 // busy with something else at a stretch.
@@ -147,7 +119,7 @@ int main(int argc, char** argv) {
             runs = std::max(1, args[i + 1].toInt());
     }
 #ifdef BENCH_DEVSERVER
-    Server server;
+    bench::BenchDevServer server;
     QStringList extra{"--media", QStringLiteral(BENCH_MEDIA_DIR)};
     if (scale > 0)
         extra << "--scale" << QString::number(scale);

@@ -12,6 +12,7 @@
 // scripts."), which leaves out its process start-up. Done for the live TS and the live HLS
 // addresses; printed as median and 90th percentile with the ratio zap / mpv.
 
+#include "../common/bench_devserver.h"
 #include "graph_services.h"
 #include "player/mpv_library.h"
 #include "player/player.h"
@@ -47,35 +48,6 @@ double percentile(std::vector<double> v, double p) {
     const size_t i = std::min(v.size() - 1, size_t(p * (v.size() - 1) + 0.5));
     return v[i];
 }
-
-struct Server {
-    QProcess process;
-    QTemporaryDir data;
-    QString base;
-    bool start(const QString& binary, const QString& media) {
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(binary, {"--port", "0", "--data", data.path(), "--media", media});
-        QElapsedTimer t;
-        t.start();
-        QByteArray out;
-        while (t.elapsed() < 15000 && process.state() != QProcess::NotRunning) {
-            process.waitForReadyRead(200);
-            out += process.readAllStandardOutput();
-            const auto m =
-                QRegularExpression("listening on (http://\\S+)").match(QString::fromUtf8(out));
-            if (m.hasMatch()) {
-                base = m.captured(1);
-                return true;
-            }
-        }
-        return false;
-    }
-    ~Server() {
-        process.terminate();
-        if (!process.waitForFinished(3000))
-            process.kill();
-    }
-};
 
 // The player's events as seen by a second client on its core, stamped on one clock.
 class EventWatch {
@@ -199,8 +171,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zap-bench: run scripts/make-media %s first\n", qPrintable(media));
         return 1;
     }
-    Server server;
-    if (!server.start(QStringLiteral(BENCH_DEVSERVER), media)) {
+    bench::BenchDevServer server;
+    if (!server.start(QStringLiteral(BENCH_DEVSERVER), {QStringLiteral("--media"), media})) {
         std::fprintf(stderr, "zap-bench: lumora-devserver did not start\n");
         return 1;
     }
