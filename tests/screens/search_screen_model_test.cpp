@@ -64,6 +64,8 @@ TEST_F(SearchScreenModelTest, ChannelResultOpensTheLiveScreenOnThatChannel) {
         live.start();
         EXPECT_EQ(live.selectedChannel().channelId(), c.channel);
         EXPECT_EQ(live.categories()->record(live.selectedCategoryRow())->id, c.category);
+        // The guide request ends before the screen goes, so no request outlives its services.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return live.guideLoaded(); }, 5000));
     }
 }
 
