@@ -9,6 +9,7 @@
 // timer during the step (the longest stall). Figures only, printed "name: value unit".
 
 #include "../common/bench_devserver.h"
+#include "../common/bench_main_window.h"
 #include "app/service_setup.h"
 #include "lists/content_list_model.h"
 #include "repositories/storage_repository.h"
@@ -322,22 +323,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QTemporaryDir store;
-    setStoreDirectory(store.path());
-    auto& registry = ServiceRegistry::instance();
-    registerServices(registry);
-    registry.get<StorageRepository>().openCoreStorageNow();
-    AppGlobals::instance().baseUrl = server.base;
-
-    MyApp app;
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    installPictureNetwork(engine, QDir(store.path()).filePath(QStringLiteral("pictures")));
-    engine.load(QUrl(QStringLiteral("qrc:/Lumora/views/Main.qml")));
-    auto* window = engine.rootObjects().isEmpty()
-                       ? nullptr
-                       : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    bench::BenchMainWindow shell(server.base);
+    MyApp& app = shell.app();
+    QQuickWindow* window = shell.window();
     if (!window) {
         std::fprintf(stderr, "screens-bench: no main window\n");
         return 1;

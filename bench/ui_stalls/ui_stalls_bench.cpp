@@ -12,6 +12,7 @@
 // action and the second after it (a frame is 16 ms). Printed per run, then the worst run.
 
 #include "../common/bench_devserver.h"
+#include "../common/bench_main_window.h"
 #include "app/service_setup.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
@@ -131,22 +132,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ui-stalls-bench: built without lumora-devserver\n");
     return 1;
 #endif
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QTemporaryDir store;
-    setStoreDirectory(store.path());
-    auto& registry = ServiceRegistry::instance();
-    registerServices(registry);
-    registry.get<StorageRepository>().openCoreStorageNow();
-    AppGlobals::instance().baseUrl = server.base;
-
-    MyApp myApp;
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    installPictureNetwork(engine, QDir(store.path()).filePath(QStringLiteral("pictures")));
-    engine.load(QUrl(QStringLiteral("qrc:/Lumora/views/Main.qml")));
-    auto* window = engine.rootObjects().isEmpty()
-                       ? nullptr
-                       : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    bench::BenchMainWindow shell(server.base);
+    MyApp& myApp = shell.app();
+    QQuickWindow* window = shell.window();
     if (!window) {
         std::fprintf(stderr, "ui-stalls-bench: the main window could not be created\n");
         return 1;
@@ -265,6 +253,6 @@ int main(int argc, char** argv) {
             std::printf(" %8.1f", ms);
         std::printf(" %8.1f\n", *std::max_element(v.begin(), v.end()));
     }
-    registry.get<StorageRepository>().flush();
+    ServiceRegistry::instance().get<StorageRepository>().flush();
     return 0;
 }
