@@ -39,7 +39,11 @@ TestCase {
         tryVerify(function() { return screen().objectName === "splashScreen" }, 3000)
         var splash = screen()
         var add = findChild(splash, "addPlaylistButton")
-        tryVerify(function() { return add.visible }, 9000)
+        // Says where start-up stood if the button never comes (seen once under a loaded CI).
+        for (var waited = 0; waited < 9000 && !add.visible; waited += 50)
+            wait(50)
+        verify(add.visible, "splash phase " + splash.splash.phase + " (" + splash.splash.problemKind
+               + ": " + splash.splash.message + "), screen " + screen().objectName)
         // The keys start on Add Playlist.
         tryVerify(function() { return add.activeFocus })
         keyClick(Qt.Key_Return)
