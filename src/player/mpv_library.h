@@ -13,6 +13,7 @@ namespace lumora {
     X(client_api_version)                                                                          \
     X(command)                                                                                     \
     X(command_async)                                                                               \
+    X(command_node_async)                                                                          \
     X(create)                                                                                      \
     X(create_client)                                                                               \
     X(destroy)                                                                                     \

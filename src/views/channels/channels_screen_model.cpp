@@ -292,7 +292,7 @@ void ChannelsScreenModel::openPreview(bool force) {
         player_->pause();
         return;
     }
-    player_->open(QStringList{url}, 0);
+    player_->openLive(url);
     player_->setSubtitleTrack(QStringLiteral("no"));
     if (!previewActive_)
         player_->pause();
