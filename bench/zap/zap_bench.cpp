@@ -2,8 +2,8 @@
 //
 // Starts lumora-devserver on a free loopback port, loads its demo catalogue through the real
 // catalogue state holder and opens the live channels screen model with a headless player, as
-// the live screen does. Each round selects the other of two channels (rows 1 and 2 of "all")
-// and times, from the selectChannel call:
+// the live screen does. Each round opens row 1 of "all" and lets it play for 1.5 s (untimed),
+// then selects row 2 and times, from the selectChannel call:
 //   first frame - the first decoded video frame of the new channel reached the video output
 //                 (the first MPV_EVENT_VIDEO_RECONFIG after the new file loaded)
 //   playing     - playback of the new channel started (MPV_EVENT_PLAYBACK_RESTART after it)
@@ -181,6 +181,9 @@ void waitUntil(const std::function<bool()>& done, int timeoutMs) {
 
 } // namespace
 
+// How long the zapped channel plays again before the next zap.
+constexpr int playBeforeZapMs = 1500;
+
 int main(int argc, char** argv) {
     bool window = false, trace = false;
     for (int i = 1; i < argc; ++i) {
@@ -321,8 +324,20 @@ int main(int argc, char** argv) {
             cliFrame.push_back(frame);
             cliPlaying.push_back(playing);
         };
+        // A user zaps away from a channel that plays since it was opened, never paused: its
+        // reading is as far ahead as the server's first burst, or at the live edge. So each
+        // timed zap leaves row 1, opened (untimed) and played for a while just before.
+        auto watchAWhile = [&](int row) {
+            const qint64 since = clock.nsecsElapsed();
+            live.selectChannel(row);
+            waitUntil([&] { return watch.after(since).second >= 0; }, 20000);
+            QElapsedTimer played;
+            played.start();
+            waitUntil([&] { return played.elapsed() >= playBeforeZapMs; }, playBeforeZapMs + 100);
+        };
         for (int r = 0; r < rounds; ++r) {
-            zap(1 + r % 2);
+            watchAWhile(1);
+            zap(2);
             cli();
         }
         const char* kind = std::strcmp(extension, "ts") == 0 ? "live TS" : "live HLS";
