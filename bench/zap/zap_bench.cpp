@@ -5,7 +5,9 @@
 // the live screen does. Each round opens row 1 of "all" and lets it play for 1.5 s (untimed),
 // then selects row 2 and times, from the selectChannel call:
 //   first frame - the first decoded video frame of the new channel reached the video output
-//                 (the first MPV_EVENT_VIDEO_RECONFIG after the new file loaded)
+//                 (the first MPV_EVENT_VIDEO_RECONFIG after the new file loaded, or the playback
+//                 start when that comes first: with the render API a picture of the same size
+//                 needs no reconfiguration)
 //   playing     - playback of the new channel started (MPV_EVENT_PLAYBACK_RESTART after it)
 // Alternating with the zaps, the mpv command line (--vo=null --ao=null, no config) opens the
 // same addresses; its times run on its own clock from the open of the stream ("Done loading
@@ -67,7 +69,10 @@ public:
         : handle_(mpv().create_client(core->handle(), "zap-bench")), clock_(clock),
           thread_([this] { run(); }) {}
     // mpv's log from now on, each line stamped on the bench's clock, to stderr.
-    void trace() { mpv().request_log_messages(handle_, "v"); }
+    void trace() {
+        tracing_ = true;
+        mpv().request_log_messages(handle_, "v");
+    }
     ~EventWatch() {
         stop_ = true;
         thread_.join();
@@ -87,9 +92,14 @@ public:
                 loaded = at;
             else if (id == MPV_EVENT_VIDEO_RECONFIG && loaded >= 0 && frame < 0)
                 frame = at;
-            else if (id == MPV_EVENT_PLAYBACK_RESTART && frame >= 0 && playing < 0)
+            else if (id == MPV_EVENT_PLAYBACK_RESTART && loaded >= 0 && playing < 0)
                 playing = at;
         }
+        // Drawing through the render API, a channel of the same picture size as the one before
+        // reconfigures nothing; its first frame then shows by the playback start, which mpv
+        // reports right after drawing it.
+        if (playing >= 0 && (frame < 0 || frame > playing))
+            frame = playing;
         if (steps)
             *steps = {started, loaded};
         return {frame, playing};
@@ -109,6 +119,9 @@ private:
                              m->text);
                 continue;
             }
+            if (tracing_)
+                std::fprintf(stderr, "%10.1f event %d\n", clock_.nsecsElapsed() / 1e6,
+                             int(e->event_id));
             {
                 std::lock_guard lock(mutex_);
                 events_.emplace_back(e->event_id, clock_.nsecsElapsed());
@@ -122,6 +135,7 @@ private:
     mpv_handle* handle_;
     const QElapsedTimer& clock_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> tracing_{false};
     std::mutex mutex_;
     std::vector<std::pair<int, qint64>> events_;
     std::thread thread_;
