@@ -45,9 +45,10 @@ struct PlayerSnapshot {
 };
 
 // The embedded player over libmpv. Lives on the UI thread; mpv's events are drained there, so
-// every signal arrives on the UI thread. It sets no mpv option of its own, except that without
-// a drawable display (offscreen platform, plain QCoreApplication) it plays with null video and
-// audio outputs.
+// every signal arrives on the UI thread. Besides limiting what streams may open and how long a
+// stream left behind may take to close, it keeps mpv's defaults, except that without a drawable
+// display (offscreen platform, plain QCoreApplication) it plays with null video and audio
+// outputs, and live channels read only a little ahead (openLive).
 class Player : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
