@@ -68,8 +68,9 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-// Lumora: a fresh headless player per round, like a screen opening.
-std::optional<Sample> runLumora(const QString& url) {
+// Lumora: a fresh headless player per round, like a screen opening; live channels open as the
+// live screen opens them.
+std::optional<Sample> runLumora(const QString& url, bool live) {
     QElapsedTimer clock;
     clock.start();
     Player player(Player::Options{.headless = true});
@@ -100,7 +101,10 @@ std::optional<Sample> runLumora(const QString& url) {
     QObject::connect(&player, &Player::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     const double openMs = clock.nsecsElapsed() / 1e6;
-    player.openUrl(url);
+    if (live)
+        player.openLive(url);
+    else
+        player.openUrl(url);
     loop.exec();
     stop = true;
     watch.join();
@@ -218,22 +222,24 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         const char* path;
-    } streams[] = {{"live TS", "/live/demo/demo/101.ts"},
-                   {"live HLS", "/live/demo/demo/102.m3u8"},
-                   {"movie MKV", "/movie/demo/demo/2001.mkv"}};
+        bool live;
+    } streams[] = {{"live TS", "/live/demo/demo/101.ts", true},
+                   {"live HLS", "/live/demo/demo/102.m3u8", true},
+                   {"movie MKV", "/movie/demo/demo/2001.mkv", false}};
     int worse = 0;
     for (const auto& stream : streams) {
         const QString url = server.base + QString::fromLatin1(stream.path);
         Stats lumora, cli;
-        runLumora(url); // warm both paths once (disk cache, DNS-free loopback, codec init)
+        runLumora(url,
+                  stream.live); // warm both paths once (disk cache, DNS-free loopback, codec init)
         runMpv(mpv, url);
         for (int r = 0; r < rounds; ++r) {
             if (r % 2 == 0) {
-                lumora.add(runLumora(url));
+                lumora.add(runLumora(url, stream.live));
                 cli.add(runMpv(mpv, url));
             } else {
                 cli.add(runMpv(mpv, url));
-                lumora.add(runLumora(url));
+                lumora.add(runLumora(url, stream.live));
             }
         }
         auto row = [&](const char* who, const Stats& s) {

@@ -1,31 +1,43 @@
-// zap-bench [--rounds N] [--mpv PATH]
+// zap-bench [--rounds N] [--mpv PATH] [--burst SECONDS] [--window] [--trace]
 //
 // Starts lumora-devserver on a free loopback port, loads its demo catalogue through the real
 // catalogue state holder and opens the live channels screen model with a headless player, as
-// the live screen does. Each round selects the other of two channels (rows 1 and 2 of "all")
-// and times, from the selectChannel call:
+// the live screen does. Each round opens row 1 of "all" and lets it play for 1.5 s (untimed),
+// then selects row 2 and times, from the selectChannel call:
 //   first frame - the first decoded video frame of the new channel reached the video output
-//                 (the first MPV_EVENT_VIDEO_RECONFIG after the new file loaded)
+//                 (the first MPV_EVENT_VIDEO_RECONFIG after the new file loaded, or the playback
+//                 start when that comes first: with the render API a picture of the same size
+//                 needs no reconfiguration)
 //   playing     - playback of the new channel started (MPV_EVENT_PLAYBACK_RESTART after it)
 // Alternating with the zaps, the mpv command line (--vo=null --ao=null, no config) opens the
 // same addresses; its times run on its own clock from the open of the stream ("Done loading
 // scripts."), which leaves out its process start-up. Done for the live TS and the live HLS
 // addresses; printed as median and 90th percentile with the ratio zap / mpv.
+// --window draws the player into a window through its video view (mpv's render API and the
+// default audio output), the app's own path; it needs a display, e.g. xvfb-run. --trace prints
+// mpv's log (verbose) with the bench's clock and each selection to stderr. --burst sets how many
+// seconds of a live stream the stand-in sends at once before pacing (its default: 3); with 0 the
+// player always reads at the live edge.
 
 #include "../common/bench_devserver.h"
 #include "graph_services.h"
 #include "player/mpv_library.h"
 #include "player/player.h"
+#include "player/view/video_view.h"
 #include "support/app_graph.h"
 #include "views/channels/channels_screen_model.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -33,6 +45,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -55,6 +68,11 @@ public:
     EventWatch(const MpvCorePtr& core, const QElapsedTimer& clock)
         : handle_(mpv().create_client(core->handle(), "zap-bench")), clock_(clock),
           thread_([this] { run(); }) {}
+    // mpv's log from now on, each line stamped on the bench's clock, to stderr.
+    void trace() {
+        tracing_ = true;
+        mpv().request_log_messages(handle_, "v");
+    }
     ~EventWatch() {
         stop_ = true;
         thread_.join();
@@ -74,9 +92,14 @@ public:
                 loaded = at;
             else if (id == MPV_EVENT_VIDEO_RECONFIG && loaded >= 0 && frame < 0)
                 frame = at;
-            else if (id == MPV_EVENT_PLAYBACK_RESTART && frame >= 0 && playing < 0)
+            else if (id == MPV_EVENT_PLAYBACK_RESTART && loaded >= 0 && playing < 0)
                 playing = at;
         }
+        // Drawing through the render API, a channel of the same picture size as the one before
+        // reconfigures nothing; its first frame then shows by the playback start, which mpv
+        // reports right after drawing it.
+        if (playing >= 0 && (frame < 0 || frame > playing))
+            frame = playing;
         if (steps)
             *steps = {started, loaded};
         return {frame, playing};
@@ -90,14 +113,29 @@ private:
                 break;
             if (e->event_id == MPV_EVENT_NONE)
                 continue;
-            std::lock_guard lock(mutex_);
-            events_.emplace_back(e->event_id, clock_.nsecsElapsed());
+            if (e->event_id == MPV_EVENT_LOG_MESSAGE) {
+                const auto* m = static_cast<const mpv_event_log_message*>(e->data);
+                std::fprintf(stderr, "%10.1f [%s] %s", clock_.nsecsElapsed() / 1e6, m->prefix,
+                             m->text);
+                continue;
+            }
+            if (tracing_)
+                std::fprintf(stderr, "%10.1f event %d\n", clock_.nsecsElapsed() / 1e6,
+                             int(e->event_id));
+            {
+                std::lock_guard lock(mutex_);
+                events_.emplace_back(e->event_id, clock_.nsecsElapsed());
+            }
+            // The waiting UI thread sleeps in its event loop, as the app's does; wake it.
+            if (auto* dispatcher = QCoreApplication::instance()->thread()->eventDispatcher())
+                dispatcher->wakeUp();
         }
     }
 
     mpv_handle* handle_;
     const QElapsedTimer& clock_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> tracing_{false};
     std::mutex mutex_;
     std::vector<std::pair<int, qint64>> events_;
     std::thread thread_;
@@ -144,26 +182,47 @@ std::pair<double, double> runMpv(const QString& mpv, const QString& url) {
     return {frame, playing};
 }
 
+// Sleeps in the event loop between checks: a loop that polls would take one of the machine's
+// cores from mpv's threads, which the app's idle UI thread never does.
 void waitUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer t;
     t.start();
+    QTimer tick; // bounds each sleep, for the timeout
+    tick.start(20);
     while (!done() && t.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
 
+// How long the zapped channel plays again before the next zap.
+constexpr int playBeforeZapMs = 1500;
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    bool window = false, trace = false;
+    for (int i = 1; i < argc; ++i) {
+        window = window || std::strcmp(argv[i], "--window") == 0;
+        trace = trace || std::strcmp(argv[i], "--trace") == 0;
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (window) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     std::setlocale(LC_NUMERIC, "C");
     int rounds = 10;
     QString mpvPath = QStringLiteral("mpv");
-    const QStringList args = app.arguments();
+    QString burst; // the stand-in's own default unless given
+    const QStringList args = app->arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--rounds")
             rounds = std::max(1, args[i + 1].toInt());
         if (args[i] == "--mpv")
             mpvPath = args[i + 1];
+        if (args[i] == "--burst")
+            burst = args[i + 1];
     }
 #ifdef BENCH_DEVSERVER
     const QString media = QStringLiteral(BENCH_MEDIA_DIR);
@@ -172,7 +231,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench::BenchDevServer server;
-    if (!server.start(QStringLiteral(BENCH_DEVSERVER), {QStringLiteral("--media"), media})) {
+    QStringList serverArgs{QStringLiteral("--media"), media};
+    if (!burst.isEmpty())
+        serverArgs << QStringLiteral("--live-burst-seconds") << burst;
+    if (!server.start(QStringLiteral(BENCH_DEVSERVER), serverArgs)) {
         std::fprintf(stderr, "zap-bench: lumora-devserver did not start\n");
         return 1;
     }
@@ -202,9 +264,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (window && Player::defaultHeadless()) {
+        std::fprintf(stderr, "zap-bench: --window needs a display (run it under xvfb-run)\n");
+        return 1;
+    }
     std::printf("zap-bench: %d zaps per stream kind, alternating with the mpv command line; "
-                "times in ms\n",
-                rounds);
+                "times in ms; %s\n",
+                rounds,
+                window ? "the player draws into a window through its video view, as in the app"
+                       : "headless player (null video and audio outputs)");
     std::printf("%-9s %-26s | %8s %8s | %8s %8s | %5s\n", "stream", "who", "frame", "frame90",
                 "play", "play90", "fails");
     int worse = 0;
@@ -212,8 +280,20 @@ int main(int argc, char** argv) {
         g.liveExtension = QString::fromLatin1(extension);
         QElapsedTimer clock;
         clock.start();
-        ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
+        ChannelsScreenModel live(new Player(Player::Options{.headless = !window}));
+        // In the app the preview's view exists before the first channel opens.
+        std::unique_ptr<QQuickWindow> view;
+        if (window) {
+            view = std::make_unique<QQuickWindow>();
+            view->resize(960, 540);
+            auto* video = new VideoView(view->contentItem());
+            video->setSize(view->size());
+            video->setPlayer(live.player());
+            view->show();
+        }
         EventWatch watch(live.player()->core(), clock);
+        if (trace)
+            watch.trace();
         live.start();
         // The first channel of "all" plays on its own; wait for it so each zap leaves a stream
         // that plays, as a user's does.
@@ -226,6 +306,8 @@ int main(int argc, char** argv) {
         std::vector<double> zapOpened;
         auto zap = [&](int row) {
             const qint64 since = clock.nsecsElapsed();
+            if (trace)
+                std::fprintf(stderr, "%10.1f ==== select row %d\n", since / 1e6, row);
             live.selectChannel(row);
             zapOpened.push_back((opened - since) / 1e6);
             std::pair<qint64, qint64> seen{-1, -1}, steps{-1, -1};
@@ -256,8 +338,20 @@ int main(int argc, char** argv) {
             cliFrame.push_back(frame);
             cliPlaying.push_back(playing);
         };
+        // A user zaps away from a channel that plays since it was opened, never paused: its
+        // reading is as far ahead as the server's first burst, or at the live edge. So each
+        // timed zap leaves row 1, opened (untimed) and played for a while just before.
+        auto watchAWhile = [&](int row) {
+            const qint64 since = clock.nsecsElapsed();
+            live.selectChannel(row);
+            waitUntil([&] { return watch.after(since).second >= 0; }, 20000);
+            QElapsedTimer played;
+            played.start();
+            waitUntil([&] { return played.elapsed() >= playBeforeZapMs; }, playBeforeZapMs + 100);
+        };
         for (int r = 0; r < rounds; ++r) {
-            zap(1 + r % 2);
+            watchAWhile(1);
+            zap(2);
             cli();
         }
         const char* kind = std::strcmp(extension, "ts") == 0 ? "live TS" : "live HLS";

@@ -13,6 +13,7 @@ namespace lumora {
     X(client_api_version)                                                                          \
     X(command)                                                                                     \
     X(command_async)                                                                               \
+    X(command_node_async)                                                                          \
     X(create)                                                                                      \
     X(create_client)                                                                               \
     X(destroy)                                                                                     \
@@ -25,6 +26,7 @@ namespace lumora {
     X(render_context_free)                                                                         \
     X(render_context_render)                                                                       \
     X(render_context_set_update_callback)                                                          \
+    X(request_log_messages)                                                                        \
     X(set_option_string)                                                                           \
     X(set_property_async)                                                                          \
     X(set_wakeup_callback)                                                                         \

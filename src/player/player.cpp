@@ -178,7 +178,15 @@ void Player::setLocalFilesAllowed(bool allowed) {
     localFilesAllowed = allowed;
 }
 
+void Player::openLive(const QString& uri) {
+    openItems(QStringList{uri}, 0, true);
+}
+
 void Player::open(const QStringList& uris, int startIndex) {
+    openItems(uris, startIndex, false);
+}
+
+void Player::openItems(const QStringList& uris, int startIndex, bool live) {
     if (!core_ || uris.isEmpty())
         return;
     for (const QString& uri : uris) {
@@ -196,7 +204,7 @@ void Player::open(const QStringList& uris, int startIndex) {
         emit errorOccurred(errorText_);
         return;
     }
-    PendingLoad load{uris, std::clamp(startIndex, 0, int(uris.size()) - 1)};
+    PendingLoad load{uris, std::clamp(startIndex, 0, int(uris.size()) - 1), live};
     state_.playlist = uris;
     emit playlistChanged();
     errorText_.clear();
@@ -220,6 +228,10 @@ void Player::open(const QStringList& uris, int startIndex) {
 void Player::startLoad(const PendingLoad& load) {
     // Opening means playing, also after a pause of the item before.
     play();
+    if (load.uris.size() == 1 && load.live) {
+        loadLive(load.uris.first());
+        return;
+    }
     if (load.uris.size() == 1) {
         const QByteArray uri = load.uris.first().toUtf8();
         command({"loadfile", uri.constData(), "replace"});
@@ -365,6 +377,40 @@ void Player::command(std::initializer_list<const char*> args, quint64 replyId) {
         log().warning(
             QStringLiteral("mpv command %1 failed: %2")
                 .arg(QString::fromUtf8(argv.front()), QString::fromUtf8(mpv().error_string(rc))));
+}
+
+void Player::loadLive(const QString& uri) {
+    // Named arguments: the position of the per-file options differs between mpv versions. The
+    // options hold for this file only.
+    QByteArray url = uri.toUtf8();
+    char optionName[] = "cache-secs";
+    char optionValue[] = "1";
+    mpv_node optionNode{};
+    optionNode.format = MPV_FORMAT_STRING;
+    optionNode.u.string = optionValue;
+    char* optionKeys[] = {optionName};
+    mpv_node_list optionList{1, &optionNode, optionKeys};
+
+    char kName[] = "name", kUrl[] = "url", kFlags[] = "flags", kOptions[] = "options";
+    char vName[] = "loadfile", vFlags[] = "replace";
+    mpv_node values[4]{};
+    values[0].format = MPV_FORMAT_STRING;
+    values[0].u.string = vName;
+    values[1].format = MPV_FORMAT_STRING;
+    values[1].u.string = url.data();
+    values[2].format = MPV_FORMAT_STRING;
+    values[2].u.string = vFlags;
+    values[3].format = MPV_FORMAT_NODE_MAP;
+    values[3].u.list = &optionList;
+    char* keys[] = {kName, kUrl, kFlags, kOptions};
+    mpv_node_list list{4, values, keys};
+    mpv_node args{};
+    args.format = MPV_FORMAT_NODE_MAP;
+    args.u.list = &list;
+    const int rc = mpv().command_node_async(core_->handle(), 0, &args);
+    if (rc < 0)
+        log().warning(QStringLiteral("mpv command loadfile failed: %1")
+                          .arg(QString::fromUtf8(mpv().error_string(rc))));
 }
 
 void Player::setStringProperty(const char* name, const QString& value) {

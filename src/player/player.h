@@ -45,9 +45,10 @@ struct PlayerSnapshot {
 };
 
 // The embedded player over libmpv. Lives on the UI thread; mpv's events are drained there, so
-// every signal arrives on the UI thread. It sets no mpv option of its own, except that without
-// a drawable display (offscreen platform, plain QCoreApplication) it plays with null video and
-// audio outputs.
+// every signal arrives on the UI thread. Besides limiting what streams may open and how long a
+// stream left behind may take to close, it keeps mpv's defaults, except that without a drawable
+// display (offscreen platform, plain QCoreApplication) it plays with null video and audio
+// outputs, and live channels read only a little ahead (openLive).
 class Player : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
@@ -84,6 +85,11 @@ public:
     // does.
     static void setLocalFilesAllowed(bool allowed);
     Q_INVOKABLE void openUrl(const QString& uri) { open(QStringList{uri}, 0); }
+    // Opens a live channel. It reads only a little ahead of the picture: a live server sends no
+    // faster than real time after its first burst, so a deeper buffer gains nothing, while a
+    // read left waiting on the network holds up the switch to the next channel by up to
+    // 100 ms (FFmpeg looks for cancellation only between its socket polls).
+    void openLive(const QString& uri);
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void playOrPause();
@@ -148,15 +154,18 @@ private:
     struct PendingLoad {
         QStringList uris;
         int index = 0;
+        bool live = false;
     };
 
     void init();
+    void openItems(const QStringList& uris, int startIndex, bool live);
     Q_INVOKABLE void drainEvents(); // by name from mpv's threads; private, so not for QML
     void handleEvent(const mpv_event& event);
     void handleProperty(quint64 id, const void* data, int format);
     void readTrackList(const mpv_node* node);
     void startLoad(const PendingLoad& load);
     void command(std::initializer_list<const char*> args, quint64 replyId = 0);
+    void loadLive(const QString& uri);
     void setStringProperty(const char* name, const QString& value);
     void updatePlaying();
     void updateBuffering();

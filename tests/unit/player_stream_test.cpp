@@ -1,6 +1,7 @@
 // The headless player on streams of the stand-in server over real HTTP on loopback: live TS and
 // HLS, a movie with its track choosers, missing streams and a stalled answer.
 
+#include "player/mpv_library.h"
 #include "player/player.h"
 #include "player_test_media.h"
 #include "repositories/player_repository.h"
@@ -25,6 +26,12 @@ namespace {
 class PlayerStreamTest : public MediaServerSuite {
 protected:
     static QString url(const QString& path) { return server_->url(path).toString(); }
+    static QString mpvProperty(Player& p, const char* name) {
+        char* v = mpv().get_property_string(p.core()->handle(), name);
+        QString text = QString::fromUtf8(v ? v : "");
+        mpv().free(v);
+        return text;
+    }
 
     // Events in the order they came, for the first few seconds of a stream.
     struct Recorder {
@@ -54,6 +61,31 @@ TEST_F(PlayerStreamTest, LiveStreamsBufferThenPlayWithAdvancingPosition) {
         EXPECT_FALSE(r.events.contains("error"));
         EXPECT_EQ(p.state().playlist, QStringList{url(path)});
     }
+}
+
+// A live channel reads one second ahead (leaving it then never waits on a network read); the
+// limit belongs to that channel only, so a movie opened next buffers as deep as ever.
+TEST_F(PlayerStreamTest, LiveChannelsReadOneSecondAheadAndTheNextMovieKeepsTheDefault) {
+    Player p;
+    const QString defaultAhead = mpvProperty(p, "cache-secs");
+    ASSERT_NE(defaultAhead.toDouble(), 1.0);
+    Recorder r(p); // connected for the player's life, so made once
+    for (const QString path : {"/live/demo/demo/101.ts", "/live/demo/demo/102.m3u8"}) {
+        SCOPED_TRACE(path.toStdString());
+        r.events.clear();
+        p.openLive(url(path));
+        ASSERT_TRUE(
+            waitFor([&] { return p.isPlaying() && mpvProperty(p, "path") == url(path); }, 15000))
+            << r.events.join(",").toStdString();
+        EXPECT_EQ(mpvProperty(p, "cache-secs").toDouble(), 1.0);
+        const auto first = p.state().position;
+        ASSERT_TRUE(waitFor([&] { return p.state().position >= first + 1s; }, 15000));
+        EXPECT_FALSE(r.events.contains("error"));
+        EXPECT_EQ(p.state().playlist, QStringList{url(path)});
+    }
+    p.openUrl(url("/movie/demo/demo/2001.mkv"));
+    ASSERT_TRUE(waitFor([&] { return p.isPlaying() && p.durationSeconds() > 80; }, 15000));
+    EXPECT_EQ(mpvProperty(p, "cache-secs"), defaultAhead);
 }
 
 TEST_F(PlayerStreamTest, MissingStreamsEndInAnError) {

@@ -248,17 +248,21 @@ TEST_F(PlayerTest, LoadWaitsForAttachedVideoOutput) {
 TEST_F(PlayerTest, RefusesAddressesThatAreNotNetworkStreams) {
     Player::setLocalFilesAllowed(false);
     Player p;
-    for (const QString& uri :
-         {QStringLiteral("file://") + movie_, movie_, QStringLiteral("av://lavfi:testsrc"),
-          QStringLiteral("edl://") + movie_ + QStringLiteral(",0,5")}) {
-        QSignalSpy errors(&p, &Player::errorOccurred);
-        p.openUrl(uri);
-        EXPECT_EQ(errors.count(), 1) << uri.toStdString();
-        EXPECT_TRUE(p.errorText().contains("is not a network address")) << uri.toStdString();
-        QTest::qWait(300);
-        EXPECT_FALSE(p.isPlaying()) << uri.toStdString();
-        EXPECT_EQ(mpvProperty(p, "path"), "") << uri.toStdString();
-    }
+    const std::pair<const char*, void (Player::*)(const QString&)> ways[] = {
+        {"openUrl", &Player::openUrl}, {"openLive", &Player::openLive}};
+    for (const auto& [way, open] : ways)
+        for (const QString& uri :
+             {QStringLiteral("file://") + movie_, movie_, QStringLiteral("av://lavfi:testsrc"),
+              QStringLiteral("edl://") + movie_ + QStringLiteral(",0,5")}) {
+            SCOPED_TRACE(way);
+            QSignalSpy errors(&p, &Player::errorOccurred);
+            (p.*open)(uri);
+            EXPECT_EQ(errors.count(), 1) << uri.toStdString();
+            EXPECT_TRUE(p.errorText().contains("is not a network address")) << uri.toStdString();
+            QTest::qWait(300);
+            EXPECT_FALSE(p.isPlaying()) << uri.toStdString();
+            EXPECT_EQ(mpvProperty(p, "path"), "") << uri.toStdString();
+        }
     EXPECT_TRUE(mpvProperty(p, "stream-lavf-o").contains("protocol_whitelist=http,https,"))
         << mpvProperty(p, "stream-lavf-o").toStdString();
     Player::setLocalFilesAllowed(true);

@@ -244,8 +244,10 @@ void ChannelsScreenModel::choose(const ChannelPtr& channel, bool reopen, bool pi
         emit guideChanged();
     }
     emit selectionChanged();
-    sendSelection();
+    // The player first: the catalogue's rebuild that the selection sets off would otherwise
+    // open the stream once more, and delay it.
     openPreview(reopen);
+    sendSelection();
     if (!guideLoaded_)
         loadGuide(channel);
 }
@@ -292,7 +294,7 @@ void ChannelsScreenModel::openPreview(bool force) {
         player_->pause();
         return;
     }
-    player_->open(QStringList{url}, 0);
+    player_->openLive(url);
     player_->setSubtitleTrack(QStringLiteral("no"));
     if (!previewActive_)
         player_->pause();

@@ -1,0 +1,73 @@
+// A channel change on the live screen, with its real model and a headless player on the
+// stand-in's live streams: every way of changing the channel loads the new stream once, as a
+// live stream (reading only a little ahead).
+#include "player/mpv_library.h"
+#include "player_screen_fixture.h"
+#include "views/channels/channels_screen_model.h"
+
+#include <QSignalSpy>
+
+using namespace lumora;
+
+namespace {
+
+class LiveChannelChangeTest : public test::PlayerScreenFixture {
+protected:
+    void loadChannels() {
+        namespace keys = storage_keys;
+        storage.saveStringData(keys::savedContentUpdateDate,
+                               CatalogueCache::dateText(QDateTime::currentDateTime()));
+        storage.saveStringData(keys::savedMovieCategories, "[]");
+        storage.saveStringData(keys::savedSeriesCategories, "[]");
+        storage.saveStringData(keys::savedMovies, "[]");
+        storage.saveStringData(keys::savedSeries, "[]");
+        storage.saveStringData(keys::savedChannelCategories,
+                               R"([{"category_id":"1","category_name":"News"}])");
+        storage.saveStringData(keys::savedChannels, R"([
+            {"stream_id":101,"name":"One","category_id":"1"},
+            {"stream_id":102,"name":"Two","category_id":"1"},
+            {"stream_id":103,"name":"Three","category_id":"1"}])");
+        contentBloc.loadContents();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return contentBloc.state().status == ContentProcessStatus::LOADED; }, 5000));
+    }
+
+    static QString mpvProperty(Player& p, const char* name) {
+        char* v = mpv().get_property_string(p.core()->handle(), name);
+        QString text = QString::fromUtf8(v ? v : "");
+        mpv().free(v);
+        return text;
+    }
+};
+
+TEST_F(LiveChannelChangeTest, EachWayOfChangingTheChannelLoadsItOnceAsALiveStream) {
+    loadChannels();
+    ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
+    live.start();
+    Player& player = *live.player();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 15000));
+
+    const struct {
+        const char* way;
+        std::function<void()> change;
+    } ways[] = {
+        {"row of another channel", [&] { live.selectChannel(live.selectedChannelRow() + 1); }},
+        {"the playing channel again", [&] { live.selectChannel(live.selectedChannelRow()); }},
+        {"next from the control bar", [&] { live.skip(true); }},
+        {"previous from the control bar", [&] { live.skip(false); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        QSignalSpy loads(&player, &Player::playlistChanged);
+        w.change();
+        const QString url = live.playUrl();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return player.isPlaying() && mpvProperty(player, "path") == url; }, 15000));
+        EXPECT_EQ(loads.count(), 1);
+        EXPECT_EQ(mpvProperty(player, "cache-secs").toDouble(), 1.0);
+        EXPECT_TRUE(player.errorText().isEmpty());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live.guideLoaded(); }, 5000));
+}
+
+} // namespace
