@@ -8,6 +8,7 @@
 #include <QSet>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -288,12 +289,6 @@ struct Partial {
     QStringList errors;
 };
 
-struct Attributes {
-    Bytes name;
-    Bytes logo;
-    Bytes group;
-};
-
 bool endsWith(Bytes text, Bytes end) {
     if (text.size() < end.size())
         return false;
@@ -307,8 +302,8 @@ bool endsWith(Bytes text, Bytes end) {
 
 // What quotedAttribute gives for the three openers, in one pass over the quotes of the line: an
 // opener's first occurrence is where it first ends, and each one ends in a quote.
-Attributes attributesOf(Bytes line) {
-    Attributes found;
+m3u::Attributes attributesOf(Bytes line) {
+    m3u::Attributes found;
     bool name = false;
     bool logo = false;
     bool group = false;
@@ -338,6 +333,64 @@ Attributes attributesOf(Bytes line) {
     return found;
 }
 
+// The entry number an id names, when it is one written as QString::number writes it.
+std::optional<int> entryNumber(const QString& id, int entries) {
+    if (id.isEmpty() || id.size() > 10 || (id.size() > 1 && id[0] == u'0'))
+        return std::nullopt;
+    qint64 n = 0;
+    for (QChar c : id) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n < entries ? std::optional<int>(int(n)) : std::nullopt;
+}
+
+// One mark list of movies or channels by entry number: their ids are entry numbers, so a lookup
+// is an index instead of hashing a string (a tenth of a parse with a few thousand marks).
+class EntrySet {
+public:
+    EntrySet(const QSet<QString>& ids, int entries) {
+        for (const QString& id : ids) {
+            if (const std::optional<int> n = entryNumber(id, entries)) {
+                if (marked_.empty())
+                    marked_.resize(size_t(entries));
+                marked_[size_t(*n)] = true;
+            }
+        }
+    }
+    bool contains(int n) const { return !marked_.empty() && marked_[size_t(n)]; }
+
+private:
+    std::vector<bool> marked_;
+};
+
+// The marks of movies and channels, read once per parse and shared by its threads.
+struct EntryMarks {
+    EntryMarks(const HistoryMarks& marks, int entries)
+        : favoriteMovies(marks.favoriteMovies, entries),
+          watchedMovies(marks.watchedMovies, entries),
+          favoriteChannels(marks.favoriteChannels, entries),
+          watchedChannels(marks.watchedChannels, entries) {
+        for (auto it = marks.movieResume.cbegin(); it != marks.movieResume.cend(); ++it) {
+            if (const std::optional<int> n = entryNumber(it.key(), entries))
+                movieResume.emplace(*n, it.value());
+        }
+    }
+    double movieResumeOf(int n) const {
+        if (movieResume.empty())
+            return 0.0;
+        const auto it = movieResume.find(n);
+        return it == movieResume.end() ? 0.0 : it->second;
+    }
+
+    EntrySet favoriteMovies;
+    EntrySet watchedMovies;
+    EntrySet favoriteChannels;
+    EntrySet watchedChannels;
+    std::unordered_map<int, double> movieResume;
+};
+
 QString titleOr(TextChunks& texts, Bytes name) {
     return name.isEmpty() ? QStringLiteral("Unknown") : texts.fromUtf8(name);
 }
@@ -346,7 +399,8 @@ QString titleOr(TextChunks& texts, Bytes name) {
 // shared blocks, and records come a block at a time.
 class RangeParser {
 public:
-    RangeParser(const HistoryMarks& marks, Partial& out) : marks_(marks), out_(out) {}
+    RangeParser(const HistoryMarks& marks, const EntryMarks& entryMarks, Partial& out)
+        : marks_(marks), entryMarks_(entryMarks), out_(out) {}
 
     void entry(Bytes piece, int n) {
         try {
@@ -397,7 +451,7 @@ private:
         if (url.isEmpty() || !isAllowedStreamAddress(url))
             return; // not a network stream: skipped silently
 
-        Attributes found = attributesOf(line0);
+        const m3u::Attributes found = attributesOf(line0);
         Bytes name = found.name;
         if (name.isEmpty())
             name = displayNameIn(line0);
@@ -420,9 +474,9 @@ private:
             movie->rating = QStringLiteral("0.0");
             movie->added = QStringLiteral("0");
             movie->m3uUrl = texts_.fromUtf8(url);
-            movie->liked = marks_.favoriteMovies.contains(id);
-            movie->watched = marks_.watchedMovies.contains(id);
-            movie->progress = HistoryMarks::resumeOf(marks_.movieResume, id);
+            movie->liked = entryMarks_.favoriteMovies.contains(n);
+            movie->watched = entryMarks_.watchedMovies.contains(n);
+            movie->progress = entryMarks_.movieResumeOf(n);
             c.movies.append(std::move(movie));
             return;
         }
@@ -444,8 +498,8 @@ private:
             channel->extension = QStringLiteral("ts");
             channel->categoryId = category.text;
             channel->m3uUrl = texts_.fromUtf8(url);
-            channel->liked = marks_.favoriteChannels.contains(id);
-            channel->watched = marks_.watchedChannels.contains(id);
+            channel->liked = entryMarks_.favoriteChannels.contains(n);
+            channel->watched = entryMarks_.watchedChannels.contains(n);
             c.channels.append(std::move(channel));
             return;
         }
@@ -519,6 +573,7 @@ private:
     }
 
     const HistoryMarks& marks_;
+    const EntryMarks& entryMarks_;
     Partial& out_;
     TextChunks texts_;
     Groups groups_{texts_};
@@ -535,8 +590,8 @@ private:
 };
 
 void parseRange(Bytes text, const QList<m3u::Piece>& pieces, qsizetype from, qsizetype to,
-                const HistoryMarks& marks, Partial& out) {
-    RangeParser parser(marks, out);
+                const HistoryMarks& marks, const EntryMarks& entryMarks, Partial& out) {
+    RangeParser parser(marks, entryMarks, out);
     for (qsizetype i = from; i < to; ++i)
         parser.entry(text.sliced(pieces[i].begin, pieces[i].end - pieces[i].begin), int(i));
     parser.finish();
@@ -573,6 +628,7 @@ void join(Partial& into, Partial& later) {
 
 M3uParse parse(Bytes text, const HistoryMarks& marks, int threads) {
     const QList<m3u::Piece> pieces = splitEntriesIn(text);
+    const EntryMarks entryMarks(marks, int(pieces.size()));
 
     // Ranges of whole entries are independent until they are joined in order.
     threads = std::max(1, std::min(threads, int(pieces.size() / 20000) + 1));
@@ -583,9 +639,9 @@ M3uParse parse(Bytes text, const HistoryMarks& marks, int threads) {
         const qsizetype from = std::min(pieces.size(), t * step);
         const qsizetype to = std::min(pieces.size(), from + step);
         helpers.emplace_back(&parseRange, text, std::cref(pieces), from, to, std::cref(marks),
-                             std::ref(parts[size_t(t)]));
+                             std::cref(entryMarks), std::ref(parts[size_t(t)]));
     }
-    parseRange(text, pieces, 0, std::min(pieces.size(), step), marks, parts[0]);
+    parseRange(text, pieces, 0, std::min(pieces.size(), step), marks, entryMarks, parts[0]);
     for (auto& helper : helpers)
         helper.join();
     for (size_t t = 1; t < parts.size(); ++t)
@@ -600,6 +656,10 @@ M3uParse parse(Bytes text, const HistoryMarks& marks, int threads) {
 }
 
 } // namespace
+
+m3u::Attributes m3u::attributes(QByteArrayView line) {
+    return attributesOf(line);
+}
 
 M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads) {
     // One reading for every caller: the text goes the way a download goes.
