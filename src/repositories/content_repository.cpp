@@ -31,7 +31,7 @@ XtreamBuild buildStoredList(XtreamList which, StoredText stored, HistoryMarks ma
 }
 
 std::optional<QByteArray> decodeStoredText(StoredText stored) {
-    return json_text::decodeString(QByteArrayView(stored.read()));
+    return json_text::decodeStringInPlace(stored.read());
 }
 QByteArray encodeBytes(QByteArray utf8) {
     return json_text::encodeString(QByteArrayView(utf8));
