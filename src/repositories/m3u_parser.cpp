@@ -6,6 +6,7 @@
 #include "shared/utils/utf8_text.h"
 
 #include <QSet>
+#include <QtAlgorithms>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -14,6 +15,10 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lumora {
 
@@ -180,6 +185,33 @@ template <class View> bool isSeriesUrlIn(View url) {
     return Text<View>::find(url, Text<View>::series) >= 0;
 }
 
+// isMovieUrl and isSeriesUrl in one pass over the address: every needle starts with a byte
+// that is rare in it or ("/") checked where it stands.
+m3u::UrlKind urlKindOf(QByteArrayView url) {
+    m3u::UrlKind kind;
+    const auto at = [url](qsizetype i, QByteArrayView needle) {
+        return url.size() - i >= needle.size() && url.sliced(i, needle.size()) == needle;
+    };
+    using T = Text<QByteArrayView>;
+    for (qsizetype i = 0; i < url.size() && !(kind.movie && kind.series); ++i) {
+        switch (url[i]) {
+        case '/':
+            kind.movie = kind.movie || at(i, T::movie);
+            kind.series = kind.series || at(i, T::series);
+            break;
+        case 'v':
+            kind.movie = kind.movie || at(i, T::vod);
+            break;
+        case '=':
+            kind.movie = kind.movie || at(i, T::eqMovie);
+            break;
+        default:
+            break;
+        }
+    }
+    return kind;
+}
+
 } // namespace
 
 namespace m3u {
@@ -213,6 +245,9 @@ bool isMovieUrl(QStringView url) {
 }
 bool isSeriesUrl(QStringView url) {
     return isSeriesUrlIn(url);
+}
+UrlKind urlKind(QByteArrayView url) {
+    return urlKindOf(url);
 }
 
 } // namespace m3u
@@ -300,6 +335,49 @@ bool endsWith(Bytes text, Bytes end) {
     return true;
 }
 
+// Successive positions of one byte in a text, sixteen bytes at a time: a line has a dozen quotes,
+// and a memchr call per quote cost more than the scan.
+class ByteFinder {
+public:
+    ByteFinder(Bytes text, char byte) : text_(text), byte_(byte) {}
+    qsizetype next() {
+        while (mask_ == 0) {
+            if (chunk_ >= text_.size())
+                return -1;
+            at_ = chunk_;
+            mask_ = maskAt(at_);
+            chunk_ += 16;
+        }
+        const qsizetype found = at_ + qCountTrailingZeroBits(mask_);
+        mask_ &= mask_ - 1;
+        return found;
+    }
+
+private:
+    quint32 maskAt(qsizetype at) const {
+#if defined(__SSE2__)
+        if (at + 16 <= text_.size()) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at));
+            return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte_))));
+        }
+#endif
+        // The tail, byte by byte: reading past the text could leave a mapped file.
+        quint32 mask = 0;
+        for (qsizetype i = at; i < std::min(at + 16, text_.size()); ++i) {
+            if (text_[i] == byte_)
+                mask |= 1u << (i - at);
+        }
+        return mask;
+    }
+
+    Bytes text_;
+    char byte_;
+    qsizetype chunk_ = 0;
+    qsizetype at_ = 0;
+    quint32 mask_ = 0;
+};
+
 // What quotedAttribute gives for the three openers, in one pass over the quotes of the line: an
 // opener's first occurrence is where it first ends, and each one ends in a quote.
 m3u::Attributes attributesOf(Bytes line) {
@@ -314,8 +392,9 @@ m3u::Attributes attributesOf(Bytes line) {
         const Bytes value = line.sliced(quote + 1, close - quote - 1);
         return value.isNull() ? B::empty : value;
     };
-    for (qsizetype quote = B::find(line, '"'); quote >= 0 && !(name && logo && group);
-         quote = B::find(line, '"', quote + 1)) {
+    ByteFinder quotes(line, '"');
+    for (qsizetype quote = quotes.next(); quote >= 0 && !(name && logo && group);
+         quote = quotes.next()) {
         if (quote == 0 || line[quote - 1] != '=')
             continue;
         const Bytes before = line.first(quote + 1);
@@ -461,7 +540,8 @@ private:
             group = B::uncategorized;
         Catalogue& c = out_.catalogue;
 
-        if (isMovieUrlIn(url)) {
+        const m3u::UrlKind kind = urlKindOf(url);
+        if (kind.movie) {
             Group& category = groups_.of(group);
             if (!std::exchange(category.inMovies, true))
                 out_.movieCategories.add(c.movieCategories, category.text);
@@ -484,7 +564,7 @@ private:
         const qsizetype comma = B::find(group, ',');
         Group& category = groups_.of(comma < 0 ? group : group.first(comma));
 
-        if (!isSeriesUrlIn(url)) {
+        if (!kind.series) {
             if (!std::exchange(category.inChannels, true))
                 out_.channelCategories.add(c.channelCategories, category.text);
             const QString id = texts_.number(n);

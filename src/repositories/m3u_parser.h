@@ -61,6 +61,12 @@ QStringView displayName(QStringView extinfLine);
 QByteArrayView displayName(QByteArrayView extinfLine);
 bool isMovieUrl(QStringView url);
 bool isSeriesUrl(QStringView url);
+// Both at once, as the parser asks them of the downloaded bytes.
+struct UrlKind {
+    bool movie = false;
+    bool series = false;
+};
+UrlKind urlKind(QByteArrayView url);
 
 } // namespace m3u
 } // namespace lumora

@@ -314,12 +314,32 @@ TEST(M3uParser, ParallelBuildGivesTheSameCatalogue) {
 // The hand scanners must give exactly what the patterns give, on inputs built to hit their
 // corners (unclosed quotes, repeated openers, markers back to back).
 TEST(M3uScanners, MatchTheRegularExpressions) {
-    const QStringList tokens = {"tvg-name=\"", "tvg-logo=\"", "group-title=\"",
-                                "\"",          "S",           "S0",
-                                "S12",         "1",           "x",
-                                ",",           " ",           "#EXTINF:-",
-                                "#EXTINF:",    "#EXTINF:-1",  "#EXTINF:-12",
-                                "#",           "é",           "\n"};
+    const QStringList tokens = {"tvg-name=\"",
+                                "tvg-logo=\"",
+                                "group-title=\"",
+                                "\"",
+                                "S",
+                                "S0",
+                                "S12",
+                                "1",
+                                "x",
+                                ",",
+                                " ",
+                                "#EXTINF:-",
+                                "#EXTINF:",
+                                "#EXTINF:-1",
+                                "#EXTINF:-12",
+                                "#",
+                                "é",
+                                "\n",
+                                "/movie",
+                                "/movi",
+                                "vod",
+                                "vo",
+                                "=movie",
+                                "/series/",
+                                "/series",
+                                "/"};
     const QRegularExpression name(QStringLiteral("tvg-name=\"([^\"]*)\""));
     const QRegularExpression group(QStringLiteral("group-title=\"([^\"]*)\""));
     const QRegularExpression season(QStringLiteral("S[0-9]{2}"));
@@ -367,5 +387,8 @@ TEST(M3uScanners, MatchTheRegularExpressions) {
         }
         ASSERT_EQ(season.match(oneLine).capturedStart(), m3u::seasonMarker(oneLine))
             << oneLine.toStdString();
+        const m3u::UrlKind kind = m3u::urlKind(QByteArrayView(oneLine.toUtf8()));
+        ASSERT_EQ(kind.movie, m3u::isMovieUrl(oneLine)) << oneLine.toStdString();
+        ASSERT_EQ(kind.series, m3u::isSeriesUrl(oneLine)) << oneLine.toStdString();
     }
 }
