@@ -316,8 +316,9 @@ TEST(RecordStorage, ArenaRecordsLiveWhileHeld) {
     {
         RecordArena<Counted> arena;
         for (int i = 0; i < 500; ++i) {
-            if (i % 100 == 50)
+            if (i % 100 == 50) {
                 EXPECT_THROW(arena.make(-1), std::runtime_error);
+            }
             records.push_back(arena.make(i));
         }
     }
