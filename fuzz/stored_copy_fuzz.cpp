@@ -11,9 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(decoded.has_value());
     const QString text = QString::fromUtf8(bytes);
     FUZZ_CHECK(*decoded == text.toUtf8());
+    FUZZ_CHECK(lumora::json_text::decodeStringInPlace(encoded) == decoded);
     if (bytes.isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF"))
         FUZZ_CHECK(*decoded == bytes);
     FUZZ_CHECK(lumora::json_text::encodeString(QStringView(text)).toUtf8() == encoded);
-    (void)lumora::json_text::decodeString(bytes);
+    FUZZ_CHECK(lumora::json_text::decodeStringInPlace(bytes.toByteArray()) ==
+               lumora::json_text::decodeString(bytes));
     return 0;
 }

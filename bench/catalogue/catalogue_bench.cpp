@@ -11,6 +11,7 @@
 #include "corpus.h"
 #include "models/title_index.h"
 #include "platform/small_object_heap.h"
+#include "repositories/catalogue_json.h"
 #include "repositories/content_repository.h"
 #include "repositories/json_text.h"
 #include "repositories/m3u_parser.h"
@@ -24,6 +25,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -416,6 +418,14 @@ void benchXtream(int movies, int series, int channels) {
              .arg(s.seriesCategories.size())
              .arg(s.channelCategories.size()));
 
+    {
+        // What was built, as lumora-tool prints it: a change to the build must keep this.
+        Catalogue built{s.movieCategories, s.seriesCategories, s.channelCategories,
+                        s.movies,          s.series,           s.channels};
+        note("xtream_catalogue_json_md5",
+             QString::fromLatin1(
+                 QCryptographicHash::hash(catalogueJson(built), QCryptographicHash::Md5).toHex()));
+    }
     const double json = double(jsonBytes) / (1024.0 * 1024.0);
     figure("xtream_rss_before_box", rssBeforeBox, "MB");
     figure("xtream_rss_box_open", rssBoxOpen, "MB");

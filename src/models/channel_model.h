@@ -1,11 +1,11 @@
 #pragma once
 
+#include "models/boxed_optional.h"
 #include "models/json_field.h"
 #include "models/program_model.h"
 
 #include <QList>
 #include <memory>
-#include <optional>
 
 namespace lumora {
 
@@ -16,22 +16,25 @@ public:
     QString title;
     QString icon;
     QString extension;
-    bool hasArchive = false;
     QString categoryId;
     QString m3uUrl;
     // The guide the live channels screen last showed for this channel.
-    std::optional<ProgramList> programs;
+    BoxedOptional<ProgramList> programs;
+    bool hasArchive = false;
     bool liked = false;
     bool watched = false;
+
+    // Every field as declared above; for builders that set them one by one.
+    ChannelModel() = default;
 
     template <json::FieldSource Map> explicit ChannelModel(const Map& map) {
         // The fallback comes first, so a name of only "=" ends up empty.
         title = json::titleText(map.get("name"));
         title.remove(QLatin1Char('='));
         id = map.get("stream_id").textForm();
-        json::textOrAbsent(map.get("stream_type"), "stream_type");
+        json::checkTextOrAbsent(map.get("stream_type"), "stream_type");
         icon = json::textOrAbsent(map.get("stream_icon"), "stream_icon");
-        json::textOrAbsent(map.get("added"), "added");
+        json::checkTextOrAbsent(map.get("added"), "added");
         extension = json::textOrAbsent(map.get("container_extension"), "container_extension",
                                        QStringLiteral("ts"));
         const json::Field archive = map.get("tv_archive");

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "models/boxed_optional.h"
 #include "models/episod_model.h"
 #include "models/json_field.h"
 #include "models/season_model.h"
 
 #include <QList>
 #include <memory>
-#include <optional>
 
 namespace lumora {
 
@@ -26,9 +26,11 @@ public:
     bool watched = false;
     double progress = 0.0;
     // Only series of an M3U playlist carry these; the parser attaches them.
-    std::optional<SeasonList> seasons;
-    std::optional<EpisodList> episods;
+    BoxedOptional<SeasonList> seasons;
+    BoxedOptional<EpisodList> episods;
 
+    // Every field as declared above; for builders that set them one by one.
+    ContentModel() = default;
     template <json::FieldSource Map> explicit ContentModel(const Map& map) {
         title = json::titleText(map.get("title"));
         added = json::textOrAbsent(map.get("added"), "added");
@@ -38,7 +40,7 @@ public:
         categoryId = json::requiredText(map.get("category_id"), "category_id");
         icon = json::textOrAbsent(map.get("icon"), "icon");
         rating = json::textOrAbsent(map.get("rating"), "rating", QStringLiteral("0.0"));
-        json::textOrAbsent(map.get("rating5"), "rating5");
+        json::checkTextOrAbsent(map.get("rating5"), "rating5");
         extension = json::textOrAbsent(map.get("extension"), "extension");
         m3uUrl = json::textOrAbsent(map.get("m3u_url"), "m3u_url");
         trailer = json::textOrAbsent(map.get("trailer"), "trailer");

@@ -22,6 +22,8 @@ public:
     bool watched = false;
     double progress = 0.0;
 
+    // Every field as declared above; for builders that set them one by one.
+    EpisodModel() = default;
     template <json::FieldSource Map> explicit EpisodModel(const Map& map) {
         title = json::titleText(map.get("title"));
         id = map.get("id").textForm();
@@ -31,7 +33,7 @@ public:
         season = seasonValue.isAbsent() ? QStringLiteral("1") : seasonValue.textForm();
         extension = json::textOrAbsent(map.get("container_extension"), "container_extension",
                                        QStringLiteral("mp4"));
-        json::textOrAbsent(map.get("added"), "added");
+        json::checkTextOrAbsent(map.get("added"), "added");
         overview = json::textOrAbsent(map.get("overview"), "overview");
         m3uUrl = json::textOrAbsent(map.get("m3u_url"), "m3u_url");
         liked = json::boolOrAbsent(map.get("liked"), "liked");

@@ -1,5 +1,6 @@
 #include "models/json_field.h"
 
+#include "models/text_chunks.h"
 #include "shared/utils/utf8_text.h"
 
 #include <QJsonArray>
@@ -97,8 +98,10 @@ double Field::numberValue() const {
 QString Field::toText() const {
     if (kind_ != Kind::Text)
         return {};
-    if (isUtf8_)
-        return textFromUtf8(QByteArrayView(utf8_.data(), qsizetype(utf8_.size())));
+    if (isUtf8_) {
+        const QByteArrayView bytes(utf8_.data(), qsizetype(utf8_.size()));
+        return chunks_ ? chunks_->fromUtf8(bytes) : textFromUtf8(bytes);
+    }
     return text_;
 }
 
@@ -110,7 +113,7 @@ QString Field::textForm() const {
     case Kind::Text:
         return toText();
     case Kind::Integer:
-        return QString::number(integer_);
+        return chunks_ ? chunks_->number(integer_) : QString::number(integer_);
     case Kind::Unsigned:
         return QString::number(unsigned_);
     case Kind::Real:
@@ -154,6 +157,11 @@ QString requiredText(const Field& value, std::string_view key) {
     if (!value.isText())
         wrongKind(key, "text");
     return value.toText();
+}
+
+void checkTextOrAbsent(const Field& value, std::string_view key) {
+    if (!value.isAbsent() && !value.isNumber() && !value.isText())
+        wrongKind(key, "text");
 }
 
 bool boolOrAbsent(const Field& value, std::string_view key) {

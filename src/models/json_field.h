@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <string_view>
 
+namespace lumora {
+class TextChunks;
+}
+
 namespace lumora::json {
 
 // A record constructor found a value of the wrong kind; the caller skips that element.
@@ -53,6 +57,8 @@ public:
     // Text stays as it is, 12 prints "12", 7.5 prints "7.5", booleans "true"/"false", and an
     // absent value "null".
     QString textForm() const;
+    // Texts this value makes from its UTF-8 or integer go into `chunks` (which must outlive it).
+    void keepTextsIn(TextChunks* chunks) { chunks_ = chunks; }
 
 private:
     explicit Field(Kind kind) : kind_(kind) {}
@@ -67,6 +73,7 @@ private:
     };
     QString text_;
     std::string_view utf8_;
+    TextChunks* chunks_ = nullptr;
 };
 
 // The rules the record constructors apply to one key. `key` only names the key in errors.
@@ -76,6 +83,8 @@ QString titleText(const Field& value);
 QString textOrAbsent(const Field& value, std::string_view key, const QString& fallback = {});
 // Text, required: a number gives its text form, any other kind (absent included) fails.
 QString requiredText(const Field& value, std::string_view key);
+// Fails as textOrAbsent would, without making the text: for keys a record checks but keeps not.
+void checkTextOrAbsent(const Field& value, std::string_view key);
 // Bool or absent: absent gives false.
 bool boolOrAbsent(const Field& value, std::string_view key);
 // Real number or absent: absent gives 0.

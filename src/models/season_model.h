@@ -14,12 +14,14 @@ public:
     QString cover;
     QString seasonNumber;
 
+    // Every field as declared above; for builders that set them one by one.
+    SeasonModel() = default;
     template <json::FieldSource Map> explicit SeasonModel(const Map& map) {
         title = json::titleText(map.get("name"));
         cover = json::textOrAbsent(map.get("cover"), "cover");
         seasonNumber = map.get("season_number").textForm();
-        json::textOrAbsent(map.get("releaseDate"), "releaseDate");
-        json::textOrAbsent(map.get("cover_big"), "cover_big");
+        json::checkTextOrAbsent(map.get("releaseDate"), "releaseDate");
+        json::checkTextOrAbsent(map.get("cover_big"), "cover_big");
     }
     explicit SeasonModel(const QJsonObject& map) : SeasonModel(json::QtMap(map)) {}
 };

@@ -7,27 +7,11 @@
 
 namespace lumora {
 
-void TitleIndex::build(const QStringList& titles) {
-    qsizetype length = 0;
-    for (const QString& t : titles)
-        length += t.size() + 1;
-    text_.reserve(length);
-    starts_.reserve(size_t(titles.size()) + 1);
-    for (const QString& t : titles)
-        append(t);
-    starts_.push_back(text_.size());
-    // Lower-casing the whole text at once is fast; a few letters lower-case to two characters,
-    // and then each title is done on its own so that the positions stay right.
-    QString lower = text_.toLower();
-    if (lower.size() == text_.size()) {
-        text_ = std::move(lower);
-        return;
-    }
-    text_.clear();
-    starts_.clear();
-    for (const QString& t : titles)
-        append(t.toLower());
-    starts_.push_back(text_.size());
+bool TitleIndex::lowerInPlace() {
+    const qsizetype size = text_.size();
+    // An unshared string is lower-cased where it stands: no second copy of a few MB.
+    text_ = std::move(text_).toLower();
+    return text_.size() == size;
 }
 
 void TitleIndex::append(const QString& title) {

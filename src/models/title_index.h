@@ -17,13 +17,12 @@ public:
     TitleIndex() = default;
 
     template <class Record> explicit TitleIndex(const QList<std::shared_ptr<Record>>& records) {
-        QStringList titles;
-        titles.reserve(records.size());
-        for (const auto& r : records)
-            titles.append(r->title);
-        build(titles);
+        build(records.size(),
+              [&records](qsizetype i) -> const QString& { return records[i]->title; });
     }
-    explicit TitleIndex(const QStringList& titles) { build(titles); }
+    explicit TitleIndex(const QStringList& titles) {
+        build(titles.size(), [&titles](qsizetype i) -> const QString& { return titles[i]; });
+    }
 
     qsizetype size() const { return qsizetype(starts_.empty() ? 0 : starts_.size() - 1); }
     // The lower-cased title at a position.
@@ -40,7 +39,27 @@ public:
     }
 
 private:
-    void build(const QStringList& titles);
+    // Titles are read through `titleAt`, so that no list of them is made for the build.
+    template <class TitleAt> void build(qsizetype count, TitleAt titleAt) {
+        qsizetype length = 0;
+        for (qsizetype i = 0; i < count; ++i)
+            length += titleAt(i).size() + 1;
+        text_.reserve(length);
+        starts_.reserve(size_t(count) + 1);
+        for (qsizetype i = 0; i < count; ++i)
+            append(titleAt(i));
+        starts_.push_back(text_.size());
+        if (lowerInPlace())
+            return;
+        text_.clear();
+        starts_.clear();
+        for (qsizetype i = 0; i < count; ++i)
+            append(titleAt(i).toLower());
+        starts_.push_back(text_.size());
+    }
+    // Lower-cases the whole text at once, which is fast, in its own buffer; false when a letter
+    // lower-cased to two characters, and then the positions no longer hold.
+    bool lowerInPlace();
     void append(const QString& title);
 
     QString text_; // each title followed by a NUL, which no typed text contains

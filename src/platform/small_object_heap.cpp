@@ -53,6 +53,12 @@ void configureSmallObjectHeap() {
 #endif
 }
 
+void releaseThreadFreeMemory() {
+#if defined(LUMORA_HAVE_MIMALLOC)
+    mi_collect(/*force=*/true);
+#endif
+}
+
 QString smallObjectHeapName() {
 #if defined(LUMORA_HAVE_MIMALLOC)
     // Linked is not the same as in use: the override only works when mimalloc comes before the C

@@ -1,5 +1,6 @@
 #include "repositories/content_repository.h"
 
+#include "platform/small_object_heap.h"
 #include "repositories/json_text.h"
 #include "repositories/m3u_parser.h"
 #include "repositories/storage_repository.h"
@@ -18,21 +19,28 @@ namespace {
 // capturing lambda or temporary across the await: g++ 12 destroys such objects twice.
 XtreamBuild buildFetchedList(XtreamList which, QByteArray utf8, HistoryMarks marks,
                              JsonEngine engine) {
-    return buildXtreamList(which, std::move(utf8), marks, engine);
+    XtreamBuild build = buildXtreamList(which, std::move(utf8), marks, engine);
+    releaseThreadFreeMemory();
+    return build;
 }
 XtreamBuild buildStoredList(XtreamList which, StoredText stored, HistoryMarks marks,
                             JsonEngine engine) {
-    return buildXtreamList(which, stored.read(), marks, engine);
+    XtreamBuild build = buildXtreamList(which, stored.read(), marks, engine);
+    releaseThreadFreeMemory();
+    return build;
 }
 
 std::optional<QByteArray> decodeStoredText(StoredText stored) {
-    return json_text::decodeString(QByteArrayView(stored.read()));
+    return json_text::decodeStringInPlace(stored.read());
 }
 QByteArray encodeBytes(QByteArray utf8) {
     return json_text::encodeString(QByteArrayView(utf8));
 }
 M3uParse parseBytes(QByteArray utf8, HistoryMarks marks, int threads) {
-    return parseM3uUtf8(utf8, marks, threads);
+    M3uParse parse = parseM3uUtf8(utf8, marks, threads);
+    utf8 = QByteArray();
+    releaseThreadFreeMemory();
+    return parse;
 }
 
 // Names the list in failure messages, as the user knows it.

@@ -199,7 +199,10 @@ QByteArray encodeString(QByteArrayView utf8) {
     return out;
 }
 
-std::optional<QByteArray> decodeString(QByteArrayView json) {
+namespace {
+
+// The literal's contents without its quotes, or a null view when the input is not one literal.
+QByteArrayView literalOf(QByteArrayView json) {
     qsizetype begin = 0;
     qsizetype end = json.size();
     while (begin < end && isJsonBlank(json[begin]))
@@ -207,25 +210,26 @@ std::optional<QByteArray> decodeString(QByteArrayView json) {
     while (end > begin && isJsonBlank(json[end - 1]))
         --end;
     if (end - begin < 2 || json[begin] != '"' || json[end - 1] != '"')
-        return std::nullopt;
-    const char* data = json.data() + begin + 1;
-    const qsizetype size = end - begin - 2;
+        return {};
+    return json.sliced(begin + 1, end - begin - 2);
+}
 
-    // Decoding never lengthens: every escape is longer than the UTF-8 it stands for.
-    QByteArray out(size, Qt::Uninitialized);
-    prefaultForWriting(out.data(), out.size());
-    char* write = out.data();
+// Decodes `size` bytes of a literal's contents to `out`, which may be `data` itself: decoding
+// never lengthens (every escape is longer than the UTF-8 it stands for), so each write lands
+// before anything still to be read. The end of what was written, or null for a broken literal.
+char* decodeTo(const char* data, qsizetype size, char* out) {
+    char* write = out;
     qsizetype i = 0;
     while (true) {
         // Copy the run up to the next escape in one piece.
         const qsizetype next = nextSpecial(data, size, i);
-        std::memcpy(write, data + i, size_t(next - i));
+        std::memmove(write, data + i, size_t(next - i));
         write += next - i;
         if (next == size)
             break;
         // A bare quote would have ended the literal; raw control characters are not JSON.
         if (data[next] != '\\' || next + 1 >= size)
-            return std::nullopt;
+            return nullptr;
         const char e = data[next + 1];
         i = next + 2;
         switch (e) {
@@ -252,7 +256,7 @@ std::optional<QByteArray> decodeString(QByteArrayView json) {
         case 'u': {
             char32_t unit = 0;
             if (!readHex4(data, size, i, unit))
-                return std::nullopt;
+                return nullptr;
             i += 4;
             char32_t low = 0;
             if (unit >= 0xD800 && unit < 0xDC00 && i + 6 <= size && data[i] == '\\' &&
@@ -267,11 +271,38 @@ std::optional<QByteArray> decodeString(QByteArrayView json) {
             break;
         }
         default:
-            return std::nullopt;
+            return nullptr;
         }
     }
-    out.truncate(write - out.constData());
+    return write;
+}
+
+} // namespace
+
+std::optional<QByteArray> decodeString(QByteArrayView json) {
+    const QByteArrayView literal = literalOf(json);
+    if (literal.isNull())
+        return std::nullopt;
+    QByteArray out(literal.size(), Qt::Uninitialized);
+    prefaultForWriting(out.data(), out.size());
+    const char* end = decodeTo(literal.data(), literal.size(), out.data());
+    if (!end)
+        return std::nullopt;
+    out.truncate(end - out.constData());
     return out;
+}
+
+std::optional<QByteArray> decodeStringInPlace(QByteArray json) {
+    const QByteArrayView literal = literalOf(json);
+    if (literal.isNull())
+        return std::nullopt;
+    const qsizetype offset = literal.data() - json.constData();
+    char* start = json.data(); // detaches a shared input, which is then the only copy made
+    const char* end = decodeTo(start + offset, literal.size(), start);
+    if (!end)
+        return std::nullopt;
+    json.truncate(end - start);
+    return json;
 }
 
 } // namespace lumora::json_text

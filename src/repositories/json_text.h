@@ -16,5 +16,8 @@ QByteArray encodeString(QByteArrayView utf8);
 // is not exactly one valid literal. Written for 100 MB playlists: it copies runs without escapes
 // whole.
 std::optional<QByteArray> decodeString(QByteArrayView json);
+// The same, decoded over the input's own bytes: a 130 MB copy read from the store needs no second
+// buffer of fresh memory beside it.
+std::optional<QByteArray> decodeStringInPlace(QByteArray json);
 
 } // namespace lumora::json_text

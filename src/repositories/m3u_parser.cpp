@@ -1,11 +1,24 @@
 #include "repositories/m3u_parser.h"
 
+#include "models/record_arena.h"
+#include "models/text_chunks.h"
 #include "repositories/stream_address.h"
 #include "shared/utils/utf8_text.h"
 
-#include <QHash>
+#include <QSet>
+#include <QtAlgorithms>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lumora {
 
@@ -43,8 +56,26 @@ template <> struct Text<QByteArrayView> {
     static qsizetype find(QByteArrayView v, char c, qsizetype from = 0) {
         return v.indexOf(c, from);
     }
+    // The needles here are a few bytes long and their first bytes are rare in a line: a memchr
+    // for the first byte beats Qt's rolling hash (once a quarter of a parse) and memmem.
     static qsizetype find(QByteArrayView v, QByteArrayView s, qsizetype from = 0) {
-        return v.indexOf(s, from);
+        if (s.isEmpty())
+            return from <= v.size() ? from : -1;
+        const char* const end = v.data() + v.size();
+        const char* at = v.data() + from;
+        while (end - at >= s.size()) {
+            at = static_cast<const char*>(
+                std::memchr(at, s[0], size_t(end - at) - size_t(s.size()) + 1));
+            if (!at)
+                return -1;
+            qsizetype k = 1;
+            while (k < s.size() && at[k] == s[k])
+                ++k;
+            if (k == s.size())
+                return at - v.data();
+            ++at;
+        }
+        return -1;
     }
     static QString string(QByteArrayView v) { return textFromUtf8(v); }
     static constexpr QByteArrayView marker = "#EXTINF:-";
@@ -154,6 +185,33 @@ template <class View> bool isSeriesUrlIn(View url) {
     return Text<View>::find(url, Text<View>::series) >= 0;
 }
 
+// isMovieUrl and isSeriesUrl in one pass over the address: every needle starts with a byte
+// that is rare in it or ("/") checked where it stands.
+m3u::UrlKind urlKindOf(QByteArrayView url) {
+    m3u::UrlKind kind;
+    const auto at = [url](qsizetype i, QByteArrayView needle) {
+        return url.size() - i >= needle.size() && url.sliced(i, needle.size()) == needle;
+    };
+    using T = Text<QByteArrayView>;
+    for (qsizetype i = 0; i < url.size() && !(kind.movie && kind.series); ++i) {
+        switch (url[i]) {
+        case '/':
+            kind.movie = kind.movie || at(i, T::movie);
+            kind.series = kind.series || at(i, T::series);
+            break;
+        case 'v':
+            kind.movie = kind.movie || at(i, T::vod);
+            break;
+        case '=':
+            kind.movie = kind.movie || at(i, T::eqMovie);
+            break;
+        default:
+            break;
+        }
+    }
+    return kind;
+}
+
 } // namespace
 
 namespace m3u {
@@ -188,26 +246,48 @@ bool isMovieUrl(QStringView url) {
 bool isSeriesUrl(QStringView url) {
     return isSeriesUrlIn(url);
 }
+UrlKind urlKind(QByteArrayView url) {
+    return urlKindOf(url);
+}
 
 } // namespace m3u
 
 namespace {
 
-// Category texts of one range, so records of one group share one string. Keys point into the
-// playlist text, which outlives the parse.
-template <class View> class TextPool {
+using Bytes = QByteArrayView;
+using B = Text<Bytes>;
+
+// A group-title text of one range, made once; each kind lists it as a category the first time
+// one of its records shows it.
+struct Group {
+    QString text;
+    bool inMovies = false;
+    bool inSeries = false;
+    bool inChannels = false;
+};
+
+// The groups of one range by their bytes. Keys point into the playlist text, which outlives the
+// parse. Entries of one group mostly come one after another, so the last one is checked first.
+class Groups {
 public:
-    QString intern(View text) {
-        auto it = pool_.constFind(text);
-        if (it != pool_.constEnd())
-            return it.value();
-        QString owned = Text<View>::string(text);
-        pool_.insert(text, owned);
-        return owned;
+    explicit Groups(TextChunks& texts) : texts_(texts) {}
+    Group& of(Bytes bytes) {
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        if (last_ && key == lastKey_)
+            return *last_;
+        auto [it, added] = groups_.try_emplace(key);
+        if (added)
+            it->second.text = texts_.fromUtf8(bytes);
+        lastKey_ = key;
+        last_ = &it->second;
+        return it->second;
     }
 
 private:
-    QHash<View, QString> pool_;
+    TextChunks& texts_;
+    std::unordered_map<std::string_view, Group> groups_;
+    std::string_view lastKey_;
+    Group* last_ = nullptr;
 };
 
 // Category lists in order of first appearance; a category text is both id and title.
@@ -217,9 +297,8 @@ public:
         if (seen_.contains(text))
             return;
         seen_.insert(text);
-        json::FieldMap map;
-        map.set("id", json::Field::text(text)).set("title", json::Field::text(text));
-        list.append(std::make_shared<CategoryModel>(map));
+        list.append(std::make_shared<CategoryModel>(text, text.isEmpty() ? QStringLiteral("Unknown")
+                                                                         : text));
     }
     void merge(CategoryList& list, const CategoryList& later) {
         for (const CategoryPtr& c : later) {
@@ -245,13 +324,164 @@ struct Partial {
     QStringList errors;
 };
 
-template <class View> class RangeParser {
-    using T = Text<View>;
+bool endsWith(Bytes text, Bytes end) {
+    if (text.size() < end.size())
+        return false;
+    const char* tail = text.data() + text.size() - end.size();
+    for (qsizetype i = 0; i < end.size(); ++i) {
+        if (tail[i] != end[i])
+            return false;
+    }
+    return true;
+}
 
+// Successive positions of one byte in a text, sixteen bytes at a time: a line has a dozen quotes,
+// and a memchr call per quote cost more than the scan.
+class ByteFinder {
 public:
-    RangeParser(const HistoryMarks& marks, Partial& out) : marks_(marks), out_(out) {}
+    ByteFinder(Bytes text, char byte) : text_(text), byte_(byte) {}
+    qsizetype next() {
+        while (mask_ == 0) {
+            if (chunk_ >= text_.size())
+                return -1;
+            at_ = chunk_;
+            mask_ = maskAt(at_);
+            chunk_ += 16;
+        }
+        const qsizetype found = at_ + qCountTrailingZeroBits(mask_);
+        mask_ &= mask_ - 1;
+        return found;
+    }
 
-    void entry(View piece, int n) {
+private:
+    quint32 maskAt(qsizetype at) const {
+#if defined(__SSE2__)
+        if (at + 16 <= text_.size()) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at));
+            return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte_))));
+        }
+#endif
+        // The tail, byte by byte: reading past the text could leave a mapped file.
+        quint32 mask = 0;
+        for (qsizetype i = at; i < std::min(at + 16, text_.size()); ++i) {
+            if (text_[i] == byte_)
+                mask |= 1u << (i - at);
+        }
+        return mask;
+    }
+
+    Bytes text_;
+    char byte_;
+    qsizetype chunk_ = 0;
+    qsizetype at_ = 0;
+    quint32 mask_ = 0;
+};
+
+// What quotedAttribute gives for the three openers, in one pass over the quotes of the line: an
+// opener's first occurrence is where it first ends, and each one ends in a quote.
+m3u::Attributes attributesOf(Bytes line) {
+    m3u::Attributes found;
+    bool name = false;
+    bool logo = false;
+    bool group = false;
+    auto valueAfter = [line](qsizetype quote) -> Bytes {
+        const qsizetype close = B::find(line, '"', quote + 1);
+        if (close < 0)
+            return {};
+        const Bytes value = line.sliced(quote + 1, close - quote - 1);
+        return value.isNull() ? B::empty : value;
+    };
+    ByteFinder quotes(line, '"');
+    for (qsizetype quote = quotes.next(); quote >= 0 && !(name && logo && group);
+         quote = quotes.next()) {
+        if (quote == 0 || line[quote - 1] != '=')
+            continue;
+        const Bytes before = line.first(quote + 1);
+        if (!name && endsWith(before, B::tvgName)) {
+            name = true;
+            found.name = valueAfter(quote);
+        } else if (!logo && endsWith(before, B::tvgLogo)) {
+            logo = true;
+            found.logo = valueAfter(quote);
+        } else if (!group && endsWith(before, B::groupTitle)) {
+            group = true;
+            found.group = valueAfter(quote);
+        }
+    }
+    return found;
+}
+
+// The entry number an id names, when it is one written as QString::number writes it.
+std::optional<int> entryNumber(const QString& id, int entries) {
+    if (id.isEmpty() || id.size() > 10 || (id.size() > 1 && id[0] == u'0'))
+        return std::nullopt;
+    qint64 n = 0;
+    for (QChar c : id) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n < entries ? std::optional<int>(int(n)) : std::nullopt;
+}
+
+// One mark list of movies or channels by entry number: their ids are entry numbers, so a lookup
+// is an index instead of hashing a string (a tenth of a parse with a few thousand marks).
+class EntrySet {
+public:
+    EntrySet(const QSet<QString>& ids, int entries) {
+        for (const QString& id : ids) {
+            if (const std::optional<int> n = entryNumber(id, entries)) {
+                if (marked_.empty())
+                    marked_.resize(size_t(entries));
+                marked_[size_t(*n)] = true;
+            }
+        }
+    }
+    bool contains(int n) const { return !marked_.empty() && marked_[size_t(n)]; }
+
+private:
+    std::vector<bool> marked_;
+};
+
+// The marks of movies and channels, read once per parse and shared by its threads.
+struct EntryMarks {
+    EntryMarks(const HistoryMarks& marks, int entries)
+        : favoriteMovies(marks.favoriteMovies, entries),
+          watchedMovies(marks.watchedMovies, entries),
+          favoriteChannels(marks.favoriteChannels, entries),
+          watchedChannels(marks.watchedChannels, entries) {
+        for (auto it = marks.movieResume.cbegin(); it != marks.movieResume.cend(); ++it) {
+            if (const std::optional<int> n = entryNumber(it.key(), entries))
+                movieResume.emplace(*n, it.value());
+        }
+    }
+    double movieResumeOf(int n) const {
+        if (movieResume.empty())
+            return 0.0;
+        const auto it = movieResume.find(n);
+        return it == movieResume.end() ? 0.0 : it->second;
+    }
+
+    EntrySet favoriteMovies;
+    EntrySet watchedMovies;
+    EntrySet favoriteChannels;
+    EntrySet watchedChannels;
+    std::unordered_map<int, double> movieResume;
+};
+
+QString titleOr(TextChunks& texts, Bytes name) {
+    return name.isEmpty() ? QStringLiteral("Unknown") : texts.fromUtf8(name);
+}
+
+// Builds the records of one range straight from the playlist bytes: each text is made once, in
+// shared blocks, and records come a block at a time.
+class RangeParser {
+public:
+    RangeParser(const HistoryMarks& marks, const EntryMarks& entryMarks, Partial& out)
+        : marks_(marks), entryMarks_(entryMarks), out_(out) {}
+
+    void entry(Bytes piece, int n) {
         try {
             read(piece, n);
         } catch (const std::exception& e) {
@@ -273,24 +503,24 @@ private:
             out_.errors.append(QStringLiteral("parsing m3u error %1, %2").arg(n).arg(reason));
     }
 
-    void read(View piece, int n) {
-        const qsizetype firstBreak = T::find(piece, '\n');
+    void read(Bytes piece, int n) {
+        const qsizetype firstBreak = B::find(piece, '\n');
         if (firstBreak < 0)
             return fail(n, QStringLiteral("no stream URL line after #EXTINF"));
         // A CRLF file's "\r" is not part of the line.
-        View line0 = piece.first(firstBreak);
+        Bytes line0 = piece.first(firstBreak);
         if (line0.endsWith('\r'))
             line0 = line0.chopped(1);
 
         // The URL is the first line that is neither blank nor a directive (#EXTVLCOPT, #EXTGRP,
         // #KODIPROP lines often sit between the EXTINF line and it).
-        View url;
+        Bytes url;
         qsizetype at = firstBreak + 1;
         while (at < piece.size()) {
-            qsizetype end = T::find(piece, '\n', at);
+            qsizetype end = B::find(piece, '\n', at);
             if (end < 0)
                 end = piece.size();
-            const View line = trimmedAscii(piece.sliced(at, end - at));
+            const Bytes line = trimmedAscii(piece.sliced(at, end - at));
             at = end + 1;
             if (line.isEmpty() || line.startsWith('#'))
                 continue;
@@ -300,106 +530,148 @@ private:
         if (url.isEmpty() || !isAllowedStreamAddress(url))
             return; // not a network stream: skipped silently
 
-        View name = quotedAttributeIn(line0, T::tvgName);
+        const m3u::Attributes found = attributesOf(line0);
+        Bytes name = found.name;
         if (name.isEmpty())
             name = displayNameIn(line0);
-        const View logo = quotedAttributeIn(line0, T::tvgLogo);
-        View group = quotedAttributeIn(line0, T::groupTitle);
+        const Bytes logo = found.logo;
+        Bytes group = found.group;
         if (group.isEmpty())
-            group = T::uncategorized;
-        const QString id = QString::number(n);
+            group = B::uncategorized;
         Catalogue& c = out_.catalogue;
 
-        if (isMovieUrlIn(url)) {
-            const QString category = pool_.intern(group);
-            out_.movieCategories.add(c.movieCategories, category);
-            json::FieldMap map;
-            map.set("id", json::Field::text(id))
-                .set("category_id", json::Field::text(category))
-                .set("title", json::Field::text(T::string(name)))
-                .set("icon", json::Field::text(T::string(logo)))
-                .set("m3u_url", json::Field::text(T::string(url)))
-                .set("liked", json::Field::boolean(marks_.favoriteMovies.contains(id)))
-                .set("watched", json::Field::boolean(marks_.watchedMovies.contains(id)))
-                .set("progress", json::Field::real(HistoryMarks::resumeOf(marks_.movieResume, id)));
-            c.movies.append(std::make_shared<ContentModel>(map));
+        const m3u::UrlKind kind = urlKindOf(url);
+        if (kind.movie) {
+            Group& category = groups_.of(group);
+            if (!std::exchange(category.inMovies, true))
+                out_.movieCategories.add(c.movieCategories, category.text);
+            const QString id = texts_.number(n);
+            ContentPtr movie = contents_.make();
+            movie->id = id;
+            movie->categoryId = category.text;
+            movie->title = titleOr(texts_, name);
+            movie->icon = texts_.fromUtf8(logo);
+            movie->rating = QStringLiteral("0.0");
+            movie->added = QStringLiteral("0");
+            movie->m3uUrl = texts_.fromUtf8(url);
+            movie->liked = entryMarks_.favoriteMovies.contains(n);
+            movie->watched = entryMarks_.watchedMovies.contains(n);
+            movie->progress = entryMarks_.movieResumeOf(n);
+            c.movies.append(std::move(movie));
             return;
         }
 
-        const qsizetype comma = T::find(group, ',');
-        const QString category = pool_.intern(comma < 0 ? group : group.first(comma));
+        const qsizetype comma = B::find(group, ',');
+        Group& category = groups_.of(comma < 0 ? group : group.first(comma));
 
-        if (!isSeriesUrlIn(url)) {
-            out_.channelCategories.add(c.channelCategories, category);
-            json::FieldMap map;
-            map.set("stream_id", json::Field::text(id))
-                .set("name", json::Field::text(T::string(name)))
-                .set("stream_icon", json::Field::text(T::string(logo)))
-                .set("category_id", json::Field::text(category))
-                .set("m3u_url", json::Field::text(T::string(url)))
-                .set("liked", json::Field::boolean(marks_.favoriteChannels.contains(id)))
-                .set("watched", json::Field::boolean(marks_.watchedChannels.contains(id)));
-            c.channels.append(std::make_shared<ChannelModel>(map));
+        if (!kind.series) {
+            if (!std::exchange(category.inChannels, true))
+                out_.channelCategories.add(c.channelCategories, category.text);
+            const QString id = texts_.number(n);
+            ChannelPtr channel = channels_.make();
+            channel->id = id;
+            channel->title = titleOr(texts_, name);
+            // A name of only "=" ends up empty: the fallback title comes first.
+            if (name.contains('='))
+                channel->title.remove(QLatin1Char('='));
+            channel->icon = texts_.fromUtf8(logo);
+            channel->extension = QStringLiteral("ts");
+            channel->categoryId = category.text;
+            channel->m3uUrl = texts_.fromUtf8(url);
+            channel->liked = entryMarks_.favoriteChannels.contains(n);
+            channel->watched = entryMarks_.watchedChannels.contains(n);
+            c.channels.append(std::move(channel));
             return;
         }
 
         const qsizetype season = seasonMarkerIn(name);
         if (season < 0) {
             return fail(n, QStringLiteral("no season (S and two digits) in the name \"%1\"")
-                               .arg(T::string(name)));
+                               .arg(textFromUtf8(name)));
         }
-        out_.seriesCategories.add(c.seriesCategories, category);
-        const QString title = T::string(name.first(season));
-        QString key = title;
-        key.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
-        const int number = (T::at(name, season + 1) - u'0') * 10 + (T::at(name, season + 2) - u'0');
+        if (!std::exchange(category.inSeries, true))
+            out_.seriesCategories.add(c.seriesCategories, category.text);
+        const Bytes showName = name.first(season);
+        if (showName != lastShowName_ || lastShowName_.isNull()) {
+            lastShowName_ = showName;
+            showTitle_ = texts_.fromUtf8(showName);
+            showKey_ = showTitle_;
+            if (showName.contains(' ') || showName.contains('-'))
+                showKey_.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+        }
+        const QString& key = showKey_;
+        const int number = (name[season + 1] - '0') * 10 + (name[season + 2] - '0');
 
         // A series is a run of consecutive entries with the same key.
         if (c.series.isEmpty() || c.series.last()->id != key) {
             finish();
             seasons_ = {};
             episods_ = {};
-            json::FieldMap map;
-            map.set("id", json::Field::text(key))
-                .set("category_id", json::Field::text(category))
-                .set("title", json::Field::text(title))
-                .set("liked", json::Field::boolean(marks_.favoriteSeries.contains(key)))
-                .set("watched", json::Field::boolean(marks_.watchedSeries.contains(key)));
-            c.series.append(std::make_shared<ContentModel>(map));
+            ContentPtr show = contents_.make();
+            show->id = key;
+            show->categoryId = category.text;
+            show->title = showTitle_.isEmpty() ? QStringLiteral("Unknown") : showTitle_;
+            show->rating = QStringLiteral("0.0");
+            show->added = QStringLiteral("0");
+            show->liked = marks_.favoriteSeries.contains(key);
+            show->watched = marks_.watchedSeries.contains(key);
+            c.series.append(std::move(show));
         }
-        const QString seasonNumber = QString::number(number);
+        const QString& seasonNumber = numberText(number);
         if (seasons_.isEmpty() || seasons_.last()->seasonNumber != seasonNumber) {
-            json::FieldMap map;
-            map.set("name", json::Field::text(QStringLiteral("Season ") + seasonNumber))
-                .set("season_number", json::Field::integer(number));
-            seasons_.append(std::make_shared<SeasonModel>(map));
+            SeasonPtr s = seasons_arena_.make();
+            s->title = QStringLiteral("Season ") + seasonNumber;
+            s->seasonNumber = seasonNumber;
+            seasons_.append(std::move(s));
         }
-        const QString episodKey = key + QLatin1Char('-') + id;
-        json::FieldMap map;
-        map.set("id", json::Field::text(id))
-            .set("series_id", json::Field::text(key))
-            .set("title", json::Field::text(T::string(name)))
-            .set("movie_image", json::Field::text(T::string(logo)))
-            .set("season", json::Field::integer(number))
-            .set("m3u_url", json::Field::text(T::string(url)))
-            .set("liked", json::Field::boolean(marks_.favoriteEpisods.contains(episodKey)))
-            .set("watched", json::Field::boolean(marks_.watchedEpisods.contains(episodKey)))
-            .set("progress", json::Field::real(HistoryMarks::resumeOf(
-                                 marks_.episodResume, key + QLatin1Char(':') + id)));
-        episods_.append(std::make_shared<EpisodModel>(map));
+        const QString id = texts_.number(n);
+        EpisodPtr episod = episods_arena_.make();
+        episod->id = id;
+        episod->seriesId = key;
+        episod->title = titleOr(texts_, name);
+        episod->icon = texts_.fromUtf8(logo);
+        episod->season = seasonNumber;
+        episod->extension = QStringLiteral("mp4");
+        episod->m3uUrl = texts_.fromUtf8(url);
+        if (!marks_.favoriteEpisods.isEmpty() || !marks_.watchedEpisods.isEmpty()) {
+            const QString episodKey = key + QLatin1Char('-') + id;
+            episod->liked = marks_.favoriteEpisods.contains(episodKey);
+            episod->watched = marks_.watchedEpisods.contains(episodKey);
+        }
+        if (!marks_.episodResume.isEmpty())
+            episod->progress =
+                HistoryMarks::resumeOf(marks_.episodResume, key + QLatin1Char(':') + id);
+        episods_.append(std::move(episod));
+    }
+
+    // "0" to "99", made once per range.
+    const QString& numberText(int number) {
+        QString& text = numbers_[size_t(number)];
+        if (text.isNull())
+            text = QString::number(number);
+        return text;
     }
 
     const HistoryMarks& marks_;
+    const EntryMarks& entryMarks_;
     Partial& out_;
-    TextPool<View> pool_;
+    TextChunks texts_;
+    Groups groups_{texts_};
+    RecordArena<ContentModel> contents_;
+    RecordArena<ChannelModel> channels_;
+    RecordArena<EpisodModel> episods_arena_;
+    RecordArena<SeasonModel> seasons_arena_;
+    std::array<QString, 100> numbers_;
+    Bytes lastShowName_;
+    QString showTitle_;
+    QString showKey_;
     SeasonList seasons_;
     EpisodList episods_;
 };
 
-template <class View>
-void parseRange(View text, const QList<m3u::Piece>& pieces, qsizetype from, qsizetype to,
-                const HistoryMarks& marks, Partial& out) {
-    RangeParser<View> parser(marks, out);
+void parseRange(Bytes text, const QList<m3u::Piece>& pieces, qsizetype from, qsizetype to,
+                const HistoryMarks& marks, const EntryMarks& entryMarks, Partial& out) {
+    RangeParser parser(marks, entryMarks, out);
     for (qsizetype i = from; i < to; ++i)
         parser.entry(text.sliced(pieces[i].begin, pieces[i].end - pieces[i].begin), int(i));
     parser.finish();
@@ -434,8 +706,9 @@ void join(Partial& into, Partial& later) {
     later = Partial{};
 }
 
-template <class View> M3uParse parse(View text, const HistoryMarks& marks, int threads) {
+M3uParse parse(Bytes text, const HistoryMarks& marks, int threads) {
     const QList<m3u::Piece> pieces = splitEntriesIn(text);
+    const EntryMarks entryMarks(marks, int(pieces.size()));
 
     // Ranges of whole entries are independent until they are joined in order.
     threads = std::max(1, std::min(threads, int(pieces.size() / 20000) + 1));
@@ -445,10 +718,10 @@ template <class View> M3uParse parse(View text, const HistoryMarks& marks, int t
     for (int t = 1; t < threads; ++t) {
         const qsizetype from = std::min(pieces.size(), t * step);
         const qsizetype to = std::min(pieces.size(), from + step);
-        helpers.emplace_back(&parseRange<View>, text, std::cref(pieces), from, to, std::cref(marks),
-                             std::ref(parts[size_t(t)]));
+        helpers.emplace_back(&parseRange, text, std::cref(pieces), from, to, std::cref(marks),
+                             std::cref(entryMarks), std::ref(parts[size_t(t)]));
     }
-    parseRange(text, pieces, 0, std::min(pieces.size(), step), marks, parts[0]);
+    parseRange(text, pieces, 0, std::min(pieces.size(), step), marks, entryMarks, parts[0]);
     for (auto& helper : helpers)
         helper.join();
     for (size_t t = 1; t < parts.size(); ++t)
@@ -463,6 +736,10 @@ template <class View> M3uParse parse(View text, const HistoryMarks& marks, int t
 }
 
 } // namespace
+
+m3u::Attributes m3u::attributes(QByteArrayView line) {
+    return attributesOf(line);
+}
 
 M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads) {
     // One reading for every caller: the text goes the way a download goes.

@@ -46,6 +46,13 @@ QList<Piece> splitEntries(QByteArrayView utf8);
 // view when the pattern does not match, an empty one for an empty value.
 QStringView quotedAttribute(QStringView line, QStringView opener);
 QByteArrayView quotedAttribute(QByteArrayView line, QByteArrayView opener);
+// quotedAttribute for tvg-name, tvg-logo and group-title at once, as the parser reads them.
+struct Attributes {
+    QByteArrayView name;
+    QByteArrayView logo;
+    QByteArrayView group;
+};
+Attributes attributes(QByteArrayView line);
 // Position of the first "S" followed by two ASCII digits, or -1.
 qsizetype seasonMarker(QStringView name);
 qsizetype seasonMarker(QByteArrayView name);
@@ -54,6 +61,12 @@ QStringView displayName(QStringView extinfLine);
 QByteArrayView displayName(QByteArrayView extinfLine);
 bool isMovieUrl(QStringView url);
 bool isSeriesUrl(QStringView url);
+// Both at once, as the parser asks them of the downloaded bytes.
+struct UrlKind {
+    bool movie = false;
+    bool series = false;
+};
+UrlKind urlKind(QByteArrayView url);
 
 } // namespace m3u
 } // namespace lumora

@@ -15,15 +15,13 @@ template <class View, class CharAt> bool allowed(View url, CharAt at) {
     if (colon <= 0 || colon + 2 >= url.size() || at(url, colon + 1) != '/' ||
         at(url, colon + 2) != '/')
         return false;
-    QString scheme;
+    // The colon is among the first 8 characters: no allocation for a check run per entry.
+    char16_t scheme[8];
     for (qsizetype i = 0; i < colon; ++i) {
         const char16_t c = at(url, i);
-        if (c >= 'A' && c <= 'Z')
-            scheme.append(QChar(c + ('a' - 'A')));
-        else
-            scheme.append(QChar(c));
+        scheme[i] = c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c;
     }
-    return allowedStreamSchemes().contains(scheme);
+    return allowedStreamSchemes().contains(QStringView(scheme, colon));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "repositories/xtream_lists.h"
 
+#include "models/record_arena.h"
+#include "models/text_chunks.h"
 #include "repositories/json_repair.h"
 
 #include <QJsonArray>
@@ -127,6 +129,8 @@ public:
     }
     // Position of the element being added, for the notes.
     void at(qsizetype position) { position_ = position; }
+    // Where the records' texts go, when the reader hands them over as UTF-8.
+    TextChunks& texts() { return texts_; }
 
 private:
     template <json::FieldSource M> void build(const M& e) {
@@ -152,7 +156,7 @@ private:
         FieldMap map;
         map.set("id", Field::text(e.get("category_id").textForm()))
             .set("title", orText(e.get("category_name"), QStringLiteral("Unknown")));
-        out_.categories.append(std::make_shared<CategoryModel>(map));
+        out_.categories.append(categories_.make(map));
     }
 
     template <json::FieldSource M> void addContent(const M& e, bool movie) {
@@ -183,18 +187,22 @@ private:
                 .set("watched", Field::boolean(marks_.watchedSeries.contains(id)))
                 .set("progress", Field::real(0.0));
         }
-        out_.contents.append(std::make_shared<ContentModel>(map));
+        out_.contents.append(contents_.make(map));
     }
 
     template <json::FieldSource M> void addChannel(const M& e) {
         const QString id = e.get("stream_id").textForm();
-        out_.channels.append(std::make_shared<ChannelModel>(ChannelElement<M>(
+        out_.channels.append(channels_.make(ChannelElement<M>(
             e, marks_.favoriteChannels.contains(id), marks_.watchedChannels.contains(id), pool_)));
     }
 
     XtreamList which_;
     const HistoryMarks& marks_;
     XtreamBuild& out_;
+    TextChunks texts_;
+    RecordArena<CategoryModel> categories_;
+    RecordArena<ContentModel> contents_;
+    RecordArena<ChannelModel> channels_;
     StringPool pool_;
     qsizetype position_ = 0;
 };
@@ -269,7 +277,8 @@ Field fieldOf(sj::element value) {
 class SlotMap {
 public:
     static constexpr size_t capacity = 12;
-    explicit SlotMap(std::span<const std::string_view> keys) : keys_(keys) {}
+    SlotMap(std::span<const std::string_view> keys, TextChunks& texts)
+        : keys_(keys), texts_(texts) {}
 
     void fill(sj::object object) {
         for (size_t i = 0; i < keys_.size(); ++i)
@@ -279,6 +288,7 @@ public:
             for (size_t i = 0; i < keys_.size(); ++i) {
                 if (keys_[i].size() == key.size() && keys_[i] == key) {
                     values_[i] = fieldOf(member.value);
+                    values_[i].keepTextsIn(&texts_);
                     break;
                 }
             }
@@ -294,6 +304,7 @@ public:
 
 private:
     std::span<const std::string_view> keys_;
+    TextChunks& texts_;
     std::array<Field, capacity> values_;
 };
 
@@ -336,7 +347,7 @@ void buildWithSimdjson(XtreamList which, QByteArray& utf8, const HistoryMarks& m
     out.elements = qsizetype(array.size());
     reserve(out, which, out.elements);
     Builder builder(which, marks, out);
-    SlotMap fields(keysOf(which));
+    SlotMap fields(keysOf(which), builder.texts());
     qsizetype position = 0;
     for (sj::element value : array) {
         builder.at(position++);

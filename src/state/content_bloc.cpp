@@ -1,5 +1,6 @@
 #include "state/content_bloc.h"
 
+#include "platform/small_object_heap.h"
 #include "repositories/content_repository.h"
 #include "repositories/history_lists.h"
 #include "repositories/player_repository.h"
@@ -32,8 +33,10 @@ struct TitleIndexes {
 // Run on the thread pool: passed as a plain function, since g++ 12 destroys lambdas and
 // temporaries kept across a coroutine's await twice.
 TitleIndexes indexTitles(ContentList movies, ContentList series, ChannelList channels) {
-    return TitleIndexes{std::make_shared<TitleIndex>(movies), std::make_shared<TitleIndex>(series),
-                        std::make_shared<TitleIndex>(channels)};
+    TitleIndexes indexes{std::make_shared<TitleIndex>(movies), std::make_shared<TitleIndex>(series),
+                         std::make_shared<TitleIndex>(channels)};
+    releaseThreadFreeMemory();
+    return indexes;
 }
 
 void clearLists(ContentState& s) {

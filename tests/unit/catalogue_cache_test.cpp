@@ -184,11 +184,26 @@ TEST_F(CacheTest, M3uCopyDecodesToTheDownloadedText) {
         {"\"\\ud83d\\ude00 \\u20AC\"", "😀 €"}, // a surrogate pair is one character
         {"\"\\ud83d x\"", "\xEF\xBF\xBD x"},   // a lone surrogate is U+FFFD
     };
-    for (const auto& c : decoded)
+    for (const auto& c : decoded) {
         EXPECT_EQ(json_text::decodeString(c.json), QByteArray(c.text)) << c.json;
+        EXPECT_EQ(json_text::decodeStringInPlace(c.json), QByteArray(c.text)) << c.json;
+    }
     for (const char* bad :
-         {"", "\"open", "\"bad\\x\"", "\"raw\ncontrol\"", "\"a\"b\"", "[\"a\"]", "\"\\u12\""})
+         {"", "\"open", "\"bad\\x\"", "\"raw\ncontrol\"", "\"a\"b\"", "[\"a\"]", "\"\\u12\""}) {
         EXPECT_FALSE(json_text::decodeString(bad).has_value()) << bad;
+        EXPECT_FALSE(json_text::decodeStringInPlace(bad).has_value()) << bad;
+    }
+    // Over its own bytes, with escapes of every length among long runs; a shared input is left as
+    // it was.
+    const QByteArray mixed =
+        QByteArray(5000, 'r') + "\\n\\u00e9\\ud83d\\ude00\\\\\\\"" + QByteArray(70, 's') + "\\/\\t";
+    const QByteArray literal = "\"" + mixed + "\"";
+    const QByteArray kept = literal;
+    EXPECT_EQ(json_text::decodeStringInPlace(literal), json_text::decodeString(literal));
+    EXPECT_EQ(json_text::decodeStringInPlace(QByteArray(literal)),
+              QByteArray(5000, 'r') + "\n\xC3\xA9\xF0\x9F\x98\x80\\\"" + QByteArray(70, 's') +
+                  "/\t");
+    EXPECT_EQ(literal, kept);
 
     storage.saveStringData(keys::savedM3uData, stored);
     setDate("2024-05-02 08");

@@ -254,6 +254,31 @@ TEST(M3uParser, AppliesFavouriteHistoryAndResumeMarks) {
     EXPECT_DOUBLE_EQ(episods[0]->progress, 0.0);
 }
 
+// Movie and channel marks name entries by number, as QString::number writes it: another spelling
+// of the same number is another id and marks nothing.
+TEST(M3uParser, MarksMatchEntryNumbersOnlyAsWritten) {
+    HistoryMarks marks;
+    marks.favoriteChannels = {"02", "+3", " 4", "5 ", "-1", "99999999999", "", "x"};
+    marks.watchedChannels = {"6", "0"};
+    marks.favoriteMovies = {"007"};
+    marks.movieResume = {{"7", 0.25}, {"07", 0.75}};
+    QString text;
+    for (int i = 0; i < 7; ++i)
+        text += line("", QStringLiteral("Channel %1").arg(i),
+                     QStringLiteral("http://x/live/%1.ts").arg(i));
+    text += line("", "Film", "http://x/movie/7.mp4");
+    const Catalogue c = parsed(text, marks, 2).catalogue;
+    ASSERT_EQ(c.channels.size(), 7);
+    for (const ChannelPtr& channel : c.channels) {
+        EXPECT_FALSE(channel->liked) << channel->id.toStdString();
+        EXPECT_EQ(channel->watched, channel->id == "0" || channel->id == "6")
+            << channel->id.toStdString();
+    }
+    ASSERT_EQ(c.movies.size(), 1);
+    EXPECT_FALSE(c.movies[0]->liked);
+    EXPECT_DOUBLE_EQ(c.movies[0]->progress, 0.25);
+}
+
 TEST(M3uParser, ParallelBuildGivesTheSameCatalogue) {
     QString text = QStringLiteral("#EXTM3U\n");
     for (int i = 0; i < 50000; ++i) {
@@ -289,12 +314,32 @@ TEST(M3uParser, ParallelBuildGivesTheSameCatalogue) {
 // The hand scanners must give exactly what the patterns give, on inputs built to hit their
 // corners (unclosed quotes, repeated openers, markers back to back).
 TEST(M3uScanners, MatchTheRegularExpressions) {
-    const QStringList tokens = {"tvg-name=\"", "tvg-logo=\"", "group-title=\"",
-                                "\"",          "S",           "S0",
-                                "S12",         "1",           "x",
-                                ",",           " ",           "#EXTINF:-",
-                                "#EXTINF:",    "#EXTINF:-1",  "#EXTINF:-12",
-                                "#",           "é",           "\n"};
+    const QStringList tokens = {"tvg-name=\"",
+                                "tvg-logo=\"",
+                                "group-title=\"",
+                                "\"",
+                                "S",
+                                "S0",
+                                "S12",
+                                "1",
+                                "x",
+                                ",",
+                                " ",
+                                "#EXTINF:-",
+                                "#EXTINF:",
+                                "#EXTINF:-1",
+                                "#EXTINF:-12",
+                                "#",
+                                "é",
+                                "\n",
+                                "/movie",
+                                "/movi",
+                                "vod",
+                                "vo",
+                                "=movie",
+                                "/series/",
+                                "/series",
+                                "/"};
     const QRegularExpression name(QStringLiteral("tvg-name=\"([^\"]*)\""));
     const QRegularExpression group(QStringLiteral("group-title=\"([^\"]*)\""));
     const QRegularExpression season(QStringLiteral("S[0-9]{2}"));
@@ -334,8 +379,16 @@ TEST(M3uScanners, MatchTheRegularExpressions) {
             if (match.hasMatch()) {
                 ASSERT_EQ(match.captured(1), QString::fromUtf8(value8)) << oneLine.toStdString();
             }
+            // The parser's one pass over the quotes finds the same.
+            const m3u::Attributes all = m3u::attributes(QByteArrayView(line8));
+            const QByteArrayView one = pattern == &name ? all.name : all.group;
+            ASSERT_EQ(one.isNull(), value8.isNull()) << oneLine.toStdString();
+            ASSERT_EQ(one, value8) << oneLine.toStdString();
         }
         ASSERT_EQ(season.match(oneLine).capturedStart(), m3u::seasonMarker(oneLine))
             << oneLine.toStdString();
+        const m3u::UrlKind kind = m3u::urlKind(QByteArrayView(oneLine.toUtf8()));
+        ASSERT_EQ(kind.movie, m3u::isMovieUrl(oneLine)) << oneLine.toStdString();
+        ASSERT_EQ(kind.series, m3u::isSeriesUrl(oneLine)) << oneLine.toStdString();
     }
 }

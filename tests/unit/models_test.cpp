@@ -2,7 +2,10 @@
 #include "models/channel_model.h"
 #include "models/content_model.h"
 #include "models/program_model.h"
+#include "models/record_arena.h"
+#include "models/text_chunks.h"
 #include "models/title_index.h"
+#include "shared/utils/utf8_text.h"
 #include "support/qstring_printer.h"
 
 #include <QJsonDocument>
@@ -217,4 +220,136 @@ TEST(Records, TitleIndexAgreesWithPlainSearch) {
                 << typed.toStdString() << " in " << titles.join('|').toStdString();
         }
     }
+}
+
+// Texts made in shared blocks read exactly as textFromUtf8 reads them, whatever came before in
+// the same block (the decoder keeps no state from one text to the next).
+TEST(RecordStorage, BlockTextsReadAsTextFromUtf8) {
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray(""),
+        "plain ASCII, long enough for the eight-byte check",
+        "caf\xC3\xA9",
+        "\xE6\x97\xA5\xE6\x9C\xAC",
+        "\xF0\x9F\x98\x80 four bytes",
+        "\xEF\xBB\xBF"
+        "kept byte-order mark",
+        "ends in a cut sequence \xE2\x82",
+        "\xE2\x82=\xAC",
+        "\xC3",
+        "\xFF\xFE stray",
+        "\xC0\xAF overlong",
+        "\xED\xA0\x80 surrogate",
+        QByteArray(1500, 'x') + "\xC3\xA9",
+    };
+    TextChunks chunks;
+    for (int round = 0; round < 2; ++round) {
+        for (const QByteArray& utf8 : cases) {
+            const QString expected = textFromUtf8(utf8);
+            const QString made = chunks.fromUtf8(utf8);
+            EXPECT_EQ(made, expected) << utf8.toHex().constData();
+            EXPECT_EQ(made.isNull(), expected.isNull()) << utf8.toHex().constData();
+            EXPECT_EQ(made.utf16()[made.size()], u'\0') << utf8.toHex().constData();
+        }
+    }
+    for (const QString& text : {QString(), QString(u""_qs), QStringLiteral("\u00e9t\u00e9")}) {
+        EXPECT_EQ(chunks.copy(text), text);
+        EXPECT_EQ(chunks.copy(text).isNull(), text.isNull());
+    }
+    for (qint64 n : {qint64(0), qint64(-7), qint64(1600000000), std::numeric_limits<qint64>::min()})
+        EXPECT_EQ(chunks.number(n), QString::number(n));
+}
+
+// Strings from one block stay valid after their builder and every neighbour are gone, and a
+// change to one of them never shows in another.
+TEST(RecordStorage, BlockTextsAreIndependentStrings) {
+    QStringList kept;
+    {
+        TextChunks chunks;
+        // Enough to fill several blocks.
+        for (int i = 0; i < 3000; ++i)
+            kept.append(chunks.fromUtf8(QByteArray("text number ") + QByteArray::number(i)));
+    }
+    for (int i = 0; i < 3000; i += 97)
+        ASSERT_EQ(kept[i], QStringLiteral("text number %1").arg(i));
+
+    kept[10].append(QStringLiteral(" and more"));
+    kept[11].replace(0, 4, QStringLiteral("TEXT"));
+    kept[12].remove(QLatin1Char('e'));
+    kept[13][0] = QLatin1Char('T');
+    EXPECT_EQ(kept[9], u"text number 9");
+    EXPECT_EQ(kept[10], u"text number 10 and more");
+    EXPECT_EQ(kept[11], u"TEXT number 11");
+    EXPECT_EQ(kept[12], u"txt numbr 12");
+    EXPECT_EQ(kept[13], u"Text number 13");
+    EXPECT_EQ(kept[14], u"text number 14");
+
+    // The last string of its block may grow in place; what it overwrites is no one's any more.
+    QString last = kept[2999];
+    kept.clear();
+    last.append(QString(40, QLatin1Char('!')));
+    EXPECT_EQ(last, QStringLiteral("text number 2999") + QString(40, QLatin1Char('!')));
+}
+
+namespace {
+
+struct Counted {
+    static inline int alive = 0;
+    static inline int made = 0;
+    explicit Counted(int v) : value(v) {
+        if (v < 0)
+            throw std::runtime_error("refused");
+        ++alive;
+        ++made;
+    }
+    ~Counted() { --alive; }
+    int value;
+    char padding[200] = {};
+};
+
+} // namespace
+
+// Each record lives as long as anything holds it; every record made is destroyed once, and a
+// constructor that throws costs no record.
+TEST(RecordStorage, ArenaRecordsLiveWhileHeld) {
+    std::vector<std::shared_ptr<Counted>> records;
+    {
+        RecordArena<Counted> arena;
+        for (int i = 0; i < 500; ++i) {
+            if (i % 100 == 50) {
+                EXPECT_THROW(arena.make(-1), std::runtime_error);
+            }
+            records.push_back(arena.make(i));
+        }
+    }
+    EXPECT_EQ(Counted::made, 500);
+    EXPECT_EQ(Counted::alive, 500);
+    for (int i = 0; i < 500; i += 37)
+        ASSERT_EQ(records[size_t(i)]->value, i);
+    const std::shared_ptr<Counted> one = records[250];
+    records.clear();
+    EXPECT_EQ(one->value, 250);
+    EXPECT_GT(Counted::alive, 0); // its block's neighbours go with it
+    EXPECT_LT(Counted::alive, 500);
+    const std::weak_ptr<Counted> watch = one;
+    const_cast<std::shared_ptr<Counted>&>(one).reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(Counted::alive, 0);
+}
+
+// A record copied by value owns its own programme list, as it did with std::optional.
+TEST(RecordStorage, OptionalListsCopyTheirValue) {
+    ChannelModel channel(obj(R"({"stream_id":1,"name":"One"})"));
+    EXPECT_FALSE(channel.programs);
+    EXPECT_TRUE(channel.programs.value_or(ProgramList{}).isEmpty());
+    channel.programs = ProgramList{nullptr};
+    ChannelModel copy = channel;
+    copy.programs->append(nullptr);
+    EXPECT_EQ(channel.programs->size(), 1);
+    EXPECT_EQ(copy.programs->size(), 2);
+    copy = channel;
+    EXPECT_TRUE(copy.programs == channel.programs);
+    copy.programs.reset();
+    EXPECT_FALSE(copy.programs);
+    EXPECT_TRUE(channel.programs);
 }
