@@ -10,8 +10,9 @@ namespace lumora {
 // What every catalogue list shares: the rows shown are positions in a record list (an index
 // vector the concrete model computes), and one update rule. When the records handed in are the
 // same objects in the same order and the rows come out the same, only the rows whose marks
-// (liked, watched, progress, counts) changed get dataChanged, with the roles of those marks; any
-// other change resets the model.
+// (liked, watched, progress, counts) changed get dataChanged, with the roles of those marks; other
+// rows over the same records replace the shown ones in place (rows removed or added at the end,
+// the rest changed); a new record list resets the model.
 class CatalogueListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -52,11 +53,12 @@ protected:
     virtual QList<int> rolesForMarks(quint64) const { return {}; }
 
 private:
+    void replaceRows(std::vector<int> rows);
     void reportChangedMarks();
     void snapshotMarks();
 
     std::vector<int> shown_;
-    std::vector<quint64> marks_; // by record position
+    std::vector<quint64> marks_; // by shown row
     bool loading_ = false;
 };
 

@@ -261,8 +261,16 @@ FocusScope {
         }
     }
 
+    // The lists are built a turn after the screen is made: the browser sets the section and the
+    // layout first (so the catalogue is listed once), and making the screen and listing 100k
+    // items do not hold one frame between them.
+    Timer {
+        id: firstBuild
+        interval: 0
+        onTriggered: grid.start()
+    }
     Component.onCompleted: {
-        grid.start()
+        firstBuild.start()
         root.forceActiveFocus()
     }
 }

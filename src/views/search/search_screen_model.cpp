@@ -53,16 +53,20 @@ void SearchScreenModel::rebuild(const ContentState& state) {
         return;
     loading_ = loading;
     searchText_ = state.secondSearchTitle;
-    shownChannels_ = channels;
-    shownMovies_ = movies;
-    shownSeries_ = series;
-    // The text first, so the records are filtered once, through the title index.
+    // The text first, so the records are filtered once, through the title index; lists that
+    // did not change are not handed in again (that would filter them a second time).
     channels_.setSearchText(searchText_);
     movies_.setSearchText(searchText_);
     series_.setSearchText(searchText_);
-    channels_.setRecords(channels, state.channelTitles);
-    movies_.setRecords(movies, state.movieTitles);
-    series_.setRecords(series, state.seriesTitles);
+    if (channels != shownChannels_)
+        channels_.setRecords(channels, state.channelTitles);
+    if (movies != shownMovies_)
+        movies_.setRecords(movies, state.movieTitles);
+    if (series != shownSeries_)
+        series_.setRecords(series, state.seriesTitles);
+    shownChannels_ = channels;
+    shownMovies_ = movies;
+    shownSeries_ = series;
     // The highlight stays on its position while that still exists.
     if (section_ != NoSection && index_ >= countOf(section_)) {
         const int n = countOf(section_);
