@@ -27,7 +27,7 @@ void CatalogueListModel::applyRows(bool sameRecords, std::vector<int> rows,
         beginResetModel();
         adopt();
         shown_ = std::move(rows);
-        snapshotMarks();
+        forgetMarks();
         endResetModel();
     } else {
         replaceRows(std::move(rows));
@@ -50,22 +50,23 @@ void CatalogueListModel::replaceRows(std::vector<int> rows) {
     if (after > before) {
         beginInsertRows({}, before, after - 1);
         shown_ = std::move(rows);
-        snapshotMarks();
+        forgetMarks();
         endInsertRows();
     } else {
         shown_ = std::move(rows);
-        snapshotMarks();
+        forgetMarks();
     }
     if (kept > 0)
         emit dataChanged(index(0), index(kept - 1));
 }
 
 void CatalogueListModel::reportChangedMarks() {
-    // Only shown rows are compared: a search or a category shows a few of 100k records, and a
-    // record that is not shown has no row to report.
+    // Only rows a reader has seen can show an old mark.
     for (size_t row = 0; row < shown_.size(); ++row) {
-        const quint64 now = marksOf(shown_[row]);
         quint64& was = marks_[row];
+        if (was == unreadMarks)
+            continue;
+        const quint64 now = marksOf(shown_[row]);
         if (now == was)
             continue;
         const quint64 bits = now ^ was;
@@ -75,10 +76,8 @@ void CatalogueListModel::reportChangedMarks() {
     }
 }
 
-void CatalogueListModel::snapshotMarks() {
-    marks_.resize(shown_.size());
-    for (size_t row = 0; row < shown_.size(); ++row)
-        marks_[row] = marksOf(shown_[row]);
+void CatalogueListModel::forgetMarks() {
+    marks_.assign(shown_.size(), unreadMarks);
 }
 
 } // namespace lumora

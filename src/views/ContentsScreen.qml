@@ -140,6 +140,8 @@ FocusScope {
         Loader {
             id: contents
             anchors.fill: parent
+            // Made over several frames rather than in the one of the key press.
+            asynchronous: true
             active: browser.contentType !== ContentsType.Channel
             focus: active
             source: Qt.resolvedUrl("contents/ContentScreen.qml")
@@ -163,6 +165,7 @@ FocusScope {
         Loader {
             id: live
             anchors.fill: parent
+            asynchronous: true
             active: browser.contentType === ContentsType.Channel && root.liveAvailable
             focus: active
             source: root.liveAvailable ? Qt.resolvedUrl("channels/ChannelsScreen.qml") : ""

@@ -262,6 +262,22 @@ TEST_F(ListModelsTest, MarkChangedInPlaceUpdatesThatRowOnly) {
     }
     EXPECT_EQ(model.data(model.index(row), ContentListModel::ProgressTenthsRole).toInt(), 5);
 
+    // A row no reader has seen since the rows changed has no old mark to report.
+    model.setSortOrder(ContentListModel::ByNumber);
+    changed.clear();
+    catalogue.liked(ContentsType::movie, "2005", false);
+    waitFor(ContentProcessStatus::LIKED);
+    model.setRecords(state().movies, state().movieTitles);
+    EXPECT_EQ(changed.size(), 0);
+    EXPECT_FALSE(
+        model.data(model.index(model.rowOf("2005")), ContentListModel::LikedRole).toBool());
+    catalogue.liked(ContentsType::movie, "2005", true);
+    waitFor(ContentProcessStatus::LIKED);
+    model.setRecords(state().movies, state().movieTitles);
+    ASSERT_EQ(changes(changed).size(), 1);
+    EXPECT_EQ(changes(changed)[0].roles, QList<int>{ContentListModel::LikedRole});
+    model.setSortOrder(ContentListModel::AToZ);
+
     // The same list handed in again changes nothing.
     changed.clear();
     model.setRecords(state().movies, state().movieTitles);
@@ -338,7 +354,8 @@ TEST_F(ListModelsTest, CategoriesLabelledCountedHiddenAndFiltered) {
     model.setFilterText({});
 
     // A like changes the favourites count: that row's count only. The hidden category's items
-    // still count under the virtual ones.
+    // still count under the virtual ones. Rows are reported once read, as a view reads them.
+    shownIds(model, CategoryListModel::ItemCountRole);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     catalogue.liked(ContentsType::movie, "2004", true);
@@ -400,6 +417,7 @@ TEST_F(ListModelsTest, ChannelsFilteredSortedAndNumbered) {
     model.setCategoryId("2");
     model.setSearchText({});
     model.setSortType("default");
+    shownIds(model, ChannelListModel::WatchedRole);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     catalogue.watched(ContentsType::channel, "106");
@@ -444,6 +462,7 @@ TEST_F(ListModelsTest, SeasonsEpisodesAndGuide) {
     model.setSearchText({});
 
     // A resume position saved in place: that row's progress roles only.
+    shownIds(model, EpisodListModel::TitleRole);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     episods.addToContinueEpisods("301:301202", 0.72);
