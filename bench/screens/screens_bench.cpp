@@ -45,7 +45,6 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <malloc.h>
 #include <map>
 #include <vector>
 
@@ -330,19 +329,14 @@ public:
             std::printf("scroll_memory_after_rest_%ds: rss %.0f MB, peak %.0f MB\n", rest,
                         memoryKb("VmRSS:") / 1024.0, memoryKb("VmHWM:") / 1024.0);
         }
-        int delegates = 0;
-        for (QQuickItem* child :
-             cardGrid->property("contentItem").value<QQuickItem*>()->childItems())
-            delegates += child->isVisible() ? 1 : 0;
-        std::printf(
-            "scroll_card_items_at_rest: %d (%d visible)\n",
-            int(cardGrid->property("contentItem").value<QQuickItem*>()->childItems().size()),
-            delegates);
+        // Delegates made for the grid (recycled ones included), and the memory once the JS
+        // heap was collected: what stays is held, not garbage.
+        QQuickItem* content = cardGrid->property("contentItem").value<QQuickItem*>();
+        std::printf("scroll_card_items_at_rest: %d\n",
+                    content ? int(content->childItems().size()) : -1);
         qmlEngine(cardGrid)->collectGarbage();
         waitUntil([] { return false; }, 500);
-        std::printf("scroll_memory_after_gc: rss %.0f MB\n", memoryKb("VmRSS:") / 1024.0);
-        malloc_trim(0);
-        std::printf("scroll_memory_after_trim: rss %.0f MB\n", memoryKb("VmRSS:") / 1024.0);
+        std::printf("scroll_memory_after_js_gc: rss %.0f MB\n", memoryKb("VmRSS:") / 1024.0);
         app_.navigator()->back();
         return waitUntil([&] { return showing("homeScreen"); }, 10000);
     }

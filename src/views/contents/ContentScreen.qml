@@ -261,13 +261,22 @@ FocusScope {
         }
     }
 
-    // The lists are built a turn after the screen is made: the browser sets the section and the
-    // layout first (so the catalogue is listed once), and making the screen and listing 100k
-    // items do not hold one frame between them.
+    // The lists are built after the screen is made, the categories a turn before the cards:
+    // the browser sets the section and the layout first (so the catalogue is listed once), and
+    // making the screen, counting 100k items and making the first cards each get a frame.
     Timer {
         id: firstBuild
+        property bool categoriesListed: false
         interval: 0
-        onTriggered: grid.start()
+        onTriggered: {
+            if (categoriesListed) {
+                grid.start()
+                return
+            }
+            grid.listCategories()
+            categoriesListed = true
+            restart()
+        }
     }
     Component.onCompleted: {
         firstBuild.start()
