@@ -108,6 +108,9 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
         if (t.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The app's event loop deletes what was let go with deleteLater (closed screens, cards
+        // the grid dropped); a loop turned by hand does not, so it is done here, as often.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }

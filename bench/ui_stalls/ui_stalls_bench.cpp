@@ -103,8 +103,12 @@ private:
 void waitUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < timeoutMs)
+    while (!done() && t.elapsed() < timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The app's event loop deletes what was let go with deleteLater (closed screens and
+        // their players, dropped rows); a loop turned by hand does not, so it is done here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 void settle(int ms) {
     waitUntil([] { return false; }, ms);
