@@ -258,6 +258,10 @@ int main(int argc, char** argv) {
     int changedRows = 0;
     QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changedRows; });
     const ContentPtr marked = state.movies[state.movies.size() / 2];
+    // Rows are reported once a view has read them: a screenful and the marked card's row.
+    for (int row = 0; row < 40; ++row)
+        model.data(model.index(row), ContentListModel::LikedRole);
+    model.data(model.index(model.rowOf(marked->id)), ContentListModel::LikedRole);
     timed(
         QStringLiteral("mark_change_movie_list"),
         [&] { model.setRecords(ContentList(state.movies), state.movieTitles); },

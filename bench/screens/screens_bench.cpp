@@ -1,4 +1,4 @@
-// screens-bench [--runs N] [--scale N]
+// screens-bench [--runs N] [--scale N] [--scroll-cards N]
 //
 // The movie section of the contents browser on a large catalogue, timed as the user sees it:
 // lumora-devserver serves --scale N (N movies, N/5 series), the app's own Main.qml runs offscreen
@@ -6,7 +6,9 @@
 // the card list took the change. Steps: opening the Movies section until the first cards are laid
 // out, switching category, each of the five orders, each keystroke of a search typed into the
 // browser's box. Beside each, the longest time the UI event loop went without serving a 1 ms
-// timer during the step (the longest stall). Figures only, printed "name: value unit".
+// timer during the step (the longest stall). Then the grid is scrolled through --scroll-cards
+// cards (default 20000; 0 skips it) with the process's memory printed on the way. Figures only,
+// printed "name: value unit".
 
 #include "../common/bench_devserver.h"
 #include "../common/bench_main_window.h"
@@ -28,6 +30,7 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -105,6 +108,9 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
         if (t.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The app's event loop deletes what was let go with deleteLater (closed screens, cards
+        // the grid dropped); a loop turned by hand does not, so it is done here, as often.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }
@@ -265,7 +271,90 @@ public:
         return waitUntil([&] { return showing("homeScreen"); }, 10000);
     }
 
+    // Opens the Movies section and scrolls its grid down through `cards` cards, a page per
+    // frame, printing the process's memory every `every` cards: delegates are recycled and
+    // pictures dropped, so it should stay flat.
+    bool scrollMemory(int cards, int every) {
+        waitUntil([] { return false; }, 500); // the way back home ends its transition
+        // The whole catalogue, not the last search's results.
+        app_.contentBloc()->clearSearch(true);
+        waitUntil([&] { return app_.contentBloc()->state().searchTitle.isEmpty(); }, 5000);
+        app_.navigator()->open(Navigator::Contents,
+                               {{QStringLiteral("contentsType"), int(ContentsType::movie)}});
+        QQuickItem* cardGrid = nullptr;
+        ContentScreenModel* grid = nullptr;
+        if (!waitUntil(
+                [&] {
+                    QQuickItem* browser = current();
+                    auto* body =
+                        browser ? browser->findChild<QQuickItem*>(QStringLiteral("contentScreen"))
+                                : nullptr;
+                    cardGrid = browser ? browser->findChild<QQuickItem*>(QStringLiteral("cardGrid"))
+                                       : nullptr;
+                    grid =
+                        body ? body->property("screenModel").value<ContentScreenModel*>() : nullptr;
+                    return cardGrid && grid && grid->cards()->count() >= cards &&
+                           showing("contentsScreen");
+                },
+                20000)) {
+            std::fprintf(stderr, "screens-bench: no grid to scroll (screen %s, %d cards)\n",
+                         current() ? qPrintable(current()->objectName()) : "none",
+                         grid ? grid->cards()->count() : -1);
+            return false;
+        }
+        const int columns = std::max(1, grid->columns());
+        const double rowHeight = cardGrid->property("cellHeight").toDouble();
+        const double page = cardGrid->height();
+        const double origin = cardGrid->property("originY").toDouble();
+        auto printMemory = [](int at) {
+            std::printf("scroll_memory_at_%d_cards: rss %.0f MB, peak %.0f MB\n", at,
+                        memoryKb("VmRSS:") / 1024.0, memoryKb("VmHWM:") / 1024.0);
+        };
+        printMemory(0);
+        const double end = origin + double(cards / columns) * rowHeight;
+        int nextPrint = every;
+        QElapsedTimer took;
+        took.start();
+        for (double y = origin; y < end; y += page) {
+            cardGrid->setProperty("contentY", y);
+            const double asked = now();
+            waitUntil([&] { return marks_.lastFrame > asked; }, 2000);
+            const int passed = int((y - origin) / rowHeight) * columns;
+            if (passed >= nextPrint) {
+                printMemory(nextPrint);
+                nextPrint += every;
+            }
+        }
+        std::printf("scroll_time: %.1f s for %d cards\n", took.elapsed() / 1000.0, cards);
+        // Pictures still arriving for the last pages, then the memory once the grid rests.
+        for (int rest : {2, 10}) {
+            waitUntil([] { return false; }, 1000 * rest);
+            std::printf("scroll_memory_after_rest_%ds: rss %.0f MB, peak %.0f MB\n", rest,
+                        memoryKb("VmRSS:") / 1024.0, memoryKb("VmHWM:") / 1024.0);
+        }
+        // Delegates made for the grid (recycled ones included), and the memory once the JS
+        // heap was collected: what stays is held, not garbage.
+        QQuickItem* content = cardGrid->property("contentItem").value<QQuickItem*>();
+        std::printf("scroll_card_items_at_rest: %d\n",
+                    content ? int(content->childItems().size()) : -1);
+        qmlEngine(cardGrid)->collectGarbage();
+        waitUntil([] { return false; }, 500);
+        std::printf("scroll_memory_after_js_gc: rss %.0f MB\n", memoryKb("VmRSS:") / 1024.0);
+        app_.navigator()->back();
+        return waitUntil([&] { return showing("homeScreen"); }, 10000);
+    }
+
 private:
+    static double memoryKb(const char* field) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(field))
+                return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble();
+        }
+        return 0;
+    }
     void recordStalls(const QString& name) {
         record(name + QStringLiteral("_longest_stall"), watch_.longest());
         record(name + QStringLiteral("_longest_stall_cpu"), watch_.longestCpu());
@@ -303,12 +392,15 @@ int main(int argc, char** argv) {
     clock_.start();
     int runs = 3;
     int scale = 100000;
+    int scrollCards = 20000;
     const QStringList args = qtApp.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--runs")
             runs = std::max(1, args[i + 1].toInt());
         else if (args[i] == "--scale")
             scale = std::max(10, args[i + 1].toInt());
+        else if (args[i] == "--scroll-cards")
+            scrollCards = std::max(0, args[i + 1].toInt());
     }
     const QString media = QStringLiteral(BENCH_MEDIA_DIR);
     if (!QFile::exists(QDir(media).filePath(".stamp"))) {
@@ -355,5 +447,9 @@ int main(int argc, char** argv) {
     std::printf("frames drawn on the %s\n",
                 bench.drawsOnUiThread() ? "UI thread" : "render thread");
     print();
+    std::fflush(stdout);
+    const int cards = std::min<int>(scrollCards, int(state.movies.size()));
+    if (cards > 0 && !bench.scrollMemory(cards, std::max(1000, cards / 10)))
+        return 1;
     return 0;
 }

@@ -9,7 +9,8 @@
 //   search_keystroke_N   - the N-th letter typed into the search screen's box, until the three
 //                          result rows are laid out
 // A stall is the longest gap between the ticks of a 1 ms timer on the UI thread over the
-// action and the second after it (a frame is 16 ms). Printed per run, then the worst run.
+// action and the second after it (a frame is 16 ms), in wall time and in the UI thread's CPU
+// time. Printed per run, then the median and the worst run.
 
 #include "../common/bench_devserver.h"
 #include "../common/bench_main_window.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <vector>
@@ -47,8 +49,21 @@ using namespace lumora;
 
 namespace {
 
+// CPU time of the calling (UI) thread: the work itself, whatever else the machine runs.
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+struct Stall {
+    double wallMs = 0;
+    double cpuMs = 0; // the UI thread's CPU time over the same gap
+};
+
 // The longest gap between the ticks of a 1 ms timer on the UI thread: how long the thread was
-// busy with something else at a stretch.
+// busy with something else at a stretch. On a shared machine the wall time also holds waits for
+// a free core; the CPU time of the longest gaps is the thread's own work.
 class StallMeter {
 public:
     StallMeter() {
@@ -56,47 +71,58 @@ public:
         timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             const qint64 now = clock_.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
             longest_ = std::max(longest_, now - last_);
+            longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
             last_ = now;
+            lastCpu_ = cpu;
         });
     }
     void start() {
         clock_.start();
         last_ = 0;
+        lastCpu_ = threadCpuNs();
         longest_ = 0;
+        longestCpu_ = 0;
         timer_.start();
     }
-    double stopMs() {
+    Stall stop() {
         timer_.stop();
-        return longest_ / 1e6;
+        return {longest_ / 1e6, longestCpu_ / 1e6};
     }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
+    qint64 lastCpu_ = 0;
     qint64 longest_ = 0;
+    qint64 longestCpu_ = 0;
 };
 
 void waitUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < timeoutMs)
+    while (!done() && t.elapsed() < timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The app's event loop deletes what was let go with deleteLater (closed screens and
+        // their players, dropped rows); a loop turned by hand does not, so it is done here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 void settle(int ms) {
     waitUntil([] { return false; }, ms);
 }
 
 // Runs `action`, then lets the event loop run until `done` and one more second; the stall.
-double measure(const std::function<void()>& action, const std::function<bool()>& done) {
+Stall measure(const std::function<void()>& action, const std::function<bool()>& done) {
     StallMeter meter;
     meter.start();
     QTimer::singleShot(0, action);
     settle(5);
     waitUntil(done, 30000);
     settle(1000);
-    return meter.stopMs();
+    return meter.stop();
 }
 
 QObject* child(QObject* root, const char* name) {
@@ -170,12 +196,12 @@ int main(int argc, char** argv) {
                 qlonglong(state.series.size()), loadClock.elapsed() / 1000.0);
     settle(2000);
 
-    std::map<std::string, std::vector<double>> stalls;
+    std::map<std::string, std::vector<Stall>> stalls;
     std::vector<std::string> order;
-    auto record = [&](const std::string& name, double ms) {
+    auto record = [&](const std::string& name, Stall stall) {
         if (!stalls.count(name))
             order.push_back(name);
-        stalls[name].push_back(ms);
+        stalls[name].push_back(stall);
     };
     const QString word = QStringLiteral("news");
     for (int run = 0; run < runs; ++run) {
@@ -242,16 +268,22 @@ int main(int argc, char** argv) {
         waitUntil([&] { return showing("homeScreen"); }, 10000);
         settle(1000);
     }
-    std::printf("%-26s", "action");
-    for (int run = 0; run < runs; ++run)
-        std::printf(" %7s%d", "run", run + 1);
-    std::printf(" %8s\n", "worst");
-    for (const std::string& name : order) {
-        const std::vector<double>& v = stalls[name];
-        std::printf("%-26s", name.c_str());
-        for (double ms : v)
-            std::printf(" %8.1f", ms);
-        std::printf(" %8.1f\n", *std::max_element(v.begin(), v.end()));
+    for (const bool cpu : {false, true}) {
+        std::printf("\n%-26s", cpu ? "UI-thread CPU, ms" : "wall, ms");
+        for (int run = 0; run < runs; ++run)
+            std::printf(" %7s%d", "run", run + 1);
+        std::printf(" %8s %8s\n", "median", "worst");
+        for (const std::string& name : order) {
+            std::vector<double> v;
+            for (const Stall& stall : stalls[name])
+                v.push_back(cpu ? stall.cpuMs : stall.wallMs);
+            std::printf("%-26s", name.c_str());
+            for (double ms : v)
+                std::printf(" %8.1f", ms);
+            std::vector<double> sorted = v;
+            std::sort(sorted.begin(), sorted.end());
+            std::printf(" %8.1f %8.1f\n", sorted[sorted.size() / 2], sorted.back());
+        }
     }
     ServiceRegistry::instance().get<StorageRepository>().flush();
     return 0;

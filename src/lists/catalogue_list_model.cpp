@@ -17,58 +17,67 @@ void CatalogueListModel::setLoading(bool loading) {
 
 void CatalogueListModel::applyRows(bool sameRecords, std::vector<int> rows,
                                    const std::function<void()>& adopt) {
-    if (sameRecords && rows == shown_ && marks_.size() == size_t(recordCount())) {
+    if (sameRecords && rows == shown_ && marks_.size() == shown_.size()) {
         adopt();
         reportChangedMarks();
         return;
     }
     const int before = count();
-    beginResetModel();
-    adopt();
-    shown_ = std::move(rows);
-    snapshotMarks();
-    endResetModel();
+    if (!sameRecords) {
+        beginResetModel();
+        adopt();
+        shown_ = std::move(rows);
+        forgetMarks();
+        endResetModel();
+    } else {
+        replaceRows(std::move(rows));
+    }
     if (count() != before)
         emit countChanged();
 }
 
-void CatalogueListModel::reportChangedMarks() {
-    // One pass over the records finds the changed ones (usually one); their rows are then found
-    // among the shown positions without reading a record again.
-    struct Changed {
-        int at;
-        quint64 bits;
-    };
-    std::vector<Changed> changed;
-    const qsizetype n = recordCount();
-    for (qsizetype i = 0; i < n; ++i) {
-        const quint64 now = marksOf(i);
-        quint64& was = marks_[size_t(i)];
-        if (now != was) {
-            changed.push_back({int(i), now ^ was});
-            was = now;
-        }
+void CatalogueListModel::replaceRows(std::vector<int> rows) {
+    // A filter or an order over the same records: the views keep their delegates and rebind
+    // them (a reset would destroy and create every visible one, most of such a step's time).
+    const int before = count();
+    const int after = int(rows.size());
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        shown_.resize(size_t(after));
+        endRemoveRows();
     }
-    if (changed.empty())
-        return;
-    std::sort(changed.begin(), changed.end(),
-              [](const Changed& a, const Changed& b) { return a.at < b.at; });
+    const int kept = std::min(before, after);
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        shown_ = std::move(rows);
+        forgetMarks();
+        endInsertRows();
+    } else {
+        shown_ = std::move(rows);
+        forgetMarks();
+    }
+    if (kept > 0)
+        emit dataChanged(index(0), index(kept - 1));
+}
+
+void CatalogueListModel::reportChangedMarks() {
+    // Only rows a reader has seen can show an old mark.
     for (size_t row = 0; row < shown_.size(); ++row) {
-        const int at = shown_[row];
-        const auto found = std::lower_bound(changed.begin(), changed.end(), at,
-                                            [](const Changed& c, int v) { return c.at < v; });
-        if (found == changed.end() || found->at != at)
+        quint64& was = marks_[row];
+        if (was == unreadMarks)
             continue;
+        const quint64 now = marksOf(shown_[row]);
+        if (now == was)
+            continue;
+        const quint64 bits = now ^ was;
+        was = now;
         const QModelIndex index = this->index(int(row));
-        emit dataChanged(index, index, rolesForMarks(found->bits));
+        emit dataChanged(index, index, rolesForMarks(bits));
     }
 }
 
-void CatalogueListModel::snapshotMarks() {
-    const qsizetype n = recordCount();
-    marks_.resize(size_t(n));
-    for (qsizetype i = 0; i < n; ++i)
-        marks_[size_t(i)] = marksOf(i);
+void CatalogueListModel::forgetMarks() {
+    marks_.assign(shown_.size(), unreadMarks);
 }
 
 } // namespace lumora

@@ -10,8 +10,9 @@ namespace lumora {
 // What every catalogue list shares: the rows shown are positions in a record list (an index
 // vector the concrete model computes), and one update rule. When the records handed in are the
 // same objects in the same order and the rows come out the same, only the rows whose marks
-// (liked, watched, progress, counts) changed get dataChanged, with the roles of those marks; any
-// other change resets the model.
+// (liked, watched, progress, counts) changed get dataChanged, with the roles of those marks; other
+// rows over the same records replace the shown ones in place (rows removed or added at the end,
+// the rest changed); a new record list resets the model.
 class CatalogueListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -25,9 +26,15 @@ public:
     bool loading() const { return loading_; }
     void setLoading(bool loading);
 
-    // Position in the record list of a shown row; -1 outside.
+    // Position in the record list of a shown row; -1 outside. Every read of a row goes through
+    // here, so the row's marks are noted as they were when it was first read.
     int recordIndexOf(int row) const {
-        return row >= 0 && size_t(row) < shown_.size() ? shown_[size_t(row)] : -1;
+        if (row < 0 || size_t(row) >= shown_.size())
+            return -1;
+        const int at = shown_[size_t(row)];
+        if (marks_[size_t(row)] == unreadMarks)
+            marks_[size_t(row)] = marksOf(at);
+        return at;
     }
     const std::vector<int>& shownRecords() const { return shown_; }
     // Row of the record with this id among the shown ones; -1 when it is not shown.
@@ -52,11 +59,15 @@ protected:
     virtual QList<int> rolesForMarks(quint64) const { return {}; }
 
 private:
+    void replaceRows(std::vector<int> rows);
     void reportChangedMarks();
-    void snapshotMarks();
+    void forgetMarks();
 
     std::vector<int> shown_;
-    std::vector<quint64> marks_; // by record position
+    // By shown row: the marks a reader saw. A row nobody has read (most of a 100k list) holds
+    // nothing to report, so its record is not read when the rows change.
+    static constexpr quint64 unreadMarks = ~quint64(0);
+    mutable std::vector<quint64> marks_;
     bool loading_ = false;
 };
 

@@ -12,12 +12,44 @@ namespace lumora {
 ChannelListModel::ChannelListModel(QObject* parent)
     : RecordListModel(parent), titles_(std::make_shared<TitleIndex>()) {}
 
+ChannelListModel::~ChannelListModel() {
+    numbering_.cancel();
+}
+
 void ChannelListModel::setRecords(const ChannelList& channels,
                                   std::shared_ptr<const TitleIndex> titles) {
     if (!titles || titles->size() != channels.size())
         titles = std::make_shared<TitleIndex>(channels);
     titles_ = std::move(titles);
+    if (channels != numberedFor_) {
+        // Comparing 50k category ids on the UI thread costs a frame at each category switch;
+        // a record's category never changes, so it is numbered once per list, on a worker.
+        numberedFor_ = channels;
+        numbers_.reset();
+        numbering_.cancel();
+        numbering_ = runOnPool([channels] {
+            auto numbers = std::make_shared<CategoryNumbers>();
+            numbers->categoryOf.resize(size_t(channels.size()));
+            for (qsizetype i = 0; i < channels.size(); ++i) {
+                auto it = numbers->numberOf.find(channels[i]->categoryId);
+                if (it == numbers->numberOf.end())
+                    it = numbers->numberOf.insert(channels[i]->categoryId,
+                                                  int(numbers->numberOf.size()));
+                numbers->categoryOf[size_t(i)] = it.value();
+            }
+            return std::shared_ptr<const CategoryNumbers>(std::move(numbers));
+        });
+    }
     replaceRecords(channels);
+}
+
+const ChannelListModel::CategoryNumbers*
+ChannelListModel::finishedNumbers(const List& records) const {
+    if (records != numberedFor_)
+        return nullptr;
+    if (!numbers_ && numbering_.isValid() && numbering_.isFinished())
+        numbers_ = numbering_.result();
+    return numbers_.get();
 }
 
 void ChannelListModel::setWatchedIds(const QStringList& ids) {
@@ -55,6 +87,10 @@ void ChannelListModel::setSortType(const QString& type) {
 std::vector<int> ChannelListModel::selectRows(const List& records) const {
     std::vector<int> kept;
     const CategorySelector selector = categorySelector(categoryId_);
+    // Until the worker has numbered the categories, each record is read.
+    const CategoryNumbers* known =
+        selector == CategorySelector::byId ? finishedNumbers(records) : nullptr;
+    const int wanted = known ? known->numberOf.value(categoryId_, -1) : -1;
     auto consider = [&](qsizetype at) {
         const ChannelModel& channel = *records[at];
         bool keep = false;
@@ -72,7 +108,8 @@ std::vector<int> ChannelListModel::selectRows(const List& records) const {
             keep = false;
             break;
         case CategorySelector::byId:
-            keep = channel.categoryId == categoryId_;
+            keep =
+                known ? known->categoryOf[size_t(at)] == wanted : channel.categoryId == categoryId_;
             break;
         }
         if (keep)

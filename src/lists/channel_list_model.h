@@ -3,6 +3,7 @@
 #include "models/title_index.h"
 #include "record_list_model.h"
 #include "record_refs.h"
+#include "shared/utils/thread_hand_off.h"
 
 #include <QSet>
 #include <QStringList>
@@ -35,6 +36,7 @@ public:
     Q_ENUM(Role)
 
     explicit ChannelListModel(QObject* parent = nullptr);
+    ~ChannelListModel() override;
 
     void setRecords(const ChannelList& channels,
                     std::shared_ptr<const TitleIndex> titles = nullptr);
@@ -61,7 +63,14 @@ protected:
     QList<int> rolesForMarks(quint64 changed) const override;
 
 private:
+    // Each record's category as a small number, so a category filter reads no record.
+    struct CategoryNumbers {
+        QHash<QString, int> numberOf;
+        std::vector<int> categoryOf;
+    };
     const std::vector<int>& titleOrder(const List& records) const;
+    // The worker's numbering of these records if it has finished; null otherwise.
+    const CategoryNumbers* finishedNumbers(const List& records) const;
 
     std::shared_ptr<const TitleIndex> titles_;
     QSet<QString> watchedIds_;
@@ -70,6 +79,9 @@ private:
     QString sortType_ = QStringLiteral("default");
     mutable List sortedFor_;
     mutable std::vector<int> byTitle_;
+    List numberedFor_;
+    PoolWork<std::shared_ptr<const CategoryNumbers>> numbering_;
+    mutable std::shared_ptr<const CategoryNumbers> numbers_;
 };
 
 } // namespace lumora

@@ -32,6 +32,17 @@ public:
         return -1;
     }
 
+    // Row of this very record, found by address (no record is read); by its id when the list
+    // holds another copy of it. -1 when it is not shown.
+    int rowOfRecord(const Ptr& wanted) const {
+        const std::vector<int>& rows = shownRecords();
+        for (size_t row = 0; row < rows.size(); ++row) {
+            if (records_[rows[row]] == wanted)
+                return int(row);
+        }
+        return wanted && !records_.contains(wanted) ? rowOf(recordKey(*wanted)) : -1;
+    }
+
 protected:
     // Takes a new record list; the same records in the same order keep the rows if the filters
     // select the same ones.

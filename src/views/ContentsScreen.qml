@@ -135,23 +135,37 @@ FocusScope {
         anchors.bottom: parent.bottom
         focus: true
 
-        ContentScreen {
+        // Only made for movies and series: hidden behind the live section it would still list
+        // and count the whole movie catalogue at every state the catalogue publishes.
+        Loader {
             id: contents
             anchors.fill: parent
-            visible: browser.contentType !== ContentsType.Channel
-            focus: visible
-            contentType: browser.contentType === ContentsType.Series ? ContentsType.Series
-                                                                      : ContentsType.Movie
-            gridLayout: browser.gridLayout
-            categoryChosen: browser.categoryChosen
-            onCategoryChosenRequested: browser.chooseCategory()
-            onLeaveRequested: browser.back()
-            onUpRequested: topBar.enter()
+            // Made over several frames rather than in the one of the key press.
+            asynchronous: true
+            active: browser.contentType !== ContentsType.Channel
+            focus: active
+            source: Qt.resolvedUrl("contents/ContentScreen.qml")
+            onLoaded: {
+                contents.item.contentType = Qt.binding(function() {
+                    return browser.contentType === ContentsType.Series ? ContentsType.Series
+                                                                       : ContentsType.Movie
+                })
+                contents.item.gridLayout = Qt.binding(function() { return browser.gridLayout })
+                contents.item.categoryChosen = Qt.binding(function() { return browser.categoryChosen })
+            }
+        }
+        Connections {
+            target: contents.item
+            ignoreUnknownSignals: true
+            function onCategoryChosenRequested() { browser.chooseCategory() }
+            function onLeaveRequested() { browser.back() }
+            function onUpRequested() { topBar.enter() }
         }
         // The live section, once the live channels screen is part of the build.
         Loader {
             id: live
             anchors.fill: parent
+            asynchronous: true
             active: browser.contentType === ContentsType.Channel && root.liveAvailable
             focus: active
             source: root.liveAvailable ? Qt.resolvedUrl("channels/ChannelsScreen.qml") : ""

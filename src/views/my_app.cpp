@@ -1,5 +1,6 @@
 #include "views/my_app.h"
 
+#include "player/mpv_library.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QQmlEngine>
+#include <QThreadPool>
 
 namespace lumora {
 namespace {
@@ -39,8 +41,11 @@ MyApp*& firstApp() {
 } // namespace
 
 MyApp::MyApp(QObject* parent) : QObject(parent) {
-    if (!firstApp())
+    if (!firstApp()) {
         firstApp() = this;
+        // Opening libmpv takes ~100 ms; done here, the first screen with a player does not wait.
+        QThreadPool::globalInstance()->start([] { loadMpv(); });
+    }
 }
 
 MyApp::~MyApp() {

@@ -1,7 +1,8 @@
 // The catalogue list models over the stand-in server's demo catalogue, loaded by the real
 // catalogue state holders: which rows each filter and order shows, marks changed in place
-// reported as dataChanged of that row and those roles only, a new list as a reset, and the
-// typed record references as QML reads them.
+// reported as dataChanged of that row and those roles only, other rows over the same records as
+// rows replaced in place, a new list as a reset, and the typed record references as QML reads
+// them.
 #include "category_list_model.h"
 #include "channel_list_model.h"
 #include "content_list_model.h"
@@ -88,6 +89,42 @@ protected:
     ContentBloc catalogue{player, storage, content};
 };
 
+// What a view that re-reads only the rows a model reports would show: the ids kept up to date
+// from resets, inserted and removed rows and dataChanged ranges.
+class RowMirror {
+public:
+    RowMirror(const QAbstractItemModel& model, int role) : model_(model), role_(role) {
+        auto read = [this](int row) { return model_.data(model_.index(row, 0), role_).toString(); };
+        auto reset = [this, read] {
+            ids.clear();
+            for (int row = 0; row < model_.rowCount(); ++row)
+                ids.append(read(row));
+        };
+        reset();
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &context_, reset);
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context_,
+                         [this, read](const QModelIndex&, int first, int last) {
+                             for (int row = first; row <= last; ++row)
+                                 ids.insert(row, read(row));
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context_,
+                         [this](const QModelIndex&, int first, int last) {
+                             ids.remove(first, last - first + 1);
+                         });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &context_,
+                         [this, read](const QModelIndex& from, const QModelIndex& to) {
+                             for (int row = from.row(); row <= to.row(); ++row)
+                                 ids[row] = read(row);
+                         });
+    }
+    QStringList ids;
+
+private:
+    const QAbstractItemModel& model_;
+    int role_;
+    QObject context_;
+};
+
 // The rows a dataChanged reported, with their roles.
 struct Change {
     int first;
@@ -113,6 +150,10 @@ TEST_F(ListModelsTest, MovieCardsByCategorySearchAndOrder) {
 
     ContentListModel model;
     model.setRecords(state().movies, state().movieTitles);
+    // Filters and orders over the same records change the rows in place: a view that follows
+    // the reported rows shows the same ids as the model.
+    RowMirror view(model, ContentListModel::ContentIdRole);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
     struct Case {
         const char* category;
@@ -153,8 +194,10 @@ TEST_F(ListModelsTest, MovieCardsByCategorySearchAndOrder) {
         model.setSortOrder(c.order);
         EXPECT_EQ(shownIds(model, ContentListModel::ContentIdRole), c.ids)
             << c.category << " / " << c.search << " / " << c.order;
+        EXPECT_EQ(view.ids, c.ids) << c.category << " / " << c.search << " / " << c.order;
         EXPECT_EQ(model.count(), c.ids.size());
     }
+    EXPECT_EQ(reset.size(), 0);
 
     model.setCategoryId("continue-watching");
     model.setSearchText({});
@@ -219,20 +262,44 @@ TEST_F(ListModelsTest, MarkChangedInPlaceUpdatesThatRowOnly) {
     }
     EXPECT_EQ(model.data(model.index(row), ContentListModel::ProgressTenthsRole).toInt(), 5);
 
+    // A row no reader has seen since the rows changed has no old mark to report.
+    model.setSortOrder(ContentListModel::ByNumber);
+    changed.clear();
+    catalogue.liked(ContentsType::movie, "2005", false);
+    waitFor(ContentProcessStatus::LIKED);
+    model.setRecords(state().movies, state().movieTitles);
+    EXPECT_EQ(changed.size(), 0);
+    EXPECT_FALSE(
+        model.data(model.index(model.rowOf("2005")), ContentListModel::LikedRole).toBool());
+    catalogue.liked(ContentsType::movie, "2005", true);
+    waitFor(ContentProcessStatus::LIKED);
+    model.setRecords(state().movies, state().movieTitles);
+    ASSERT_EQ(changes(changed).size(), 1);
+    EXPECT_EQ(changes(changed)[0].roles, QList<int>{ContentListModel::LikedRole});
+    model.setSortOrder(ContentListModel::AToZ);
+
     // The same list handed in again changes nothing.
     changed.clear();
     model.setRecords(state().movies, state().movieTitles);
     EXPECT_EQ(changed.size(), 0);
     EXPECT_EQ(reset.size(), 0);
 
-    // Where the mark decides the rows, the rows change: a reset.
+    // Where the mark decides the rows, the rows change in place: the new favourite is a row
+    // added at the end, the first row is reported again, and nothing is reset.
     model.setCategoryId("favorites");
+    RowMirror view(model, ContentListModel::ContentIdRole);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     reset.clear();
+    changed.clear();
     catalogue.liked(ContentsType::movie, "2001", true);
     waitFor(ContentProcessStatus::LIKED);
     model.setRecords(state().movies, state().movieTitles);
-    EXPECT_EQ(reset.size(), 1);
+    EXPECT_EQ(reset.size(), 0);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 1);
+    EXPECT_EQ(inserted[0][2].toInt(), 1);
     EXPECT_EQ(shownIds(model, ContentListModel::ContentIdRole), QStringList({"2005", "2001"}));
+    EXPECT_EQ(view.ids, QStringList({"2005", "2001"}));
 
     // A reload brings new record objects: a reset, and no row-wise change.
     model.setCategoryId("all");
@@ -287,7 +354,8 @@ TEST_F(ListModelsTest, CategoriesLabelledCountedHiddenAndFiltered) {
     model.setFilterText({});
 
     // A like changes the favourites count: that row's count only. The hidden category's items
-    // still count under the virtual ones.
+    // still count under the virtual ones. Rows are reported once read, as a view reads them.
+    shownIds(model, CategoryListModel::ItemCountRole);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     catalogue.liked(ContentsType::movie, "2004", true);
@@ -349,6 +417,7 @@ TEST_F(ListModelsTest, ChannelsFilteredSortedAndNumbered) {
     model.setCategoryId("2");
     model.setSearchText({});
     model.setSortType("default");
+    shownIds(model, ChannelListModel::WatchedRole);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     catalogue.watched(ContentsType::channel, "106");
@@ -393,6 +462,7 @@ TEST_F(ListModelsTest, SeasonsEpisodesAndGuide) {
     model.setSearchText({});
 
     // A resume position saved in place: that row's progress roles only.
+    shownIds(model, EpisodListModel::TitleRole);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     episods.addToContinueEpisods("301:301202", 0.72);

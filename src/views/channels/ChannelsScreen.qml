@@ -265,5 +265,12 @@ FocusScope {
         }
     }
 
-    Component.onCompleted: live.start(root.categoryId, root.channelId)
+    // Listing the channels waits a turn: making the screen and listing 50k channels would
+    // otherwise hold one frame between them.
+    Timer {
+        id: firstBuild
+        interval: 0
+        onTriggered: live.start(root.categoryId, root.channelId)
+    }
+    Component.onCompleted: firstBuild.start()
 }

@@ -30,7 +30,34 @@ ChannelsScreenModel::ChannelsScreenModel(Player* player, QObject* parent)
     subtitleSize_ = util().getSubtitleSize();
     subtitleColor_ = util().getSubtitleColor(false);
     subtitleBackground_ = util().getSubtitleColor(true);
-    follow(contentBloc(), [this](const ContentState& state) { rebuild(state); });
+    follow(contentBloc(), [this](const ContentState& state) {
+        // The screen's own selection coming back, or a guide stored: the lists are what they
+        // were, and listing 50k channels again would cost a frame.
+        if (selectionEcho(state))
+            return;
+        rebuild(state);
+    });
+    // Row lookups of the selection run in every row's binding; the rows change far less often.
+    auto rowsMoved = [this] { selectedRowFor_.reset(); };
+    connect(channels_, &QAbstractItemModel::modelReset, this, rowsMoved);
+    connect(channels_, &QAbstractItemModel::rowsInserted, this, rowsMoved);
+    connect(channels_, &QAbstractItemModel::rowsRemoved, this, rowsMoved);
+    connect(channels_, &QAbstractItemModel::dataChanged, this, rowsMoved);
+}
+
+bool ChannelsScreenModel::selectionEcho(const ContentState& state) const {
+    switch (state.status) {
+    case ContentProcessStatus::SELECTED_CATEGORY:
+    case ContentProcessStatus::SELECTED_CONTENT:
+    case ContentProcessStatus::SELECT_PROGRAM:
+    case ContentProcessStatus::SELECTED_PROGRAM:
+    case ContentProcessStatus::UPDATED_PROGRAMS:
+        break;
+    default:
+        return false;
+    }
+    return started_ && !loading_ && state.channels == channels_->records() &&
+           state.channelCategories == allCategories_ && state.searchTitle == searchText_;
 }
 
 ChannelsScreenModel::~ChannelsScreenModel() {
@@ -60,7 +87,13 @@ int ChannelsScreenModel::selectedCategoryRow() const {
 }
 
 int ChannelsScreenModel::selectedChannelRow() const {
-    return selected_ ? channels_->rowOf(selected_->id) : -1;
+    if (!selected_)
+        return -1;
+    if (selectedRowFor_ != selected_) {
+        selectedRow_ = channels_->rowOfRecord(selected_);
+        selectedRowFor_ = selected_;
+    }
+    return selectedRow_;
 }
 
 bool ChannelsScreenModel::catchUpOffered() const {
@@ -170,12 +203,21 @@ void ChannelsScreenModel::selectCategory(int row) {
         programs_->setRecords({});
         guideLoaded_ = false;
         emit guideChanged();
-        if (gridLayout_) {
+        if (gridLayout_ && !categoryChosen_) {
+            // The channel list replaces the category tiles: the whole listing changes.
             categoryChosen_ = true;
             emit layoutChanged();
             emit categoryChosenRequested();
+            rebuild(contentBloc().state());
+        } else {
+            if (gridLayout_)
+                emit categoryChosenRequested();
+            // Only the channels' category changes; the categories and their counts stay.
+            channels_->setCategoryId(categoryId_);
+            emit selectionChanged();
+            sendSelection();
+            openPreview(false);
         }
-        rebuild(contentBloc().state());
         emit channelsRewound();
     };
     if (UtilRepository::isAdult(category->title) && category->id != unlockedCategoryId_) {

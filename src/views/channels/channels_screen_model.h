@@ -105,6 +105,7 @@ signals:
 
 private:
     void rebuild(const ContentState& state);
+    bool selectionEcho(const ContentState& state) const;
     void applyFilters();
     void choose(const ChannelPtr& channel, bool reopen, bool pinGiven = false);
     void openPreview(bool force);
@@ -124,6 +125,8 @@ private:
     bool firstBuild_ = true;
     QString categoryId_; // the category listed, by identity
     ChannelPtr selected_;
+    mutable ChannelPtr selectedRowFor_; // selectedRow_ holds this channel's row
+    mutable int selectedRow_ = -1;
     QString unlockedCategoryId_;
     ChannelPtr allowedChannel_; // the PIN was given for it
     bool guideLoaded_ = false;

@@ -261,8 +261,25 @@ FocusScope {
         }
     }
 
+    // The lists are built after the screen is made, the categories a turn before the cards:
+    // the browser sets the section and the layout first (so the catalogue is listed once), and
+    // making the screen, counting 100k items and making the first cards each get a frame.
+    Timer {
+        id: firstBuild
+        property bool categoriesListed: false
+        interval: 0
+        onTriggered: {
+            if (categoriesListed) {
+                grid.start()
+                return
+            }
+            grid.listCategories()
+            categoriesListed = true
+            restart()
+        }
+    }
     Component.onCompleted: {
-        grid.start()
+        firstBuild.start()
         root.forceActiveFocus()
     }
 }

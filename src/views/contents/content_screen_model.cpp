@@ -80,6 +80,20 @@ void ContentScreenModel::start() {
     rebuild(contentBloc().state());
 }
 
+void ContentScreenModel::listCategories() {
+    listCategories(contentBloc().state());
+}
+
+void ContentScreenModel::listCategories(const ContentState& state) {
+    categories_.setHiddenIds(storage().getLockedCategories(contentType_));
+    // The category grid filters the categories by the search text; the cards filter the items.
+    const bool categoryGrid = gridLayout_ && !categoryChosen_;
+    categories_.setFilterText(categoryGrid ? state.searchTitle : QString());
+    // Categories before items: on a new screen the items are then counted once, not twice.
+    categories_.setRecords(kindCategories(state));
+    categories_.setItems(contentType_ == ContentsType::movie ? state.movies : state.series);
+}
+
 const CategoryList& ContentScreenModel::kindCategories(const ContentState& state) const {
     return contentType_ == ContentsType::movie ? state.movieCategories : state.seriesCategories;
 }
@@ -89,13 +103,8 @@ void ContentScreenModel::rebuild(const ContentState& state) {
     const ContentList& items = movies ? state.movies : state.series;
     loading_ = state.status == ContentProcessStatus::LOADING;
 
-    categories_.setHiddenIds(storage().getLockedCategories(contentType_));
-    // The category grid filters the categories by the search text; the cards filter the items.
+    listCategories(state);
     const bool categoryGrid = gridLayout_ && !categoryChosen_;
-    categories_.setFilterText(categoryGrid ? state.searchTitle : QString());
-    // Categories before items: on a new screen the items are then counted once, not twice.
-    categories_.setRecords(kindCategories(state));
-    categories_.setItems(items);
     cards_.setSearchText(categoryGrid ? QString() : state.searchTitle);
     cards_.setRecords(items, movies ? state.movieTitles : state.seriesTitles);
     applySelection();

@@ -62,6 +62,9 @@ public:
 
     // Reads the current catalogue state; later states are read as they come.
     Q_INVOKABLE void start();
+    // Lists and counts the categories alone: a screen being opened does it a turn before
+    // start(), so counting 100k items and making the first cards do not share one frame.
+    Q_INVOKABLE void listCategories();
     // A category row or tile was chosen: after the parental check when its title is adult.
     Q_INVOKABLE void chooseCategory(int row);
     // A card was chosen: after the parental check when the card's own category or its title is
@@ -96,6 +99,7 @@ signals:
 
 private:
     void rebuild(const ContentState& state);
+    void listCategories(const ContentState& state);
     // Only the search text changed.
     void applySearch(const QString& text);
     void applySelection();

@@ -56,13 +56,42 @@ void SearchScreenModel::rebuild(const ContentState& state) {
     shownChannels_ = channels;
     shownMovies_ = movies;
     shownSeries_ = series;
+    movieTitles_ = state.movieTitles;
+    seriesTitles_ = state.seriesTitles;
     // The text first, so the records are filtered once, through the title index.
     channels_.setSearchText(searchText_);
-    movies_.setSearchText(searchText_);
-    series_.setSearchText(searchText_);
-    channels_.setRecords(channels, state.channelTitles);
-    movies_.setRecords(movies, state.movieTitles);
-    series_.setRecords(series, state.seriesTitles);
+    if (channels_.records() != channels)
+        channels_.setRecords(channels, state.channelTitles);
+    sectionsListed();
+    // Each row's cards are made when its model changes; the movie and series rows follow in
+    // turns of their own, so one keystroke does not make three rows of cards in one frame.
+    listNextSectionLater();
+}
+
+void SearchScreenModel::listNextSectionLater() {
+    if (nextSectionQueued_)
+        return;
+    nextSectionQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        nextSectionQueued_ = false;
+        auto behind = [this](ContentListModel& model, const ContentList& wanted,
+                             const std::shared_ptr<const TitleIndex>& titles) {
+            if (model.searchText() == searchText_ && model.records() == wanted)
+                return false;
+            model.setSearchText(searchText_);
+            if (model.records() != wanted)
+                model.setRecords(wanted, titles);
+            return true;
+        };
+        if (behind(movies_, shownMovies_, movieTitles_) ||
+            behind(series_, shownSeries_, seriesTitles_)) {
+            sectionsListed();
+            listNextSectionLater();
+        }
+    });
+}
+
+void SearchScreenModel::sectionsListed() {
     // The highlight stays on its position while that still exists.
     if (section_ != NoSection && index_ >= countOf(section_)) {
         const int n = countOf(section_);

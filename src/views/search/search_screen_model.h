@@ -75,6 +75,8 @@ signals:
 
 private:
     void rebuild(const ContentState& state);
+    void listNextSectionLater();
+    void sectionsListed();
     int countOf(int section) const;
     // The nearest row below (step 1) or above (step -1) that has results; -1 when none.
     int sectionFrom(int section, int step) const;
@@ -87,11 +89,14 @@ private:
     // The live browser's own listing, kept so its A-Z order is computed once.
     CategoryListModel liveCategories_;
     ChannelListModel liveChannels_;
-    // What the rows were last built from: the holder publishes many states (two per keystroke)
-    // that change neither.
+    // What the rows are built from (the movie and series rows may still be a turn behind): the
+    // holder publishes many states (two per keystroke) that change neither.
     ChannelList shownChannels_;
     ContentList shownMovies_;
     ContentList shownSeries_;
+    std::shared_ptr<const TitleIndex> movieTitles_;
+    std::shared_ptr<const TitleIndex> seriesTitles_;
+    bool nextSectionQueued_ = false;
     bool started_ = false;
     bool loading_ = false;
     QString searchText_;
