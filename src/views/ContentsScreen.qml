@@ -9,6 +9,8 @@ FocusScope {
     objectName: "contentsScreen"
     property int contentsType: ContentsType.Movie
     property bool fromSearch: false
+    // A channel opened from search whose PIN was given there.
+    property string pinGivenChannelId: ""
     readonly property alias browser: browser
     readonly property bool liveAvailable: MyApp.navigator.hasScreen(Navigator.LiveChannels)
 
@@ -170,6 +172,7 @@ FocusScope {
             focus: active
             source: root.liveAvailable ? Qt.resolvedUrl("channels/ChannelsScreen.qml") : ""
             onLoaded: {
+                live.item.pinGivenChannelId = root.pinGivenChannelId
                 live.item.gridLayout = Qt.binding(function() { return browser.gridLayout })
                 live.item.categoryChosen = Qt.binding(function() { return browser.categoryChosen })
             }

@@ -172,6 +172,23 @@ TestCase {
         compare(current(), screen)
         compare(MyApp.contentBloc.selectedChannelIndex, selected)
         compare(s.searchText, "night")
+
+        // The right PIN opens the live browser on that channel, playing, without asking again.
+        tryVerify(function() { return findChild(screen, "searchResults").activeFocus })
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { pin = findChild(win.contentItem.parent, "pinInput"); return pin !== null && pin.activeFocus }, 3000)
+        typeText(Util.getLockCode())
+        keyClick(Qt.Key_Return)
+        waitFor("contentsScreen")
+        var live = null
+        tryVerify(function() { live = findChild(current(), "channelsScreen"); return live !== null }, 5000)
+        var m = live.screenModel
+        tryVerify(function() { return m.selectedChannel.valid }, 5000)
+        compare(m.selectedChannel.channelId, "112")
+        tryVerify(function() { return m.playUrl.indexOf("/112.") > 0 }, 3000)
+        compare(findChild(win.contentItem.parent, "pinInput"), null)
+        keyClick(Qt.Key_Escape)
+        waitFor("searchScreen")
         keyClick(Qt.Key_Escape)
         waitFor("contentsScreen")
         MyApp.navigator.back()

@@ -14,6 +14,8 @@ FocusScope {
     // A search result to show selected.
     property string categoryId: ""
     property string channelId: ""
+    property string pinGivenChannelId: ""
+    onPinGivenChannelIdChanged: live.allowFirstChannel(pinGivenChannelId)
     readonly property bool standalone: StackView.view !== null
     readonly property alias screenModel: live
     property bool leaving: false

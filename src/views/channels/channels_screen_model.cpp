@@ -182,6 +182,17 @@ void ChannelsScreenModel::rebuild(const ContentState& state) {
     openPreview(false);
 }
 
+void ChannelsScreenModel::allowFirstChannel(const QString& channelId) {
+    if (!selected_) {
+        pinGivenChannelId_ = channelId;
+        return;
+    }
+    if (selected_->id == channelId && allowedChannel_ != selected_) {
+        allowedChannel_ = selected_;
+        openPreview(false);
+    }
+}
+
 CategoryPtr ChannelsScreenModel::categoryOf(const ChannelModel& channel) const {
     for (const CategoryPtr& category : allCategories_) {
         if (category->id == channel.categoryId)
@@ -278,6 +289,10 @@ void ChannelsScreenModel::skip(bool next) {
 
 void ChannelsScreenModel::choose(const ChannelPtr& channel, bool reopen, bool pinGiven) {
     const bool changed = channel != selected_;
+    if (!pinGivenChannelId_.isEmpty()) {
+        pinGiven = pinGiven || channel->id == pinGivenChannelId_;
+        pinGivenChannelId_.clear();
+    }
     selected_ = channel;
     allowedChannel_ = pinGiven ? channel : (changed ? nullptr : allowedChannel_);
     if (changed) {

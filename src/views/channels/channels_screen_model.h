@@ -76,6 +76,9 @@ public:
     // Reads the settings and lists, and makes the first selection: the channel named here (a
     // search result), else the one the catalogue state remembers, else the first of "all".
     Q_INVOKABLE void start(const QString& categoryId = {}, const QString& channelId = {});
+    // The PIN of this channel was just given elsewhere (on the search screen): it plays when it
+    // is the first selection, without asking again. Before or after start().
+    Q_INVOKABLE void allowFirstChannel(const QString& channelId);
     // A tap on a category; adult ones ask for the PIN first.
     Q_INVOKABLE void selectCategory(int row);
     // A click on a channel row; a channel of an adult category or with an adult title asks for
@@ -128,6 +131,7 @@ private:
     mutable ChannelPtr selectedRowFor_; // selectedRow_ holds this channel's row
     mutable int selectedRow_ = -1;
     QString unlockedCategoryId_;
+    QString pinGivenChannelId_; // only for the first selection after start()
     ChannelPtr allowedChannel_; // the PIN was given for it
     bool guideLoaded_ = false;
     QString playUrl_;

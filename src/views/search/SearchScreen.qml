@@ -17,8 +17,10 @@ FocusScope {
         id: search
         onCloseRequested: MyApp.navigator.back()
         onSearchFocusRequested: box.focusField()
-        onLiveRequested: MyApp.navigator.open(Navigator.Contents,
-                                              { contentsType: ContentsType.Channel, fromSearch: true })
+        onLiveRequested: pinGivenChannelId => MyApp.navigator.open(Navigator.Contents,
+                                                                   { contentsType: ContentsType.Channel,
+                                                                     fromSearch: true,
+                                                                     pinGivenChannelId: pinGivenChannelId })
         onDetailRequested: (contentType, content) => MyApp.navigator.open(Navigator.ContentDetail,
                                                                           { contentType: contentType,
                                                                             content: content })

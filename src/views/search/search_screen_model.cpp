@@ -208,17 +208,17 @@ void SearchScreenModel::chooseChannel(int row) {
     if (!category)
         return;
     if (!needsParentalLock(category.get(), channel->title, QString())) {
-        openChannel(channel);
+        openChannel(channel, false);
         return;
     }
     QPointer<SearchScreenModel> self(this);
     util().showLockAlert([self, channel] {
         if (self)
-            self->openChannel(channel);
+            self->openChannel(channel, true);
     });
 }
 
-void SearchScreenModel::openChannel(const ChannelPtr& channel) {
+void SearchScreenModel::openChannel(const ChannelPtr& channel, bool pinGiven) {
     const auto [categoryRow, channelRow] = livePositionOf(*channel);
     if (categoryRow < 0)
         return;
@@ -226,9 +226,10 @@ void SearchScreenModel::openChannel(const ChannelPtr& channel) {
     contentBloc().selectChannel(false, channelRow);
     // The selection events run through the state holder first.
     QPointer<SearchScreenModel> self(this);
-    QTimer::singleShot(100, this, [self] {
+    const QString pinGivenChannelId = pinGiven ? channel->id : QString();
+    QTimer::singleShot(100, this, [self, pinGivenChannelId] {
         if (self)
-            emit self->liveRequested();
+            emit self->liveRequested(pinGivenChannelId);
     });
 }
 

@@ -68,8 +68,9 @@ signals:
     void highlightChanged();
     void searchFocusRequested();
     void closeRequested();
-    // The live browser is to open on the selection just sent to the catalogue state.
-    void liveRequested();
+    // The live browser is to open on the selection just sent to the catalogue state; the
+    // channel's id when its PIN was given here, so the live screen does not ask again.
+    void liveRequested(const QString& pinGivenChannelId);
     void detailRequested(lumora::contents_type::ContentsType contentType,
                          lumora::ContentRef content);
 
@@ -80,7 +81,7 @@ private:
     int countOf(int section) const;
     // The nearest row below (step 1) or above (step -1) that has results; -1 when none.
     int sectionFrom(int section, int step) const;
-    void openChannel(const ChannelPtr& channel);
+    void openChannel(const ChannelPtr& channel, bool pinGiven);
     void openDetail(ContentsType kind, const ContentPtr& item);
 
     ChannelListModel channels_;

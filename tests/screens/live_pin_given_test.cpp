@@ -1,0 +1,59 @@
+// A channel whose PIN was given on the search screen plays as the live screen's first selection
+// without asking again, whether the screen hears of it before or after it starts; no other
+// adult channel is let through by it.
+#include "player_screen_fixture.h"
+#include "views/channels/channels_screen_model.h"
+
+using namespace lumora;
+
+namespace {
+
+class LivePinGivenTest : public test::PlayerScreenFixture {
+protected:
+    void loadAdultChannels() {
+        namespace keys = storage_keys;
+        storage.saveStringData(keys::savedContentUpdateDate,
+                               CatalogueCache::dateText(QDateTime::currentDateTime()));
+        storage.saveStringData(keys::savedMovieCategories, "[]");
+        storage.saveStringData(keys::savedSeriesCategories, "[]");
+        storage.saveStringData(keys::savedMovies, "[]");
+        storage.saveStringData(keys::savedSeries, "[]");
+        storage.saveStringData(keys::savedChannelCategories,
+                               R"([{"category_id":"9","category_name":"XXX Adults"}])");
+        storage.saveStringData(keys::savedChannels, R"([
+            {"stream_id":201,"name":"Late One","category_id":"9"},
+            {"stream_id":202,"name":"Late Two","category_id":"9"}])");
+        contentBloc.loadContents();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return contentBloc.state().status == ContentProcessStatus::LOADED; }, 5000));
+    }
+};
+
+TEST_F(LivePinGivenTest, OnlyTheChannelWhosePinWasGivenPlaysFirst) {
+    loadAdultChannels();
+    const struct {
+        const char* when;
+        QString allowed;
+        bool beforeStart;
+        bool plays;
+    } cases[] = {
+        {"given before the screen starts", "201", true, true},
+        {"given after the screen started", "201", false, true},
+        {"another channel's PIN", "202", true, false},
+        {"another channel's PIN, after the start", "202", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
+        if (c.beforeStart)
+            live.allowFirstChannel(c.allowed);
+        live.start();
+        if (!c.beforeStart)
+            live.allowFirstChannel(c.allowed);
+        ASSERT_TRUE(live.selectedChannel().valid());
+        EXPECT_EQ(live.selectedChannel().channelId(), "201"); // the first of the list
+        EXPECT_EQ(!live.playUrl().isEmpty(), c.plays) << live.playUrl().toStdString();
+    }
+}
+
+} // namespace
