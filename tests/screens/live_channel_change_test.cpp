@@ -14,22 +14,11 @@ namespace {
 class LiveChannelChangeTest : public test::PlayerScreenFixture {
 protected:
     void loadChannels() {
-        namespace keys = storage_keys;
-        storage.saveStringData(keys::savedContentUpdateDate,
-                               CatalogueCache::dateText(QDateTime::currentDateTime()));
-        storage.saveStringData(keys::savedMovieCategories, "[]");
-        storage.saveStringData(keys::savedSeriesCategories, "[]");
-        storage.saveStringData(keys::savedMovies, "[]");
-        storage.saveStringData(keys::savedSeries, "[]");
-        storage.saveStringData(keys::savedChannelCategories,
-                               R"([{"category_id":"1","category_name":"News"}])");
-        storage.saveStringData(keys::savedChannels, R"([
+        loadChannelCatalogue(R"([{"category_id":"1","category_name":"News"}])",
+                             R"([
             {"stream_id":101,"name":"One","category_id":"1"},
             {"stream_id":102,"name":"Two","category_id":"1"},
             {"stream_id":103,"name":"Three","category_id":"1"}])");
-        contentBloc.loadContents();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return contentBloc.state().status == ContentProcessStatus::LOADED; }, 5000));
     }
 
     static QString mpvProperty(Player& p, const char* name) {

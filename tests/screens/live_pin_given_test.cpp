@@ -11,21 +11,10 @@ namespace {
 class LivePinGivenTest : public test::PlayerScreenFixture {
 protected:
     void loadAdultChannels() {
-        namespace keys = storage_keys;
-        storage.saveStringData(keys::savedContentUpdateDate,
-                               CatalogueCache::dateText(QDateTime::currentDateTime()));
-        storage.saveStringData(keys::savedMovieCategories, "[]");
-        storage.saveStringData(keys::savedSeriesCategories, "[]");
-        storage.saveStringData(keys::savedMovies, "[]");
-        storage.saveStringData(keys::savedSeries, "[]");
-        storage.saveStringData(keys::savedChannelCategories,
-                               R"([{"category_id":"9","category_name":"XXX Adults"}])");
-        storage.saveStringData(keys::savedChannels, R"([
+        loadChannelCatalogue(R"([{"category_id":"9","category_name":"XXX Adults"}])",
+                             R"([
             {"stream_id":201,"name":"Late One","category_id":"9"},
             {"stream_id":202,"name":"Late Two","category_id":"9"}])");
-        contentBloc.loadContents();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return contentBloc.state().status == ContentProcessStatus::LOADED; }, 5000));
     }
 };
 

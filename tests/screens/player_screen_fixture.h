@@ -67,6 +67,22 @@ protected:
             [this] { return contentBloc.state().status == ContentProcessStatus::LOADED; }, 5000));
     }
 
+    // A fresh catalogue copy holding only these live categories and channels (Xtream lists).
+    void loadChannelCatalogue(const QString& categories, const QString& channels) {
+        namespace keys = storage_keys;
+        storage.saveStringData(keys::savedContentUpdateDate,
+                               CatalogueCache::dateText(QDateTime::currentDateTime()));
+        storage.saveStringData(keys::savedMovieCategories, "[]");
+        storage.saveStringData(keys::savedSeriesCategories, "[]");
+        storage.saveStringData(keys::savedMovies, "[]");
+        storage.saveStringData(keys::savedSeries, "[]");
+        storage.saveStringData(keys::savedChannelCategories, categories);
+        storage.saveStringData(keys::savedChannels, channels);
+        contentBloc.loadContents();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return contentBloc.state().status == ContentProcessStatus::LOADED; }, 5000));
+    }
+
     // Series 301 of the stand-in server, with its two seasons of three episodes.
     void loadSeries() {
         const HttpReply reply = httpGet(server_->url(

@@ -14,24 +14,13 @@ class SearchScreenModelTest : public test::PlayerScreenFixture {
 protected:
     // Two channels in News, one in Kids, one whose category the playlist does not list.
     void loadChannels() {
-        namespace keys = storage_keys;
-        storage.saveStringData(keys::savedContentUpdateDate,
-                               CatalogueCache::dateText(QDateTime::currentDateTime()));
-        storage.saveStringData(keys::savedMovieCategories, "[]");
-        storage.saveStringData(keys::savedSeriesCategories, "[]");
-        storage.saveStringData(keys::savedMovies, "[]");
-        storage.saveStringData(keys::savedSeries, "[]");
-        storage.saveStringData(keys::savedChannelCategories,
-                               R"([{"category_id":"1","category_name":"News"},
-                                   {"category_id":"2","category_name":"Kids"}])");
-        storage.saveStringData(keys::savedChannels, R"([
+        loadChannelCatalogue(R"([{"category_id":"1","category_name":"News"},
+                                   {"category_id":"2","category_name":"Kids"}])",
+                             R"([
             {"stream_id":201,"name":"Zeta News","category_id":"1"},
             {"stream_id":202,"name":"Alpha News","category_id":"1"},
             {"stream_id":203,"name":"Beta Kids","category_id":"2"},
             {"stream_id":204,"name":"Orphan Channel","category_id":"9"}])");
-        contentBloc.loadContents();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return contentBloc.state().status == ContentProcessStatus::LOADED; }, 5000));
     }
 };
 
