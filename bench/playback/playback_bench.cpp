@@ -14,6 +14,7 @@
 // the ratios Lumora / mpv.
 
 #include "../common/bench_devserver.h"
+#include "../common/mpv_command_line.h"
 #include "player/mpv_library.h"
 #include "player/player.h"
 
@@ -120,52 +121,12 @@ std::optional<Sample> runLumora(const QString& url, bool live) {
 
 // The mpv command line, timed from its launch by the lines it prints.
 std::optional<Sample> runMpv(const QString& mpv, const QString& url) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
+    const bench::MpvCommandLineRun run = bench::runMpvCommandLine(mpv, url);
     Sample s;
-    QElapsedTimer clock;
-    QEventLoop loop;
-    QByteArray pending;
-    double openAt = -1; // mpv's own clock, ms
-    // "[  0.148520] ..." with --msg-time; -1 without a stamp.
-    auto stamp = [](const QByteArray& line) {
-        const int close = line.indexOf(']');
-        if (!line.startsWith('[') || close < 0)
-            return -1.0;
-        bool ok = false;
-        const double seconds = line.mid(1, close - 1).trimmed().toDouble(&ok);
-        return ok ? seconds * 1000 : -1.0;
-    };
-    QObject::connect(&p, &QProcess::readyRead, &loop, [&] {
-        const double now = clock.nsecsElapsed() / 1e6;
-        pending += p.readAll();
-        int nl;
-        while ((nl = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(nl);
-            pending.remove(0, nl + 1);
-            if (openAt < 0 && line.contains("Done loading scripts."))
-                openAt = stamp(line);
-            if (s.firstFrameMs < 0 && line.contains("VO: [null]")) {
-                s.firstFrameMs = now;
-                if (openAt >= 0 && stamp(line) >= 0)
-                    s.openFrameMs = stamp(line) - openAt;
-            }
-            if (s.playingMs < 0 && line.contains("playback restart complete")) {
-                s.playingMs = now;
-                if (openAt >= 0 && stamp(line) >= 0)
-                    s.openPlayingMs = stamp(line) - openAt;
-                loop.quit();
-            }
-        }
-    });
-    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    clock.start();
-    p.start(mpv, {"--no-config", "--vo=null", "--ao=null", "--msg-level=all=error,cplayer=v",
-                  "--msg-time", "--term-status-msg=", url});
-    loop.exec();
-    p.kill();
-    p.waitForFinished(5000);
+    s.firstFrameMs = run.firstFrameWall;
+    s.playingMs = run.playingWall;
+    s.openFrameMs = run.openToFrame();
+    s.openPlayingMs = run.openToPlaying();
     return s;
 }
 

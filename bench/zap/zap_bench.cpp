@@ -20,6 +20,7 @@
 // player always reads at the live edge.
 
 #include "../common/bench_devserver.h"
+#include "../common/mpv_command_line.h"
 #include "graph_services.h"
 #include "player/mpv_library.h"
 #include "player/player.h"
@@ -143,43 +144,8 @@ private:
 
 // mpv's first frame and playback start, from its open of the stream, on its own clock (ms).
 std::pair<double, double> runMpv(const QString& mpv, const QString& url) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    double openAt = -1, frame = -1, playing = -1;
-    QEventLoop loop;
-    QByteArray pending;
-    auto stamp = [](const QByteArray& line) {
-        const int close = line.indexOf(']');
-        if (!line.startsWith('[') || close < 0)
-            return -1.0;
-        bool ok = false;
-        const double seconds = line.mid(1, close - 1).trimmed().toDouble(&ok);
-        return ok ? seconds * 1000 : -1.0;
-    };
-    QObject::connect(&p, &QProcess::readyRead, &loop, [&] {
-        pending += p.readAll();
-        int nl;
-        while ((nl = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(nl);
-            pending.remove(0, nl + 1);
-            if (openAt < 0 && line.contains("Done loading scripts."))
-                openAt = stamp(line);
-            if (frame < 0 && line.contains("VO: [null]") && openAt >= 0)
-                frame = stamp(line) - openAt;
-            if (playing < 0 && line.contains("playback restart complete") && openAt >= 0) {
-                playing = stamp(line) - openAt;
-                loop.quit();
-            }
-        }
-    });
-    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    p.start(mpv, {"--no-config", "--vo=null", "--ao=null", "--msg-level=all=error,cplayer=v",
-                  "--msg-time", "--term-status-msg=", url});
-    loop.exec();
-    p.kill();
-    p.waitForFinished(5000);
-    return {frame, playing};
+    const bench::MpvCommandLineRun run = bench::runMpvCommandLine(mpv, url);
+    return {run.openToFrame(), run.openToPlaying()};
 }
 
 // Sleeps in the event loop between checks: a loop that polls would take one of the machine's
