@@ -78,6 +78,13 @@ protected:
         return out;
     }
     static void settle(int ms = 60) { QTest::qWait(ms); }
+    // Series 55 "Lost" with episodes 7 and 8 in one season, loaded.
+    void loadLostWithTwoEpisodes() {
+        bloc.loadEpisods(
+            seriesRecord("55", "Lost", ""),
+            details(R"({"seasons": [], "episodes": {"1": [{"id": "7"}, {"id": "8"}]}})"));
+        settle(5);
+    }
 
     QTemporaryDir dir;
     StorageRepository storage{dir.path()};
@@ -178,10 +185,7 @@ TEST_F(EpisodsBlocTest, M3uSeriesCarriesItsOwnSeasons) {
 }
 
 TEST_F(EpisodsBlocTest, FirstWatchedEpisodeRecordsTheSeries) {
-    const ContentPtr lost = seriesRecord("55", "Lost", "");
-    bloc.loadEpisods(lost,
-                     details(R"({"seasons": [], "episodes": {"1": [{"id": "7"}, {"id": "8"}]}})"));
-    settle(5);
+    loadLostWithTwoEpisodes();
     log.events.clear();
     received.clear();
     bloc.watched("55-7", &catalogue);
@@ -199,10 +203,7 @@ TEST_F(EpisodsBlocTest, FirstWatchedEpisodeRecordsTheSeries) {
 }
 
 TEST_F(EpisodsBlocTest, FirstLikedEpisodeLikesTheSeries) {
-    const ContentPtr lost = seriesRecord("55", "Lost", "");
-    bloc.loadEpisods(lost,
-                     details(R"({"seasons": [], "episodes": {"1": [{"id": "7"}, {"id": "8"}]}})"));
-    settle(5);
+    loadLostWithTwoEpisodes();
     bloc.liked("55-7", true, &catalogue);
     settle(20);
     bloc.liked("55-8", true, &catalogue);
@@ -223,10 +224,7 @@ TEST_F(EpisodsBlocTest, FirstLikedEpisodeLikesTheSeries) {
 // The store and the record take the value asked for: a repeated like (a double click) keeps the
 // episode liked; an un-like of an episode never liked adds nothing.
 TEST_F(EpisodsBlocTest, EpisodeLikeSetsTheWantedValue) {
-    const ContentPtr lost = seriesRecord("55", "Lost", "");
-    bloc.loadEpisods(lost,
-                     details(R"({"seasons": [], "episodes": {"1": [{"id": "7"}, {"id": "8"}]}})"));
-    settle(5);
+    loadLostWithTwoEpisodes();
     bloc.liked("55-7", true, &catalogue);
     settle(20);
     bloc.liked("55-7", true, &catalogue);

@@ -109,7 +109,6 @@ signals:
 private:
     void rebuild(const ContentState& state);
     bool selectionEcho(const ContentState& state) const;
-    void applyFilters();
     void choose(const ChannelPtr& channel, bool reopen, bool pinGiven = false);
     void openPreview(bool force);
     void sendSelection();
