@@ -1,4 +1,4 @@
-// screens-bench [--runs N] [--scale N] [--scroll-cards N]
+// screens-bench [--runs N] [--scale N] [--scroll-cards N] [--trace]
 //
 // The movie section of the contents browser on a large catalogue, timed as the user sees it:
 // lumora-devserver serves --scale N (N movies, N/5 series), the app's own Main.qml runs offscreen
@@ -12,6 +12,8 @@
 
 #include "../common/bench_devserver.h"
 #include "../common/bench_main_window.h"
+#include "../common/event_trace.h"
+#include "../common/event_wait.h"
 #include "app/service_setup.h"
 #include "lists/content_list_model.h"
 #include "repositories/storage_repository.h"
@@ -59,6 +61,10 @@ double now() {
     return double(clock_.nsecsElapsed()) / 1e6;
 }
 
+bench::TracingApplication* tracer() {
+    return static_cast<bench::TracingApplication*>(QCoreApplication::instance());
+}
+
 // CPU time of the calling (UI) thread: the work itself, whatever else the machine runs.
 double threadCpuMs() {
     timespec t{};
@@ -77,6 +83,8 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, this, [this] {
             const double t = now();
             const double cpu = threadCpuMs();
+            if (t - last_ > longest_)
+                longestAt_ = tracer()->nowNs() - qint64((t - last_) * 1e6);
             longest_ = std::max(longest_, t - last_);
             longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
             last_ = t;
@@ -85,12 +93,18 @@ public:
         timer_.start();
     }
     void reset() {
+        tracer()->clear();
         last_ = now();
         lastCpu_ = threadCpuMs();
         longest_ = 0;
         longestCpu_ = 0;
     }
     double longest() const { return longest_; }
+    // With --trace: what the UI thread ran in the longest gap.
+    void printLongest(const char* name) const {
+        if (tracer()->tracing())
+            tracer()->printWindow(name, longestAt_, longestAt_ + qint64(longest_ * 1e6));
+    }
     double longestCpu() const { return longestCpu_; }
 
 private:
@@ -99,20 +113,11 @@ private:
     double lastCpu_ = 0;
     double longest_ = 0;
     double longestCpu_ = 0;
+    qint64 longestAt_ = 0; // on the tracer's clock
 };
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        // The app's event loop deletes what was let go with deleteLater (closed screens, cards
-        // the grid dropped); a loop turned by hand does not, so it is done here, as often.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return bench::runUntil(done, timeoutMs);
 }
 
 // Times of the frames shown and of the card list's changes.
@@ -160,8 +165,9 @@ public:
     bool drawsOnUiThread() const { return drawsOnUiThread_; }
 
     QQuickItem* current() const {
-        auto* stack = window_.findChild<QQuickItem*>(QStringLiteral("screenStack"));
-        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+        if (!stack_)
+            stack_ = window_.findChild<QQuickItem*>(QStringLiteral("screenStack"));
+        return stack_ ? stack_->property("currentItem").value<QQuickItem*>() : nullptr;
     }
     bool showing(const char* name) const {
         QQuickItem* item = current();
@@ -356,6 +362,7 @@ private:
         return 0;
     }
     void recordStalls(const QString& name) {
+        watch_.printLongest(qPrintable(name));
         record(name + QStringLiteral("_longest_stall"), watch_.longest());
         record(name + QStringLiteral("_longest_stall_cpu"), watch_.longestCpu());
     }
@@ -379,6 +386,7 @@ private:
     StallWatch watch_;
     Marks marks_;
     ContentListModel* watched_ = nullptr;
+    mutable QQuickItem* stack_ = nullptr;
     std::atomic<bool> drawsOnUiThread_ = false;
 };
 
@@ -387,7 +395,9 @@ private:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication qtApp(argc, argv);
+    bench::TracingApplication qtApp(argc, argv);
+    // --trace: after each step, what the UI thread ran during its longest gap.
+    qtApp.setTracing(qtApp.arguments().contains(QStringLiteral("--trace")));
     std::setlocale(LC_NUMERIC, "C");
     clock_.start();
     int runs = 3;

@@ -1,4 +1,4 @@
-// ui-stalls-bench [--scale N] [--runs N]
+// ui-stalls-bench [--scale N] [--runs N] [--trace]
 //
 // Runs the real app (Main.qml, the real services and store) against lumora-devserver with its
 // synthetic catalogue (--scale 100000: 100k movies, 20k series, 50k channels) and measures the
@@ -14,6 +14,8 @@
 
 #include "../common/bench_devserver.h"
 #include "../common/bench_main_window.h"
+#include "../common/event_trace.h"
+#include "../common/event_wait.h"
 #include "app/service_setup.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
@@ -61,6 +63,10 @@ struct Stall {
     double cpuMs = 0; // the UI thread's CPU time over the same gap
 };
 
+bench::TracingApplication* tracer() {
+    return static_cast<bench::TracingApplication*>(QCoreApplication::instance());
+}
+
 // The longest gap between the ticks of a 1 ms timer on the UI thread: how long the thread was
 // busy with something else at a stretch. On a shared machine the wall time also holds waits for
 // a free core; the CPU time of the longest gaps is the thread's own work.
@@ -72,6 +78,8 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             const qint64 now = clock_.nsecsElapsed();
             const qint64 cpu = threadCpuNs();
+            if (now - last_ > longest_)
+                longestAt_ = tracer()->nowNs() - (now - last_);
             longest_ = std::max(longest_, now - last_);
             longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
             last_ = now;
@@ -86,8 +94,12 @@ public:
         longestCpu_ = 0;
         timer_.start();
     }
-    Stall stop() {
+    Stall stop(const char* name) {
         timer_.stop();
+        if (tracer()->tracing()) {
+            tracer()->printWindow(name, longestAt_, longestAt_ + longest_);
+            tracer()->clear();
+        }
         return {longest_ / 1e6, longestCpu_ / 1e6};
     }
 
@@ -98,31 +110,27 @@ private:
     qint64 lastCpu_ = 0;
     qint64 longest_ = 0;
     qint64 longestCpu_ = 0;
+    qint64 longestAt_ = 0; // on the tracer's clock
 };
 
 void waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        // The app's event loop deletes what was let go with deleteLater (closed screens and
-        // their players, dropped rows); a loop turned by hand does not, so it is done here.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    bench::runUntil(done, timeoutMs);
 }
 void settle(int ms) {
-    waitUntil([] { return false; }, ms);
+    bench::runFor(ms);
 }
 
 // Runs `action`, then lets the event loop run until `done` and one more second; the stall.
-Stall measure(const std::function<void()>& action, const std::function<bool()>& done) {
+Stall measure(const char* name, const std::function<void()>& action,
+              const std::function<bool()>& done) {
     StallMeter meter;
+    tracer()->clear();
     meter.start();
     QTimer::singleShot(0, action);
     settle(5);
     waitUntil(done, 30000);
     settle(1000);
-    return meter.stop();
+    return meter.stop(name);
 }
 
 QObject* child(QObject* root, const char* name) {
@@ -134,7 +142,7 @@ QObject* child(QObject* root, const char* name) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
+    bench::TracingApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     int scale = 100000;
     int runs = 3;
@@ -145,6 +153,8 @@ int main(int argc, char** argv) {
         if (args[i] == "--runs")
             runs = std::max(1, args[i + 1].toInt());
     }
+    // --trace: after each action, what the UI thread ran during its longest gap.
+    app.setTracing(args.contains(QStringLiteral("--trace")));
 #ifdef BENCH_DEVSERVER
     bench::BenchDevServer server;
     QStringList extra{"--media", QStringLiteral(BENCH_MEDIA_DIR)};
@@ -165,6 +175,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ui-stalls-bench: the main window could not be created\n");
         return 1;
     }
+    app.traceFrames(window);
     QObject* stack = nullptr;
     auto current = [&] {
         if (!stack)
@@ -209,16 +220,20 @@ int main(int argc, char** argv) {
         QObject* live = nullptr;
         record("open_live_section",
                measure(
+                   "open_live_section",
                    [&] {
                        myApp.navigator()->open(Navigator::Contents,
                                                {{"contentsType", int(ContentsType::channel)}});
                    },
                    [&] {
-                       live = child(current(), "channelsScreen");
+                       // Cheap checks first: these run on the thread being measured.
+                       if (!showing("contentsScreen"))
+                           return false;
+                       if (!live)
+                           live = child(current(), "channelsScreen");
                        QObject* model =
                            live ? live->property("screenModel").value<QObject*>() : nullptr;
-                       return model && model->property("selectedChannelRow").toInt() >= 0 &&
-                              showing("contentsScreen");
+                       return model && model->property("selectedChannelRow").toInt() >= 0;
                    }));
         QObject* model = live ? live->property("screenModel").value<QObject*>() : nullptr;
         if (!model) {
@@ -229,6 +244,7 @@ int main(int argc, char** argv) {
         for (const auto& [name, row] :
              {std::pair{"switch_category_small", 3}, std::pair{"switch_category_all", 0}}) {
             record(name, measure(
+                             name,
                              [&, row = row] {
                                  QMetaObject::invokeMethod(model, "selectCategory",
                                                            Q_ARG(int, row));
@@ -246,18 +262,20 @@ int main(int argc, char** argv) {
         QObject* search = current()->property("screenModel").value<QObject*>();
         for (int i = 0; i < word.size(); ++i) {
             const QString typed = word.left(i + 1);
-            record("search_keystroke_" + std::to_string(i + 1),
-                   measure(
-                       [&, i] {
-                           QKeyEvent press(QEvent::KeyPress, word.at(i).unicode() - 'a' + Qt::Key_A,
-                                           Qt::NoModifier, word.mid(i, 1));
-                           QKeyEvent release(QEvent::KeyRelease,
-                                             word.at(i).unicode() - 'a' + Qt::Key_A, Qt::NoModifier,
-                                             word.mid(i, 1));
-                           QCoreApplication::sendEvent(window, &press);
-                           QCoreApplication::sendEvent(window, &release);
-                       },
-                       [&] { return search->property("searchText").toString() == typed; }));
+            const std::string name = "search_keystroke_" + std::to_string(i + 1);
+            record(name, measure(
+                             name.c_str(),
+                             [&, i] {
+                                 QKeyEvent press(QEvent::KeyPress,
+                                                 word.at(i).unicode() - 'a' + Qt::Key_A,
+                                                 Qt::NoModifier, word.mid(i, 1));
+                                 QKeyEvent release(QEvent::KeyRelease,
+                                                   word.at(i).unicode() - 'a' + Qt::Key_A,
+                                                   Qt::NoModifier, word.mid(i, 1));
+                                 QCoreApplication::sendEvent(window, &press);
+                                 QCoreApplication::sendEvent(window, &release);
+                             },
+                             [&] { return search->property("searchText").toString() == typed; }));
         }
         if (search->property("searchText").toString() != word) {
             std::fprintf(stderr, "ui-stalls-bench: the search box did not take the keys\n");

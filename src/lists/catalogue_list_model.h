@@ -37,6 +37,10 @@ public:
         return at;
     }
     const std::vector<int>& shownRecords() const { return shown_; }
+    // A list of search results: no rows until there is text to look for, and never another
+    // category or order (nothing is sorted or numbered for it). Set before the records.
+    void setMatchesOnly(bool matchesOnly) { matchesOnly_ = matchesOnly; }
+    bool matchesOnly() const { return matchesOnly_; }
     // Row of the record with this id among the shown ones; -1 when it is not shown.
     Q_INVOKABLE virtual int rowOf(const QString& id) const = 0;
 
@@ -69,6 +73,7 @@ private:
     static constexpr quint64 unreadMarks = ~quint64(0);
     mutable std::vector<quint64> marks_;
     bool loading_ = false;
+    bool matchesOnly_ = false;
 };
 
 } // namespace lumora

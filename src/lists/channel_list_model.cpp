@@ -21,7 +21,7 @@ void ChannelListModel::setRecords(const ChannelList& channels,
     if (!titles || titles->size() != channels.size())
         titles = std::make_shared<TitleIndex>(channels);
     titles_ = std::move(titles);
-    if (channels != numberedFor_) {
+    if (channels != numberedFor_ && !matchesOnly()) {
         // Comparing 50k category ids on the UI thread costs a frame at each category switch;
         // a record's category never changes, so it is numbered once per list, on a worker.
         numberedFor_ = channels;
@@ -85,6 +85,8 @@ void ChannelListModel::setSortType(const QString& type) {
 }
 
 std::vector<int> ChannelListModel::selectRows(const List& records) const {
+    if (matchesOnly() && searchText_.isEmpty())
+        return {};
     std::vector<int> kept;
     const CategorySelector selector = categorySelector(categoryId_);
     // Until the worker has numbered the categories, each record is read.

@@ -58,6 +58,8 @@ QStringList ContentListModel::sortLabels() {
 }
 
 std::vector<int> ContentListModel::selectRows(const List& records) const {
+    if (matchesOnly() && searchText_.isEmpty())
+        return {};
     std::vector<int> kept;
     const CategorySelector selector = categorySelector(categoryId_);
     // Once the worker has numbered the categories, a category filter reads no record.
@@ -109,7 +111,7 @@ std::vector<int> ContentListModel::sortKept(const List& records,
 }
 
 void ContentListModel::sortInBackground(const List& records) {
-    if (records == sortedFor_ && (sorted_ || sorting_.isValid()))
+    if (matchesOnly() || (records == sortedFor_ && (sorted_ || sorting_.isValid())))
         return;
     sortedFor_ = records;
     sorted_.reset();

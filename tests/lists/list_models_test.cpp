@@ -378,6 +378,40 @@ TEST_F(ListModelsTest, CategoriesLabelledCountedHiddenAndFiltered) {
     EXPECT_TRUE(live.data(live.index(live.rowOf("5")), CategoryListModel::AdultRole).toBool());
 }
 
+// Search result lists hold their records before the first keystroke and show nothing until
+// there is text; typing then only filters, in place.
+TEST_F(ListModelsTest, MatchesOnlyListsShowNothingWithoutText) {
+    ContentListModel movies;
+    movies.setMatchesOnly(true);
+    movies.setRecords(state().movies, state().movieTitles);
+    ChannelListModel channels;
+    channels.setMatchesOnly(true);
+    channels.setRecords(state().channels, state().channelTitles);
+    EXPECT_EQ(movies.count(), 0);
+    EXPECT_EQ(channels.count(), 0);
+
+    QSignalSpy reset(&movies, &QAbstractItemModel::modelReset);
+    RowMirror view(movies, ContentListModel::ContentIdRole);
+    struct Case {
+        const char* search;
+        QStringList movieIds;
+        QStringList channelIds;
+    };
+    const QList<Case> cases = {
+        {"night", {"2004", "2008"}, {"112"}},
+        {"lumora", {}, {"101", "106", "108", "110"}},
+        {"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        movies.setSearchText(c.search);
+        channels.setSearchText(c.search);
+        EXPECT_EQ(shownIds(movies, ContentListModel::ContentIdRole), c.movieIds) << c.search;
+        EXPECT_EQ(view.ids, c.movieIds) << c.search;
+        EXPECT_EQ(shownIds(channels, ChannelListModel::ChannelIdRole), c.channelIds) << c.search;
+    }
+    EXPECT_EQ(reset.size(), 0);
+}
+
 TEST_F(ListModelsTest, ChannelsFilteredSortedAndNumbered) {
     ChannelListModel model;
     model.setRecords(state().channels, state().channelTitles);

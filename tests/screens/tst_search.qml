@@ -66,7 +66,9 @@ TestCase {
     }
     function typeAndWait(screen, text) {
         typeText(text)
-        tryVerify(function() { return screen.screenModel.searchText === text }, 3000)
+        tryVerify(function() {
+            return screen.screenModel.searchText === text && !screen.screenModel.listing
+        }, 3000)
     }
 
     function test_1_threeSectionsThenAChannelAndAMovieOpen() {

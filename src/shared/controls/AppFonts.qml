@@ -25,4 +25,16 @@ QtObject {
     readonly property font bodySmall: style(12, 300, -0.4)
     readonly property font displayLarge: style(16, 200, 0.8)
     readonly property font displayMedium: style(14, 200, -0.4)
+
+    // The styles of the cards and rows that lists make by the dozen, computed once here: a
+    // sized() call in each of them made a font through script for every card, which took as
+    // long as the rest of the card.
+    readonly property font cardTitle: sized(titleSmall, 13)
+    readonly property font cardTitleLarge: sized(titleSmall, 15)
+    readonly property font categoryName: sized(titleMedium, 17)
+    readonly property font categoryNameHovered: sized(titleMedium, 18)
+    readonly property font categoryCount: sized(bodyMedium, 15)
+    readonly property font categoryTileCount: sized(bodyMedium, 14)
+    readonly property font rowTitle: sized(titleMedium, 20)
+    readonly property font episodeTitle: sized(titleLarge, 20)
 }

@@ -9,10 +9,15 @@ Item {
     property string background: MyApp.themeBloc.background
     Image {
         anchors.fill: parent
-        source: AppColors.images + root.background
+        // Decoded once at the window's size and shared by every screen: without a GPU each frame
+        // that redraws the screen would otherwise scale the full-size picture again. Asked for
+        // once the item is in the window, so it is not decoded at a size never shown.
+        source: Window.width > 0 && Window.height > 0 ? AppColors.images + root.background : ""
         fillMode: Image.Stretch
         asynchronous: false
         cache: true
+        sourceSize.width: Window.width
+        sourceSize.height: Window.height
     }
     Rectangle {
         anchors.fill: parent

@@ -19,21 +19,25 @@ Item {
         width: root.fallbackWidth > 0 ? root.fallbackWidth : parent.width
         height: root.fallbackWidth > 0 ? implicitHeight * width / Math.max(1, implicitWidth) : parent.height
         visible: root.showsFallback
-        source: root.fallback
+        // Both pictures are asked for once their size is known: a picture decoded at a passing
+        // size is decoded again (the fallback on this thread).
+        source: width > 0 ? root.fallback : ""
         fillMode: Image.PreserveAspectFit
         asynchronous: false
+        // One decoded copy per card size, drawn unscaled (the same reason as the picture's).
+        sourceSize.width: width
     }
     Image {
         id: picture
         objectName: "networkPicture"
         anchors.fill: parent
         visible: !root.showsFallback
-        source: root.source
+        source: root.width > 0 && root.height > 0 ? root.source : ""
         fillMode: root.fillMode
         asynchronous: true
         // Decoded at the size shown, so a long scroll does not hold full-size pictures.
-        sourceSize.width: Math.max(1, root.width)
-        sourceSize.height: Math.max(1, root.height)
+        sourceSize.width: root.width
+        sourceSize.height: root.height
         clip: true
     }
 }

@@ -43,7 +43,7 @@ Rectangle {
             width: 16
             height: 16
             anchors.verticalCenter: parent.verticalCenter
-            source: AppColors.images + "clock.png"
+            source: root.hasArchive ? AppColors.images + "clock.png" : ""
             fillMode: Image.PreserveAspectFit
         }
         Text {

@@ -49,7 +49,7 @@ Item {
             color: root.selected ? AppColors.amber : "white"
             elide: Text.ElideRight
             maximumLineCount: 1
-            font: AppFonts.sized(AppFonts.titleMedium, root.hovered ? 18 : 17)
+            font: root.hovered ? AppFonts.categoryNameHovered : AppFonts.categoryName
         }
         Text {
             id: countText
@@ -57,7 +57,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: root.itemCount
             color: "white"
-            font: AppFonts.sized(AppFonts.bodyMedium, 15)
+            font: AppFonts.categoryCount
         }
     }
 
@@ -76,7 +76,7 @@ Item {
                 color: root.selected ? AppColors.amber : "white"
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font: AppFonts.sized(AppFonts.titleMedium, 17)
+                font: AppFonts.categoryName
             }
             Image {
                 anchors.verticalCenter: parent.verticalCenter
@@ -89,7 +89,7 @@ Item {
         Text {
             text: root.itemCount + " " + root.kindWord
             color: "white"
-            font: AppFonts.sized(AppFonts.bodyMedium, 14)
+            font: AppFonts.categoryTileCount
         }
     }
 

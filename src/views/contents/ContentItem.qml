@@ -60,7 +60,7 @@ Item {
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font: AppFonts.sized(AppFonts.titleSmall, root.large ? 15 : 13)
+                font: root.large ? AppFonts.cardTitleLarge : AppFonts.cardTitle
             }
         }
         Row {

@@ -49,7 +49,7 @@ Item {
                 color: "white"
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font: AppFonts.sized(AppFonts.titleLarge, 20)
+                font: AppFonts.episodeTitle
             }
             Text {
                 width: parent.width

@@ -16,7 +16,8 @@ Item {
         width: 20
         height: 20
         visible: root.watched
-        source: AppColors.images + "eye.png"
+        // Most cards show no mark: no picture is asked for them.
+        source: root.watched ? AppColors.images + "eye.png" : ""
         fillMode: Image.PreserveAspectFit
     }
     Image {
@@ -27,7 +28,7 @@ Item {
         width: 20
         height: 20
         visible: root.liked
-        source: AppColors.images + "star.png"
+        source: root.liked ? AppColors.images + "star.png" : ""
         fillMode: Image.PreserveAspectFit
     }
 }

@@ -26,7 +26,7 @@ Item {
         color: root.selected ? AppColors.amber : "white"
         elide: Text.ElideRight
         maximumLineCount: 1
-        font: AppFonts.sized(AppFonts.titleMedium, 20)
+        font: AppFonts.rowTitle
     }
     MouseArea {
         id: mouse

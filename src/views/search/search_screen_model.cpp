@@ -27,6 +27,9 @@ CategoryPtr categoryById(const CategoryList& categories, const QString& id) {
 
 SearchScreenModel::SearchScreenModel(QObject* parent)
     : ScreenModel(parent), liveCategories_(&util()) {
+    channels_.setMatchesOnly(true);
+    movies_.setMatchesOnly(true);
+    series_.setMatchesOnly(true);
     follow(contentBloc(), [this](const ContentState& state) {
         if (started_)
             rebuild(state);
@@ -42,10 +45,11 @@ void SearchScreenModel::start() {
 
 void SearchScreenModel::rebuild(const ContentState& state) {
     const bool loading = state.status == ContentProcessStatus::LOADING;
-    const bool none = loading || state.secondSearchTitle.isEmpty();
-    const ChannelList channels = none ? ChannelList() : state.channels;
-    const ContentList movies = none ? ContentList() : state.movies;
-    const ContentList series = none ? ContentList() : state.series;
+    // The lists hold the records before the first keystroke (showing nothing without text), so
+    // typing only filters them.
+    const ChannelList channels = loading ? ChannelList() : state.channels;
+    const ContentList movies = loading ? ContentList() : state.movies;
+    const ContentList series = loading ? ContentList() : state.series;
     // Same lists (shared, so the comparison stops at their first element) and same text: the
     // rows are what they were.
     if (started_ && loading == loading_ && state.secondSearchTitle == searchText_ &&
@@ -62,29 +66,39 @@ void SearchScreenModel::rebuild(const ContentState& state) {
     channels_.setSearchText(searchText_);
     if (channels_.records() != channels)
         channels_.setRecords(channels, state.channelTitles);
+    // Emptying rows makes no cards: all of them at once.
+    if (searchText_.isEmpty()) {
+        while (listSectionBehind()) {
+        }
+    }
     sectionsListed();
-    // Each row's cards are made when its model changes; the movie and series rows follow in
-    // turns of their own, so one keystroke does not make three rows of cards in one frame.
+    // A row's cards are made when the next frame lays it out; the movie and series rows follow
+    // a frame apart, so one keystroke does not make three rows of cards in one frame.
     listNextSectionLater();
+}
+
+bool SearchScreenModel::listSectionBehind() {
+    auto behind = [this](ContentListModel& model, const ContentList& wanted,
+                         const std::shared_ptr<const TitleIndex>& titles) {
+        if (model.searchText() == searchText_ && model.records() == wanted)
+            return false;
+        model.setSearchText(searchText_);
+        if (model.records() != wanted)
+            model.setRecords(wanted, titles);
+        return true;
+    };
+    return behind(movies_, shownMovies_, movieTitles_) ||
+           behind(series_, shownSeries_, seriesTitles_);
 }
 
 void SearchScreenModel::listNextSectionLater() {
     if (nextSectionQueued_)
         return;
     nextSectionQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
+    constexpr int frameMs = 16;
+    QTimer::singleShot(frameMs, this, [this] {
         nextSectionQueued_ = false;
-        auto behind = [this](ContentListModel& model, const ContentList& wanted,
-                             const std::shared_ptr<const TitleIndex>& titles) {
-            if (model.searchText() == searchText_ && model.records() == wanted)
-                return false;
-            model.setSearchText(searchText_);
-            if (model.records() != wanted)
-                model.setRecords(wanted, titles);
-            return true;
-        };
-        if (behind(movies_, shownMovies_, movieTitles_) ||
-            behind(series_, shownSeries_, seriesTitles_)) {
+        if (listSectionBehind()) {
             sectionsListed();
             listNextSectionLater();
         }

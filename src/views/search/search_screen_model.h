@@ -25,6 +25,8 @@ class SearchScreenModel : public ScreenModel {
     Q_PROPERTY(bool loading READ loading NOTIFY stateRead)
     Q_PROPERTY(QString searchText READ searchText NOTIFY stateRead)
     Q_PROPERTY(bool hasResults READ hasResults NOTIFY stateRead)
+    // The movie and series rows follow the text a frame apart: true until both have.
+    Q_PROPERTY(bool listing READ listing NOTIFY stateRead)
     Q_PROPERTY(int highlightedSection READ highlightedSection NOTIFY highlightChanged)
     Q_PROPERTY(int highlightedIndex READ highlightedIndex NOTIFY highlightChanged)
 
@@ -41,6 +43,9 @@ public:
     bool loading() const { return loading_; }
     QString searchText() const { return searchText_; }
     bool hasResults() const { return channels_.count() + movies_.count() + series_.count() > 0; }
+    bool listing() const {
+        return movies_.searchText() != searchText_ || series_.searchText() != searchText_;
+    }
     int highlightedSection() const { return section_; }
     int highlightedIndex() const { return index_; }
 
@@ -77,6 +82,8 @@ signals:
 private:
     void rebuild(const ContentState& state);
     void listNextSectionLater();
+    // Lists the first of the movie and series rows that is behind the text; whether one was.
+    bool listSectionBehind();
     void sectionsListed();
     int countOf(int section) const;
     // The nearest row below (step 1) or above (step -1) that has results; -1 when none.
