@@ -49,9 +49,15 @@ FocusScope {
     function scrollList(list: ListView, row: int, duration: int) {
         var anim = list === channelList ? channelScroll : categoryScroll
         var from = list.contentY
-        list.positionViewAtIndex(row, ListView.Beginning)
-        anim.to = list.contentY
-        list.contentY = from
+        if (row === 0) {
+            // The top is known without laying the list out there first (and then again where
+            // it was): after a category change that is two screens of new rows in one frame.
+            anim.to = list.originY
+        } else {
+            list.positionViewAtIndex(row, ListView.Beginning)
+            anim.to = list.contentY
+            list.contentY = from
+        }
         anim.duration = duration
         anim.restart()
     }
