@@ -40,31 +40,24 @@ void CategoryListModel::countItems(const QList<std::shared_ptr<Item>>& items,
 }
 
 template <class Item> void CategoryListModel::recount(const QList<std::shared_ptr<Item>>& items) {
-    if (!slotsValid_) {
+    const bool numbered = numbering_ && numbering_->describes(items);
+    if (!numbered && !slotsValid_) {
         // Loaded catalogues share one copy of each category id among their records, so the
-        // text's address finds the slot without hashing the text. A small table indexed by the
-        // address answers nearly every record from memory already at hand (a hash lookup per
-        // record took 5 ms for 100k items).
-        struct Known {
-            const void* address = nullptr;
-            int slot = -1;
-        };
-        constexpr size_t tableSize = 1024;
-        std::vector<Known> byAddress(tableSize);
+        // text's address finds the slot without hashing the text again.
+        QHash<const void*, int> byAddress;
         itemSlots_.resize(size_t(items.size()));
         for (qsizetype i = 0; i < items.size(); ++i) {
             const QString& id = items[i]->categoryId;
-            const void* address = id.constData();
-            Known& known = byAddress[(quintptr(address) >> 4) % tableSize];
-            if (known.address == address && !id.isEmpty()) {
-                itemSlots_[size_t(i)] = known.slot;
+            const auto known = byAddress.constFind(id.constData());
+            if (known != byAddress.cend()) {
+                itemSlots_[size_t(i)] = known.value();
                 continue;
             }
             const auto found = slotOf_.constFind(id);
             const int slot = found == slotOf_.cend() ? -1 : found.value();
             itemSlots_[size_t(i)] = slot;
-            if (!id.isEmpty())
-                known = {address, slot};
+            if (byAddress.size() < 4096 && !id.isEmpty())
+                byAddress.insert(id.constData(), slot);
         }
         slotsValid_ = true;
     }
@@ -76,8 +69,15 @@ template <class Item> void CategoryListModel::recount(const QList<std::shared_pt
         tally.liked += item.liked ? 1 : 0;
         tally.watched += item.watched ? 1 : 0;
         tally.inProgress += progressOf(item) > 0 ? 1 : 0;
+        if (numbered)
+            continue;
         if (const int slot = itemSlots_[size_t(i)]; slot >= 0)
             ++tally.perCategory[size_t(slot)];
+    }
+    if (numbered) {
+        for (auto it = slotOf_.cbegin(); it != slotOf_.cend(); ++it)
+            tally.perCategory[size_t(it.value())] =
+                numbering_->countOf(numbering_->numberOf(it.key()));
     }
     tally_ = std::move(tally);
     const CategoryList& categories = records();
@@ -93,13 +93,17 @@ void CategoryListModel::recountHeld() {
         recount(contentItems_);
 }
 
-void CategoryListModel::setItems(const ContentList& items) {
+void CategoryListModel::setItems(const ContentList& items,
+                                 std::shared_ptr<const CategoryNumbering> numbering) {
     channelItems_.clear();
+    numbering_ = std::move(numbering);
     countItems(items, contentItems_);
 }
 
-void CategoryListModel::setItems(const ChannelList& items) {
+void CategoryListModel::setItems(const ChannelList& items,
+                                 std::shared_ptr<const CategoryNumbering> numbering) {
     contentItems_.clear();
+    numbering_ = std::move(numbering);
     countItems(items, channelItems_);
 }
 

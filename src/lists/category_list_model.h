@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/category_numbering.h"
 #include "record_list_model.h"
 #include "record_refs.h"
 
@@ -37,9 +38,12 @@ public:
     explicit CategoryListModel(UtilRepository* util = nullptr, QObject* parent = nullptr);
 
     void setRecords(const CategoryList& categories);
-    // The kind's full list; counts ignore the search text and the hidden categories.
-    void setItems(const ContentList& items);
-    void setItems(const ChannelList& items);
+    // The kind's full list; counts ignore the search text and the hidden categories. With the
+    // state's numbering of that list the per-category counts read no record.
+    void setItems(const ContentList& items,
+                  std::shared_ptr<const CategoryNumbering> numbering = nullptr);
+    void setItems(const ChannelList& items,
+                  std::shared_ptr<const CategoryNumbering> numbering = nullptr);
     void setHiddenIds(const QStringList& ids);
     QString filterText() const { return filterText_; }
     void setFilterText(const QString& text);
@@ -89,6 +93,7 @@ private:
     QHash<QString, int> slotOf_;
     std::vector<int> itemSlots_;
     bool slotsValid_ = false;
+    std::shared_ptr<const CategoryNumbering> numbering_;
     QSet<QString> hidden_;
     QString filterText_;
     bool noContent_ = true;

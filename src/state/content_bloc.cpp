@@ -29,14 +29,26 @@ struct TitleIndexes {
     std::shared_ptr<const TitleIndex> series;
     std::shared_ptr<const TitleIndex> channels;
 };
+struct CategoryNumberings {
+    std::shared_ptr<const CategoryNumbering> movies;
+    std::shared_ptr<const CategoryNumbering> series;
+    std::shared_ptr<const CategoryNumbering> channels;
+};
 
-// Run on the thread pool: passed as a plain function, since g++ 12 destroys lambdas and
+// Run on the thread pool: passed as plain functions, since g++ 12 destroys lambdas and
 // temporaries kept across a coroutine's await twice.
 TitleIndexes indexTitles(ContentList movies, ContentList series, ChannelList channels) {
     TitleIndexes indexes{std::make_shared<TitleIndex>(movies), std::make_shared<TitleIndex>(series),
                          std::make_shared<TitleIndex>(channels)};
     releaseThreadFreeMemory();
     return indexes;
+}
+CategoryNumberings numberCategories(ContentList movies, ContentList series, ChannelList channels) {
+    CategoryNumberings numberings{std::make_shared<CategoryNumbering>(movies),
+                                  std::make_shared<CategoryNumbering>(series),
+                                  std::make_shared<CategoryNumbering>(channels)};
+    releaseThreadFreeMemory();
+    return numberings;
 }
 
 void clearLists(ContentState& s) {
@@ -49,6 +61,9 @@ void clearLists(ContentState& s) {
     s.movieTitles = std::make_shared<TitleIndex>();
     s.seriesTitles = std::make_shared<TitleIndex>();
     s.channelTitles = std::make_shared<TitleIndex>();
+    s.movieNumbering = std::make_shared<CategoryNumbering>();
+    s.seriesNumbering = std::make_shared<CategoryNumbering>();
+    s.channelNumbering = std::make_shared<CategoryNumbering>();
 }
 
 template <class List> auto findById(const List& list, const QString& id) {
@@ -117,6 +132,7 @@ BlocTask ContentBloc::onLoadContents(LoadContents event) {
 
     Catalogue catalogue;
     TitleIndexes indexes;
+    CategoryNumberings numberings;
     bool failed = false;
     try {
         if (!event.m3uUrl.isEmpty()) {
@@ -152,9 +168,13 @@ BlocTask ContentBloc::onLoadContents(LoadContents event) {
             content_.finishLoad(load);
         }
         // Lower-casing 170k titles once, here and off the UI thread, keeps keystrokes cheap.
+        // Numbering the categories alongside, on another worker, does the same for the counts.
         PoolWork<TitleIndexes> indexing =
             runOnPool(&indexTitles, catalogue.movies, catalogue.series, catalogue.channels);
+        PoolWork<CategoryNumberings> numbering =
+            runOnPool(&numberCategories, catalogue.movies, catalogue.series, catalogue.channels);
         indexes = co_await indexing;
+        numberings = co_await numbering;
     } catch (const std::exception&) {
         failed = true;
     }
@@ -173,6 +193,9 @@ BlocTask ContentBloc::onLoadContents(LoadContents event) {
         next.movieTitles = std::move(indexes.movies);
         next.seriesTitles = std::move(indexes.series);
         next.channelTitles = std::move(indexes.channels);
+        next.movieNumbering = std::move(numberings.movies);
+        next.seriesNumbering = std::move(numberings.series);
+        next.channelNumbering = std::move(numberings.channels);
     }
     produce(std::move(next));
 }

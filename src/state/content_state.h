@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/catalogue.h"
+#include "models/category_numbering.h"
 #include "models/program_model.h"
 #include "models/title_index.h"
 
@@ -65,6 +66,13 @@ struct ContentState {
     std::shared_ptr<const TitleIndex> movieTitles = std::make_shared<TitleIndex>();
     std::shared_ptr<const TitleIndex> seriesTitles = std::make_shared<TitleIndex>();
     std::shared_ptr<const TitleIndex> channelTitles = std::make_shared<TitleIndex>();
+    // The categories of `movies`, `series` and `channels` numbered once per load, for the
+    // category lists' counts. Never null.
+    std::shared_ptr<const CategoryNumbering> movieNumbering = std::make_shared<CategoryNumbering>();
+    std::shared_ptr<const CategoryNumbering> seriesNumbering =
+        std::make_shared<CategoryNumbering>();
+    std::shared_ptr<const CategoryNumbering> channelNumbering =
+        std::make_shared<CategoryNumbering>();
 
     // Lists compare by length and record identity. The second search text, the programmes,
     // their selection and the title indexes take no part.

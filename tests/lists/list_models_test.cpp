@@ -378,6 +378,31 @@ TEST_F(ListModelsTest, CategoriesLabelledCountedHiddenAndFiltered) {
     EXPECT_TRUE(live.data(live.index(live.rowOf("5")), CategoryListModel::AdultRole).toBool());
 }
 
+// The counts taken from the load's numbering of the list are those counted from its records;
+// a numbering of another list (here: one record fewer) is not used for it.
+TEST_F(ListModelsTest, CategoryCountsFromTheLoadsNumbering) {
+    auto counts = [this](const ContentList& items,
+                         std::shared_ptr<const CategoryNumbering> numbering) {
+        CategoryListModel model(&util);
+        model.setRecords(state().movieCategories);
+        model.setItems(items, std::move(numbering));
+        return shownIds(model, CategoryListModel::ItemCountRole);
+    };
+    ASSERT_TRUE(state().movieNumbering->describes(state().movies));
+    EXPECT_EQ(counts(state().movies, state().movieNumbering),
+              QStringList({"0", "10", "0", "3", "3", "2", "1", "1"}));
+    const ContentList fewer = state().movies.mid(1); // without 2001, an Action movie
+    EXPECT_FALSE(state().movieNumbering->describes(fewer));
+    EXPECT_EQ(counts(fewer, state().movieNumbering),
+              QStringList({"0", "9", "0", "2", "3", "2", "1", "1"}));
+
+    CategoryListModel live(&util);
+    live.setRecords(state().channelCategories);
+    live.setItems(state().channels, state().channelNumbering);
+    EXPECT_EQ(live.itemCountOf("1"), 5);
+    EXPECT_EQ(live.itemCountOf("all"), 12);
+}
+
 // Search result lists hold their records before the first keystroke and show nothing until
 // there is text; typing then only filters, in place.
 TEST_F(ListModelsTest, MatchesOnlyListsShowNothingWithoutText) {

@@ -11,7 +11,7 @@ void listLiveCategories(CategoryListModel& categories, const ContentState& state
                         const StorageRepository& storage, const QString& filterText) {
     categories.setHiddenIds(storage.getLockedCategories(ContentsType::channel));
     categories.setFilterText(filterText);
-    categories.setItems(state.channels);
+    categories.setItems(state.channels, state.channelNumbering);
     categories.setRecords(state.channelCategories);
 }
 

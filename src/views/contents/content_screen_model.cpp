@@ -91,7 +91,9 @@ void ContentScreenModel::listCategories(const ContentState& state) {
     categories_.setFilterText(categoryGrid ? state.searchTitle : QString());
     // Categories before items: on a new screen the items are then counted once, not twice.
     categories_.setRecords(kindCategories(state));
-    categories_.setItems(contentType_ == ContentsType::movie ? state.movies : state.series);
+    const bool movies = contentType_ == ContentsType::movie;
+    categories_.setItems(movies ? state.movies : state.series,
+                         movies ? state.movieNumbering : state.seriesNumbering);
 }
 
 const CategoryList& ContentScreenModel::kindCategories(const ContentState& state) const {
