@@ -17,11 +17,13 @@ ChannelListModel::~ChannelListModel() {
 }
 
 void ChannelListModel::setRecords(const ChannelList& channels,
-                                  std::shared_ptr<const TitleIndex> titles) {
+                                  std::shared_ptr<const TitleIndex> titles,
+                                  std::shared_ptr<const CategoryNumbering> numbering) {
     if (!titles || titles->size() != channels.size())
         titles = std::make_shared<TitleIndex>(channels);
     titles_ = std::move(titles);
-    if (channels != numberedFor_ && !matchesOnly()) {
+    loadNumbering_ = numbering && numbering->describes(channels) ? std::move(numbering) : nullptr;
+    if (channels != numberedFor_ && !matchesOnly() && !loadNumbering_) {
         // Comparing 50k category ids on the UI thread costs a frame at each category switch;
         // a record's category never changes, so it is numbered once per list, on a worker.
         numberedFor_ = channels;
@@ -90,9 +92,14 @@ std::vector<int> ChannelListModel::selectRows(const List& records) const {
     std::vector<int> kept;
     const CategorySelector selector = categorySelector(categoryId_);
     // Until the worker has numbered the categories, each record is read.
-    const CategoryNumbers* known =
-        selector == CategorySelector::byId ? finishedNumbers(records) : nullptr;
-    const int wanted = known ? known->numberOf.value(categoryId_, -1) : -1;
+    const bool byId = selector == CategorySelector::byId;
+    const CategoryNumbering* load = byId && loadNumbering_ && loadNumbering_->describes(records)
+                                        ? loadNumbering_.get()
+                                        : nullptr;
+    const CategoryNumbers* known = byId && !load ? finishedNumbers(records) : nullptr;
+    const int wanted = load    ? load->numberOf(categoryId_)
+                       : known ? known->numberOf.value(categoryId_, -1)
+                               : -1;
     auto consider = [&](qsizetype at) {
         const ChannelModel& channel = *records[at];
         bool keep = false;
@@ -110,8 +117,9 @@ std::vector<int> ChannelListModel::selectRows(const List& records) const {
             keep = false;
             break;
         case CategorySelector::byId:
-            keep =
-                known ? known->categoryOf[size_t(at)] == wanted : channel.categoryId == categoryId_;
+            keep = load    ? load->categoryOf()[size_t(at)] == wanted
+                   : known ? known->categoryOf[size_t(at)] == wanted
+                           : channel.categoryId == categoryId_;
             break;
         }
         if (keep)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/category_numbering.h"
 #include "models/title_index.h"
 #include "record_list_model.h"
 #include "record_refs.h"
@@ -38,8 +39,10 @@ public:
     explicit ChannelListModel(QObject* parent = nullptr);
     ~ChannelListModel() override;
 
-    void setRecords(const ChannelList& channels,
-                    std::shared_ptr<const TitleIndex> titles = nullptr);
+    // `numbering` is the load's numbering of these categories; without one (or for another
+    // list) the categories are numbered on a worker.
+    void setRecords(const ChannelList& channels, std::shared_ptr<const TitleIndex> titles = nullptr,
+                    std::shared_ptr<const CategoryNumbering> numbering = nullptr);
     // The ids of the "watched-channels" list.
     void setWatchedIds(const QStringList& ids);
     QString categoryId() const { return categoryId_; }
@@ -82,6 +85,7 @@ private:
     List numberedFor_;
     PoolWork<std::shared_ptr<const CategoryNumbers>> numbering_;
     mutable std::shared_ptr<const CategoryNumbers> numbers_;
+    std::shared_ptr<const CategoryNumbering> loadNumbering_;
 };
 
 } // namespace lumora

@@ -5,6 +5,7 @@
 #include "sorted_positions.h"
 #include "virtual_category.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace lumora {
@@ -18,10 +19,12 @@ ContentListModel::~ContentListModel() {
 }
 
 void ContentListModel::setRecords(const ContentList& items,
-                                  std::shared_ptr<const TitleIndex> titles) {
+                                  std::shared_ptr<const TitleIndex> titles,
+                                  std::shared_ptr<const CategoryNumbering> numbering) {
     if (!titles || titles->size() != items.size())
         titles = std::make_shared<TitleIndex>(items);
     titles_ = std::move(titles);
+    loadNumbering_ = numbering && numbering->describes(items) ? std::move(numbering) : nullptr;
     sortInBackground(items);
     replaceRecords(items);
 }
@@ -62,9 +65,18 @@ std::vector<int> ContentListModel::selectRows(const List& records) const {
         return {};
     std::vector<int> kept;
     const CategorySelector selector = categorySelector(categoryId_);
-    // Once the worker has numbered the categories, a category filter reads no record.
-    const Orders* known = selector == CategorySelector::byId ? finishedOrders(records) : nullptr;
-    const int wanted = known ? known->categoryNumbers.value(categoryId_, -1) : -1;
+    // With the load's numbering, or once the worker has numbered the categories, a category
+    // filter reads no record.
+    const bool byId = selector == CategorySelector::byId;
+    const CategoryNumbering* load = byId && loadNumbering_ && loadNumbering_->describes(records)
+                                        ? loadNumbering_.get()
+                                        : nullptr;
+    const Orders* known = byId && !load ? finishedOrders(records) : nullptr;
+    if (known && known->categoryOf.size() != size_t(records.size()))
+        known = nullptr; // sorted while the load's numbering served, and it no longer does
+    const int wanted = load    ? load->numberOf(categoryId_)
+                       : known ? known->categoryNumbers.value(categoryId_, -1)
+                               : -1;
     auto consider = [&](qsizetype at) {
         bool keep = true;
         switch (selector) {
@@ -80,8 +92,9 @@ std::vector<int> ContentListModel::selectRows(const List& records) const {
             keep = records[at]->progress > 0;
             break;
         case CategorySelector::byId:
-            keep = known ? known->categoryOf[size_t(at)] == wanted
-                         : records[at]->categoryId == categoryId_;
+            keep = load    ? load->categoryOf()[size_t(at)] == wanted
+                   : known ? known->categoryOf[size_t(at)] == wanted
+                           : records[at]->categoryId == categoryId_;
             break;
         }
         if (keep)
@@ -111,16 +124,30 @@ std::vector<int> ContentListModel::sortKept(const List& records,
 }
 
 void ContentListModel::sortInBackground(const List& records) {
-    if (matchesOnly() || (records == sortedFor_ && (sorted_ || sorting_.isValid())))
+    if (matchesOnly() || (records == sortedFor_ && (sorted_ || sorting_.isValid() || sortPending_)))
         return;
     sortedFor_ = records;
     sorted_.reset();
     sorting_.cancel();
-    sorting_ = runOnPool([records, titles = titles_] {
+    sorting_ = {};
+    sortPending_ = true;
+    constexpr int afterFirstCardsMs = 300;
+    QTimer::singleShot(afterFirstCardsMs, this, [this] { startSorting(); });
+}
+
+void ContentListModel::startSorting() const {
+    if (!sortPending_)
+        return;
+    sortPending_ = false;
+    // The load's numbering, when there is one, already serves the category filter.
+    const bool numbered = loadNumbering_ && loadNumbering_->describes(sortedFor_);
+    sorting_ = runOnPool([records = sortedFor_, titles = titles_, numbered] {
         auto orders = std::make_shared<Orders>();
         orders->byAdded = record_orders::byAdded(records);
         orders->byRating = record_orders::byRating(records);
         orders->byTitle = record_orders::byTitle(*titles);
+        if (numbered)
+            return std::shared_ptr<const Orders>(std::move(orders));
         orders->categoryOf.resize(size_t(records.size()));
         for (qsizetype i = 0; i < records.size(); ++i) {
             auto it = orders->categoryNumbers.find(records[i]->categoryId);
@@ -143,6 +170,8 @@ const std::vector<int>& ContentListModel::orderFor(const List& records, int orde
     Q_ASSERT(records == sortedFor_);
     Q_UNUSED(records);
     static const std::vector<int> none;
+    if (!sorted_ && !sorting_.isValid() && sortPending_)
+        startSorting(); // an order chosen before the sorting began: it is waited for
     if (!sorted_ && !sorting_.isValid())
         return none; // no list handed in yet
     if (!sorted_)

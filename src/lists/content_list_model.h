@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/category_numbering.h"
 #include "models/title_index.h"
 #include "record_list_model.h"
 #include "record_refs.h"
@@ -45,8 +46,9 @@ public:
     ~ContentListModel() override;
 
     // `titles` is the state's index of these records (positions follow the list); without one
-    // the model builds its own.
-    void setRecords(const ContentList& items, std::shared_ptr<const TitleIndex> titles = nullptr);
+    // the model builds its own. `numbering` is the load's numbering of their categories.
+    void setRecords(const ContentList& items, std::shared_ptr<const TitleIndex> titles = nullptr,
+                    std::shared_ptr<const CategoryNumbering> numbering = nullptr);
     QString categoryId() const { return categoryId_; }
     void setCategoryId(const QString& id);
     QString searchText() const { return searchText_; }
@@ -77,8 +79,10 @@ private:
         QHash<QString, int> categoryNumbers;
         std::vector<int> categoryOf;
     };
-    // Starts sorting a new record list by every order on a worker thread.
+    // Sorts a new record list by every order on a worker thread, starting a little later:
+    // the first cards are made meanwhile, without a worker taking the other core.
     void sortInBackground(const List& records);
+    void startSorting() const;
     const std::vector<int>& orderFor(const List& records, int order) const;
     std::vector<int> sortKept(const List& records, const std::vector<int>& kept) const;
     // The worker's result if it has finished; null otherwise (nothing waits for it).
@@ -91,8 +95,10 @@ private:
     // Every record position in each order, for the list in sortedFor_; sorted on a worker
     // while the screen shows the catalogue order, so choosing an order later costs one walk.
     List sortedFor_;
-    PoolWork<std::shared_ptr<const Orders>> sorting_;
+    mutable PoolWork<std::shared_ptr<const Orders>> sorting_;
     mutable std::shared_ptr<const Orders> sorted_;
+    mutable bool sortPending_ = false;
+    std::shared_ptr<const CategoryNumbering> loadNumbering_;
 };
 
 } // namespace lumora

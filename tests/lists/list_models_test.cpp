@@ -401,6 +401,23 @@ TEST_F(ListModelsTest, CategoryCountsFromTheLoadsNumbering) {
     live.setItems(state().channels, state().channelNumbering);
     EXPECT_EQ(live.itemCountOf("1"), 5);
     EXPECT_EQ(live.itemCountOf("all"), 12);
+
+    // The card and channel lists filter a category through the same numbering.
+    ContentListModel cards;
+    cards.setRecords(state().movies, state().movieTitles, state().movieNumbering);
+    cards.setCategoryId("11");
+    EXPECT_EQ(shownIds(cards, ContentListModel::ContentIdRole),
+              QStringList({"2001", "2003", "2010"}));
+    cards.setSortOrder(ContentListModel::AToZ);
+    EXPECT_EQ(shownIds(cards, ContentListModel::ContentIdRole),
+              QStringList({"2003", "2010", "2001"}));
+    cards.setCategoryId("404");
+    EXPECT_EQ(cards.count(), 0);
+    ChannelListModel channels;
+    channels.setRecords(state().channels, state().channelTitles, state().channelNumbering);
+    channels.setCategoryId("1");
+    EXPECT_EQ(shownIds(channels, ChannelListModel::ChannelIdRole),
+              QStringList({"101", "102", "103", "104", "105"}));
 }
 
 // Search result lists hold their records before the first keystroke and show nothing until

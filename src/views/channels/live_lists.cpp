@@ -23,7 +23,7 @@ void listLiveChannels(ChannelListModel& channels, const ContentState& state,
         history_lists::read(storage.getStringData(storage_keys::watchedChannels)));
     channels.setCategoryId(categoryId);
     channels.setSearchText(searchText);
-    channels.setRecords(state.channels, state.channelTitles);
+    channels.setRecords(state.channels, state.channelTitles, state.channelNumbering);
 }
 
 } // namespace lumora

@@ -108,7 +108,8 @@ void ContentScreenModel::rebuild(const ContentState& state) {
     listCategories(state);
     const bool categoryGrid = gridLayout_ && !categoryChosen_;
     cards_.setSearchText(categoryGrid ? QString() : state.searchTitle);
-    cards_.setRecords(items, movies ? state.movieTitles : state.seriesTitles);
+    cards_.setRecords(items, movies ? state.movieTitles : state.seriesTitles,
+                      movies ? state.movieNumbering : state.seriesNumbering);
     applySelection();
     emit stateRead();
     emit selectionChanged();
