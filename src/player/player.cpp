@@ -1,5 +1,6 @@
 #include "player/player.h"
 
+#include "player/mpv_core_maker.h"
 #include "player/mpv_library.h"
 #include "repositories/stream_address.h"
 #include "shared/utils/logger.h"
@@ -10,7 +11,6 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <atomic>
-#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -86,38 +86,12 @@ Player::~Player() {
 }
 
 void Player::init() {
-    // mpv refuses to start under a numeric locale other than "C"; Qt may have set the user's.
-    std::setlocale(LC_NUMERIC, "C");
-    if (!loadMpv()) {
-        log().severe(QStringLiteral("libmpv could not be opened: %1").arg(mpvLoadError()));
+    // The core made ahead, when there is one of this kind.
+    mpv_handle* handle = takeSpareMpvCore(headless_);
+    if (!handle)
+        handle = makeMpvCore(headless_);
+    if (!handle)
         return;
-    }
-    mpv_handle* handle = mpv().create();
-    if (!handle) {
-        log().severe(QStringLiteral("mpv_create failed"));
-        return;
-    }
-    if (headless_) {
-        mpv().set_option_string(handle, "vo", "null");
-        mpv().set_option_string(handle, "ao", "null");
-    }
-    // Streams come from strangers' playlists: what they open may open only network protocols
-    // (an HLS list naming a local file or a generated source is refused), playlists fetched
-    // from the network may not name special protocols, and no address goes to an outside
-    // downloader.
-    const QByteArray protocols = "protocol_whitelist=[" + mediaProtocolWhitelist() + "]";
-    mpv().set_option_string(handle, "stream-lavf-o", protocols.constData());
-    mpv().set_option_string(handle, "demuxer-lavf-o", protocols.constData());
-    mpv().set_option_string(handle, "load-unsafe-playlists", "no");
-    mpv().set_option_string(handle, "ytdl", "no");
-    // Switching to another stream waits for the one before to close; a live stream has nothing
-    // to close gracefully, and the wait is most of a channel change.
-    mpv().set_option_string(handle, "demuxer-termination-timeout", "0");
-    if (mpv().initialize(handle) < 0) {
-        log().severe(QStringLiteral("mpv_initialize failed"));
-        mpv().terminate_destroy(handle);
-        return;
-    }
     core_ = std::make_shared<MpvCore>(handle);
 
     mpv().observe_property(handle, TimePos, "time-pos", MPV_FORMAT_DOUBLE);

@@ -1,6 +1,8 @@
 #include "views/my_app.h"
 
+#include "player/mpv_core_maker.h"
 #include "player/mpv_library.h"
+#include "player/player.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
@@ -43,14 +45,20 @@ MyApp*& firstApp() {
 MyApp::MyApp(QObject* parent) : QObject(parent) {
     if (!firstApp()) {
         firstApp() = this;
-        // Opening libmpv takes ~100 ms; done here, the first screen with a player does not wait.
-        QThreadPool::globalInstance()->start([] { loadMpv(); });
+        // Opening libmpv takes ~100 ms and making a core 4-8 ms; done here and ahead, the
+        // screens with a player do not wait for them.
+        QThreadPool::globalInstance()->start([headless = Player::defaultHeadless()] {
+            if (loadMpv())
+                enableSpareMpvCore(headless);
+        });
     }
 }
 
 MyApp::~MyApp() {
-    if (firstApp() == this)
+    if (firstApp() == this) {
         firstApp() = nullptr;
+        discardSpareMpvCore();
+    }
 }
 
 MyApp* MyApp::instance() {

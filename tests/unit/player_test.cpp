@@ -1,6 +1,7 @@
 // The player object over real libmpv, headless (null video and audio outputs), on media files
 // made with ffmpeg at set-up.
 
+#include "player/mpv_core_maker.h"
 #include "player/mpv_library.h"
 #include "player/player.h"
 #include "player_test_media.h"
@@ -239,6 +240,35 @@ TEST_F(PlayerTest, LoadWaitsForAttachedVideoOutput) {
     p.setVideoOutputAttached(false);
     EXPECT_FALSE(p.isLoadHeld());
     EXPECT_TRUE(waitFor([&] { return p.isBuffering() || p.isPlaying(); }));
+}
+
+TEST_F(PlayerTest, PlayersTakeTheCoreMadeAheadForTheirKind) {
+    enableSpareMpvCore(false);
+    ASSERT_TRUE(waitFor([] { return spareMpvCoreReady(); }));
+    Player headless;
+    EXPECT_TRUE(spareMpvCoreReady()); // a drawing core is not for a headless player
+    EXPECT_EQ(mpvProperty(headless, "vo"), "null");
+    Player drawing(Player::Options{.headless = false});
+    ASSERT_FALSE(drawing.isDisposed());
+    EXPECT_FALSE(spareMpvCoreReady());
+    // Made with the same settings as one made on the spot.
+    EXPECT_EQ(mpvProperty(drawing, "load-unsafe-playlists"), "no");
+    EXPECT_EQ(mpvProperty(drawing, "ytdl"), "no");
+    EXPECT_EQ(mpvProperty(drawing, "demuxer-termination-timeout"), "0.000000");
+
+    // Headless spares for headless players (the app under the offscreen platform).
+    enableSpareMpvCore(true);
+    ASSERT_TRUE(waitFor([] { return spareMpvCoreReady(); }));
+    Player taker;
+    EXPECT_EQ(mpvProperty(taker, "vo"), "null");
+    EXPECT_FALSE(spareMpvCoreReady());
+    EXPECT_TRUE(waitFor([] { return spareMpvCoreReady(); })); // the next one
+
+    discardSpareMpvCore();
+    EXPECT_FALSE(spareMpvCoreReady());
+    Player later;
+    EXPECT_FALSE(later.isDisposed());
+    EXPECT_FALSE(spareMpvCoreReady());
 }
 
 } // namespace

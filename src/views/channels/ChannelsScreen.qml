@@ -275,10 +275,21 @@ FocusScope {
 
     // Listing the channels waits a turn: making the screen and listing 50k channels would
     // otherwise hold one frame between them.
+    // The categories a turn before the channels and the first selection, so that making the
+    // screen, its category rows and its channel rows each get a frame.
     Timer {
         id: firstBuild
+        property bool categoriesListed: false
         interval: 0
-        onTriggered: live.start(root.categoryId, root.channelId)
+        onTriggered: {
+            if (categoriesListed) {
+                live.start(root.categoryId, root.channelId)
+                return
+            }
+            live.listCategories()
+            categoriesListed = true
+            restart()
+        }
     }
     Component.onCompleted: firstBuild.start()
 }

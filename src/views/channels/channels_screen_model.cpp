@@ -128,6 +128,16 @@ void ChannelsScreenModel::start(const QString& categoryId, const QString& channe
     rebuild(state);
 }
 
+void ChannelsScreenModel::listCategories() {
+    const ContentState& state = contentBloc().state();
+    if (state.status == ContentProcessStatus::LOADING)
+        return;
+    const bool filterCategories = gridLayout_ && !categoryChosen_;
+    allCategories_ = state.channelCategories;
+    listLiveCategories(*categories_, state, storage(),
+                       filterCategories ? state.searchTitle : QString());
+}
+
 void ChannelsScreenModel::rebuild(const ContentState& state) {
     if (!started_)
         return;

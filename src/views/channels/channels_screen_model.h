@@ -76,6 +76,9 @@ public:
     // Reads the settings and lists, and makes the first selection: the channel named here (a
     // search result), else the one the catalogue state remembers, else the first of "all".
     Q_INVOKABLE void start(const QString& categoryId = {}, const QString& channelId = {});
+    // The categories alone, a turn before start(): a new screen then makes its category rows
+    // and its channel rows in frames of their own.
+    Q_INVOKABLE void listCategories();
     // The PIN of this channel was just given elsewhere (on the search screen): it plays when it
     // is the first selection, without asking again. Before or after start().
     Q_INVOKABLE void allowFirstChannel(const QString& channelId);
