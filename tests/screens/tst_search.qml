@@ -64,6 +64,12 @@ TestCase {
         tryVerify(function() { return findChild(screen, "searchField").activeFocus })
         return screen
     }
+    // Which of the three rows show; a row's view follows its model a frame later.
+    function sectionsShown(screen, live, movies, series) {
+        tryCompare(findChild(screen, "liveSection"), "visible", live)
+        tryCompare(findChild(screen, "movieSection"), "visible", movies)
+        tryCompare(findChild(screen, "seriesSection"), "visible", series)
+    }
     function typeAndWait(screen, text) {
         typeText(text)
         tryVerify(function() {
@@ -83,9 +89,7 @@ TestCase {
         compare(ids(s.channels, "channelId"), ["107", "109"])
         compare(ids(s.movies, "contentId"), ["2002"])
         compare(ids(s.series, "contentId"), ["301", "303", "304", "305", "306"])
-        verify(findChild(screen, "liveSection").visible)
-        verify(findChild(screen, "movieSection").visible)
-        verify(findChild(screen, "seriesSection").visible)
+        sectionsShown(screen, true, true, true)
 
         // Into the results, one card right, open it.
         keyClick(Qt.Key_Down)
@@ -127,15 +131,11 @@ TestCase {
         keyClick(Qt.Key_Backspace)
         keyClick(Qt.Key_Backspace)
         tryVerify(function() { return s.searchText === "" }, 3000)
-        verify(!findChild(screen, "liveSection").visible)
-        verify(!findChild(screen, "movieSection").visible)
-        verify(!findChild(screen, "seriesSection").visible)
+        sectionsShown(screen, false, false, false)
 
         // A text only movies hold: no empty headings for the others.
         typeAndWait(screen, "orbit")
-        verify(!findChild(screen, "liveSection").visible)
-        verify(findChild(screen, "movieSection").visible)
-        verify(!findChild(screen, "seriesSection").visible)
+        sectionsShown(screen, false, true, false)
 
         // Escape leaves with the text emptied; the next visit starts blank.
         keyClick(Qt.Key_Escape)
