@@ -30,23 +30,16 @@ void ChannelListModel::setRecords(const ChannelList& channels,
         numbers_.reset();
         numbering_.cancel();
         numbering_ = runOnPool([channels] {
-            auto numbers = std::make_shared<CategoryNumbers>();
-            numbers->categoryOf.resize(size_t(channels.size()));
-            for (qsizetype i = 0; i < channels.size(); ++i) {
-                auto it = numbers->numberOf.find(channels[i]->categoryId);
-                if (it == numbers->numberOf.end())
-                    it = numbers->numberOf.insert(channels[i]->categoryId,
-                                                  int(numbers->numberOf.size()));
-                numbers->categoryOf[size_t(i)] = it.value();
-            }
-            return std::shared_ptr<const CategoryNumbers>(std::move(numbers));
+            return std::shared_ptr<const CategoryNumbering>(
+                std::make_shared<CategoryNumbering>(channels));
         });
     }
     replaceRecords(channels);
 }
 
-const ChannelListModel::CategoryNumbers*
-ChannelListModel::finishedNumbers(const List& records) const {
+const CategoryNumbering* ChannelListModel::numberingOf(const List& records) const {
+    if (loadNumbering_ && loadNumbering_->describes(records))
+        return loadNumbering_.get();
     if (records != numberedFor_)
         return nullptr;
     if (!numbers_ && numbering_.isValid() && numbering_.isFinished())
@@ -91,15 +84,10 @@ std::vector<int> ChannelListModel::selectRows(const List& records) const {
         return {};
     std::vector<int> kept;
     const CategorySelector selector = categorySelector(categoryId_);
-    // Until the worker has numbered the categories, each record is read.
-    const bool byId = selector == CategorySelector::byId;
-    const CategoryNumbering* load = byId && loadNumbering_ && loadNumbering_->describes(records)
-                                        ? loadNumbering_.get()
-                                        : nullptr;
-    const CategoryNumbers* known = byId && !load ? finishedNumbers(records) : nullptr;
-    const int wanted = load    ? load->numberOf(categoryId_)
-                       : known ? known->numberOf.value(categoryId_, -1)
-                               : -1;
+    // Until the categories are numbered (by the load or a worker), each record is read.
+    const CategoryNumbering* numbering =
+        selector == CategorySelector::byId ? numberingOf(records) : nullptr;
+    const int wanted = numbering ? numbering->numberOf(categoryId_) : -1;
     auto consider = [&](qsizetype at) {
         const ChannelModel& channel = *records[at];
         bool keep = false;
@@ -117,9 +105,8 @@ std::vector<int> ChannelListModel::selectRows(const List& records) const {
             keep = false;
             break;
         case CategorySelector::byId:
-            keep = load    ? load->categoryOf()[size_t(at)] == wanted
-                   : known ? known->categoryOf[size_t(at)] == wanted
-                           : channel.categoryId == categoryId_;
+            keep = numbering ? numbering->categoryOf()[size_t(at)] == wanted
+                             : channel.categoryId == categoryId_;
             break;
         }
         if (keep)

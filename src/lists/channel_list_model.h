@@ -66,14 +66,10 @@ protected:
     QList<int> rolesForMarks(quint64 changed) const override;
 
 private:
-    // Each record's category as a small number, so a category filter reads no record.
-    struct CategoryNumbers {
-        QHash<QString, int> numberOf;
-        std::vector<int> categoryOf;
-    };
     const std::vector<int>& titleOrder(const List& records) const;
-    // The worker's numbering of these records if it has finished; null otherwise.
-    const CategoryNumbers* finishedNumbers(const List& records) const;
+    // The numbering of these records' categories: the load's, else the worker's once finished;
+    // null until then.
+    const CategoryNumbering* numberingOf(const List& records) const;
 
     std::shared_ptr<const TitleIndex> titles_;
     QSet<QString> watchedIds_;
@@ -83,8 +79,10 @@ private:
     mutable List sortedFor_;
     mutable std::vector<int> byTitle_;
     List numberedFor_;
-    PoolWork<std::shared_ptr<const CategoryNumbers>> numbering_;
-    mutable std::shared_ptr<const CategoryNumbers> numbers_;
+    // A record's category never changes, so a list is numbered once, on a worker, when the load
+    // did not number it.
+    PoolWork<std::shared_ptr<const CategoryNumbering>> numbering_;
+    mutable std::shared_ptr<const CategoryNumbering> numbers_;
     std::shared_ptr<const CategoryNumbering> loadNumbering_;
 };
 

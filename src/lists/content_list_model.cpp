@@ -65,18 +65,11 @@ std::vector<int> ContentListModel::selectRows(const List& records) const {
         return {};
     std::vector<int> kept;
     const CategorySelector selector = categorySelector(categoryId_);
-    // With the load's numbering, or once the worker has numbered the categories, a category
-    // filter reads no record.
-    const bool byId = selector == CategorySelector::byId;
-    const CategoryNumbering* load = byId && loadNumbering_ && loadNumbering_->describes(records)
-                                        ? loadNumbering_.get()
-                                        : nullptr;
-    const Orders* known = byId && !load ? finishedOrders(records) : nullptr;
-    if (known && known->categoryOf.size() != size_t(records.size()))
-        known = nullptr; // sorted while the load's numbering served, and it no longer does
-    const int wanted = load    ? load->numberOf(categoryId_)
-                       : known ? known->categoryNumbers.value(categoryId_, -1)
-                               : -1;
+    // Once the categories are numbered (by the load or a worker), a category filter reads no
+    // record.
+    const CategoryNumbering* numbering =
+        selector == CategorySelector::byId ? numberingOf(records) : nullptr;
+    const int wanted = numbering ? numbering->numberOf(categoryId_) : -1;
     auto consider = [&](qsizetype at) {
         bool keep = true;
         switch (selector) {
@@ -92,9 +85,8 @@ std::vector<int> ContentListModel::selectRows(const List& records) const {
             keep = records[at]->progress > 0;
             break;
         case CategorySelector::byId:
-            keep = load    ? load->categoryOf()[size_t(at)] == wanted
-                   : known ? known->categoryOf[size_t(at)] == wanted
-                           : records[at]->categoryId == categoryId_;
+            keep = numbering ? numbering->categoryOf()[size_t(at)] == wanted
+                             : records[at]->categoryId == categoryId_;
             break;
         }
         if (keep)
@@ -146,18 +138,18 @@ void ContentListModel::startSorting() const {
         orders->byAdded = record_orders::byAdded(records);
         orders->byRating = record_orders::byRating(records);
         orders->byTitle = record_orders::byTitle(*titles);
-        if (numbered)
-            return std::shared_ptr<const Orders>(std::move(orders));
-        orders->categoryOf.resize(size_t(records.size()));
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            auto it = orders->categoryNumbers.find(records[i]->categoryId);
-            if (it == orders->categoryNumbers.end())
-                it = orders->categoryNumbers.insert(records[i]->categoryId,
-                                                    int(orders->categoryNumbers.size()));
-            orders->categoryOf[size_t(i)] = it.value();
-        }
+        if (!numbered)
+            orders->numbering = std::make_shared<CategoryNumbering>(records);
         return std::shared_ptr<const Orders>(std::move(orders));
     });
+}
+
+const CategoryNumbering* ContentListModel::numberingOf(const List& records) const {
+    if (loadNumbering_ && loadNumbering_->describes(records))
+        return loadNumbering_.get();
+    // The worker's, for a list equal to the one it numbered.
+    const Orders* known = finishedOrders(records);
+    return known && known->numbering ? known->numbering.get() : nullptr;
 }
 
 const ContentListModel::Orders* ContentListModel::finishedOrders(const List& records) const {

@@ -75,9 +75,9 @@ private:
         std::vector<int> byAdded;
         std::vector<int> byRating;
         std::vector<int> byTitle;
-        // Each record's category as a small number, so a category filter reads no record.
-        QHash<QString, int> categoryNumbers;
-        std::vector<int> categoryOf;
+        // Each record's category as a small number, so a category filter reads no record;
+        // null when the load's numbering serves.
+        std::shared_ptr<const CategoryNumbering> numbering;
     };
     // Sorts a new record list by every order on a worker thread, starting a little later:
     // the first cards are made meanwhile, without a worker taking the other core.
@@ -87,6 +87,9 @@ private:
     std::vector<int> sortKept(const List& records, const std::vector<int>& kept) const;
     // The worker's result if it has finished; null otherwise (nothing waits for it).
     const Orders* finishedOrders(const List& records) const;
+    // The numbering of these records' categories: the load's, else the worker's once finished;
+    // null until then.
+    const CategoryNumbering* numberingOf(const List& records) const;
 
     std::shared_ptr<const TitleIndex> titles_;
     QString categoryId_ = QStringLiteral("all");
