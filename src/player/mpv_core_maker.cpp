@@ -137,9 +137,9 @@ mpv_handle* takeSpareMpvCore(bool headless) {
     return taken;
 }
 
-bool spareMpvCoreReady() {
+mpv_handle* readySpareMpvCore() {
     std::lock_guard<std::mutex> guard(spare().lock);
-    return spare().ready != nullptr;
+    return spare().ready;
 }
 
 } // namespace lumora

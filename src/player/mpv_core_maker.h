@@ -19,6 +19,7 @@ void enableSpareMpvCore(bool headless);
 void discardSpareMpvCore();
 // The spare if one of that kind is ready (the caller owns it), or null; a new one is then made.
 mpv_handle* takeSpareMpvCore(bool headless);
-bool spareMpvCoreReady();
+// The spare that is ready, still kept here; null when none is.
+mpv_handle* readySpareMpvCore();
 
 } // namespace lumora

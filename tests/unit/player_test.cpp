@@ -244,31 +244,39 @@ TEST_F(PlayerTest, LoadWaitsForAttachedVideoOutput) {
 
 TEST_F(PlayerTest, PlayersTakeTheCoreMadeAheadForTheirKind) {
     enableSpareMpvCore(false);
-    ASSERT_TRUE(waitFor([] { return spareMpvCoreReady(); }));
+    ASSERT_TRUE(waitFor([] { return readySpareMpvCore() != nullptr; }));
+    mpv_handle* spare = readySpareMpvCore();
     Player headless;
-    EXPECT_TRUE(spareMpvCoreReady()); // a drawing core is not for a headless player
+    EXPECT_NE(headless.core()->handle(), spare); // a drawing core is not for a headless player
+    EXPECT_EQ(readySpareMpvCore(), spare);
     EXPECT_EQ(mpvProperty(headless, "vo"), "null");
     Player drawing(Player::Options{.headless = false});
     ASSERT_FALSE(drawing.isDisposed());
-    EXPECT_FALSE(spareMpvCoreReady());
+    EXPECT_EQ(drawing.core()->handle(), spare);
     // Made with the same settings as one made on the spot.
     EXPECT_EQ(mpvProperty(drawing, "load-unsafe-playlists"), "no");
     EXPECT_EQ(mpvProperty(drawing, "ytdl"), "no");
     EXPECT_EQ(mpvProperty(drawing, "demuxer-termination-timeout"), "0.000000");
 
-    // Headless spares for headless players (the app under the offscreen platform).
+    // Headless spares for headless players (the app under the offscreen platform); the next one
+    // is made once one is taken.
     enableSpareMpvCore(true);
-    ASSERT_TRUE(waitFor([] { return spareMpvCoreReady(); }));
+    ASSERT_TRUE(waitFor([] { return readySpareMpvCore() != nullptr; }));
+    mpv_handle* headlessSpare = readySpareMpvCore();
     Player taker;
+    EXPECT_EQ(taker.core()->handle(), headlessSpare);
     EXPECT_EQ(mpvProperty(taker, "vo"), "null");
-    EXPECT_FALSE(spareMpvCoreReady());
-    EXPECT_TRUE(waitFor([] { return spareMpvCoreReady(); })); // the next one
+    EXPECT_TRUE(waitFor([&] {
+        mpv_handle* next = readySpareMpvCore();
+        return next && next != headlessSpare;
+    }));
 
+    // None is kept or made once discarded.
     discardSpareMpvCore();
-    EXPECT_FALSE(spareMpvCoreReady());
+    EXPECT_EQ(readySpareMpvCore(), nullptr);
     Player later;
     EXPECT_FALSE(later.isDisposed());
-    EXPECT_FALSE(spareMpvCoreReady());
+    EXPECT_EQ(readySpareMpvCore(), nullptr);
 }
 
 } // namespace
