@@ -22,6 +22,20 @@ TestCase {
         win = component.createObject(null)
         tryVerify(function() { return stack().currentItem.objectName === "homeScreen" }, 9000)
         tryVerify(function() { return !MyApp.navigator.opening })
+        firstPlaylist = MyApp.playListBloc.selectedPlaylistId
+    }
+    property string firstPlaylist: ""
+
+    // After a journey that failed half-way: back on the home screen, on the Xtream playlist, so
+    // the next journey starts where it expects.
+    function cleanup() {
+        for (var i = 0; i < 5 && stack().currentItem.objectName !== "homeScreen"; ++i) {
+            MyApp.navigator.back()
+            tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
+        }
+        tryVerify(function() { return stack().currentItem.objectName === "homeScreen" }, 5000)
+        if (MyApp.playListBloc.selectedPlaylistId !== firstPlaylist)
+            connectPlaylist(firstPlaylist)
     }
     function cleanupTestCase() {
         win.destroy()
@@ -166,15 +180,24 @@ TestCase {
         verify(/^[A-Z][a-z]{2} [0-9]{2}$/.test(findChild(today, "dayDate").text), findChild(today, "dayDate").text)
         var list = findChild(screen, "programList")
         verify(list.count > 0)
-        // A programme of today that has ended.
+        // A programme that has ended: today's, or yesterday's when the day has just begun.
         var now = Date.now() / 1000
-        var pick = -1
-        for (var i = 0; i < list.count; ++i) {
-            list.positionViewAtIndex(i, ListView.Contain)
-            var item = list.itemAtIndex(i)
-            if (item && Number(item.start) < now - 3600 && item.hasArchive) { pick = i; break }
+        function endedProgramme() {
+            for (var i = 0; i < list.count; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                var item = list.itemAtIndex(i)
+                if (item && Number(item.start) < now - 3600 && item.hasArchive) return i
+            }
+            return -1
         }
-        verify(pick >= 0, "no past programme today")
+        var pick = endedProgramme()
+        if (pick < 0) {
+            mouseClick(findChild(screen, "dayList").itemAtIndex(5))
+            tryCompare(c, "selectedDay", 5)
+            tryVerify(function() { return list.count > 0 })
+            pick = endedProgramme()
+        }
+        verify(pick >= 0, "no ended programme today or yesterday")
         var item = list.itemAtIndex(pick)
         mouseClick(item)
         tryVerify(function() { return c.player !== null }, 3000)
