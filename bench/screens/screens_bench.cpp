@@ -238,8 +238,10 @@ public:
         const double laidOut = now();
         waitUntil([&] { return marks_.lastFrame > laidOut; }, 5000);
         record(QStringLiteral("open_movies_to_first_cards"), marks_.lastFrame - start);
+        // The stalls of the whole opening: cards made after the first ones and the page
+        // transition count too.
+        waitUntil([] { return false; }, 300);
         recordStalls(QStringLiteral("open_movies_to_first_cards"));
-        waitUntil([] { return false; }, 300); // let the page transition end
 
         // Categories: the largest real ones, in turn (rows after the three virtual ones).
         const int categoryRows = grid->categories()->rowCount();

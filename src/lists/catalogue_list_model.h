@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -19,10 +20,16 @@ class CatalogueListModel : public QAbstractListModel {
     Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
 
 public:
-    using QAbstractListModel::QAbstractListModel;
+    explicit CatalogueListModel(QObject* parent = nullptr);
 
+    // The views' rows: during a reveal, fewer than `count`.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int count() const { return int(shown_.size()); }
+    // A new record list reaches the views `rows` rows a frame for a few frames, then whole: a
+    // view makes the delegates of its first screen over several frames instead of in one. 0
+    // (the default) hands the views every row at once.
+    void setRevealStep(int rows) { revealStep_ = rows; }
+    bool revealing() const { return exposed_ < shown_.size(); }
     bool loading() const { return loading_; }
     void setLoading(bool loading);
 
@@ -64,10 +71,16 @@ protected:
 
 private:
     void replaceRows(std::vector<int> rows);
+    void revealMore();
     void reportChangedMarks();
     void forgetMarks();
 
     std::vector<int> shown_;
+    // Rows the views have been told of: all of `shown_` but during a reveal.
+    size_t exposed_ = 0;
+    int revealStep_ = 0;
+    int revealSteps_ = 0;
+    QTimer revealTimer_;
     // By shown row: the marks a reader saw. A row nobody has read (most of a 100k list) holds
     // nothing to report, so its record is not read when the rows change.
     static constexpr quint64 unreadMarks = ~quint64(0);

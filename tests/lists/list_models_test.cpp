@@ -454,6 +454,36 @@ TEST_F(ListModelsTest, MatchesOnlyListsShowNothingWithoutText) {
     EXPECT_EQ(reset.size(), 0);
 }
 
+// A card list given a new record list hands it to the views a step at a time for a few frames,
+// then the rest at once; its count is the whole list throughout, and a filter during the reveal
+// hands the views every row it keeps.
+TEST_F(ListModelsTest, ANewListReachesTheViewsInSteps) {
+    ContentListModel cards;
+    cards.setRevealStep(1);
+    RowMirror view(cards, ContentListModel::ContentIdRole);
+    QList<int> rowsSeen;
+    QObject::connect(&cards, &QAbstractItemModel::rowsInserted, &cards,
+                     [&] { rowsSeen.append(cards.rowCount()); });
+    cards.setRecords(state().movies, state().movieTitles, state().movieNumbering);
+    EXPECT_EQ(cards.count(), 10);
+    EXPECT_EQ(view.ids.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cards.revealing(); }, 2000));
+    EXPECT_EQ(rowsSeen, QList<int>({2, 3, 4, 10}));
+    EXPECT_EQ(view.ids, shownIds(cards, ContentListModel::ContentIdRole));
+    EXPECT_EQ(view.ids.size(), 10);
+
+    // Another list, filtered before its reveal ends.
+    rowsSeen.clear();
+    cards.setRecords(state().movies.mid(0, 9));
+    EXPECT_EQ(view.ids.size(), 1);
+    cards.setCategoryId("11");
+    EXPECT_FALSE(cards.revealing());
+    EXPECT_EQ(view.ids, QStringList({"2001", "2003"}));
+    QTest::qWait(100);
+    EXPECT_EQ(view.ids, QStringList({"2001", "2003"}));
+    EXPECT_EQ(rowsSeen, QList<int>({2}));
+}
+
 TEST_F(ListModelsTest, ChannelsFilteredSortedAndNumbered) {
     ChannelListModel model;
     model.setRecords(state().channels, state().channelTitles);

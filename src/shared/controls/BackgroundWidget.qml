@@ -11,13 +11,18 @@ Item {
         anchors.fill: parent
         // Decoded once at the window's size and shared by every screen: without a GPU each frame
         // that redraws the screen would otherwise scale the full-size picture again. Asked for
-        // once the item is in the window, so it is not decoded at a size never shown.
-        source: Window.width > 0 && Window.height > 0 ? AppColors.images + root.background : ""
+        // once the item is in the window, so it is not decoded at a size never shown; the size
+        // is kept when the item leaves the window (a screen covered or closed), which would
+        // otherwise decode the full picture again on this thread at the moment it leaves.
+        Binding on sourceSize {
+            when: Window.width > 0 && Window.height > 0
+            value: Qt.size(Window.width, Window.height)
+            restoreMode: Binding.RestoreNone
+        }
+        source: sourceSize.width > 0 && sourceSize.height > 0 ? AppColors.images + root.background : ""
         fillMode: Image.Stretch
         asynchronous: false
         cache: true
-        sourceSize.width: Window.width
-        sourceSize.height: Window.height
     }
     Rectangle {
         anchors.fill: parent

@@ -15,6 +15,8 @@ namespace lumora {
 
 ContentScreenModel::ContentScreenModel(QObject* parent)
     : ScreenModel(parent), categories_(&util()) {
+    // A row of cards a frame: making a whole screen of them at once is more than a frame.
+    cards_.setRevealStep(columns_);
     follow(contentBloc(), [this](const ContentState& state) {
         if (!started_)
             return;
@@ -62,6 +64,7 @@ void ContentScreenModel::setColumns(int columns) {
     if (columns < 1 || columns == columns_)
         return;
     columns_ = columns;
+    cards_.setRevealStep(columns_);
     emit layoutChanged();
 }
 
