@@ -240,9 +240,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ui-stalls-bench: the live section did not open\n");
             return 1;
         }
-        // Row 3 is the first real category after "all", "favorites" and "recent".
+        // From "all" to the first real category (row 3, after the three virtual ones) and back,
+        // so that every run opens on "all" as the first did.
+        QObject* categories = model->property("categories").value<QObject*>();
+        int allRow = -1;
+        QMetaObject::invokeMethod(categories, "rowOf", Q_RETURN_ARG(int, allRow),
+                                  Q_ARG(QString, QStringLiteral("all")));
+        if (allRow < 0 || model->property("selectedCategoryRow").toInt() != allRow) {
+            std::fprintf(stderr, "ui-stalls-bench: the live section did not open on \"all\"\n");
+            return 1;
+        }
         for (const auto& [name, row] :
-             {std::pair{"switch_category_small", 3}, std::pair{"switch_category_all", 0}}) {
+             {std::pair{"switch_category_small", 3}, std::pair{"switch_category_all", allRow}}) {
             record(name, measure(
                              name,
                              [&, row = row] {

@@ -20,10 +20,11 @@ Item {
         height: root.fallbackWidth > 0 ? implicitHeight * width / Math.max(1, implicitWidth) : parent.height
         visible: root.showsFallback
         // Both pictures are asked for once their size is known: a picture decoded at a passing
-        // size is decoded again (the fallback on this thread).
+        // size is decoded again. A fallback already decoded at this size shows at once; one that
+        // is not is decoded off this thread (a few milliseconds for each card size otherwise).
         source: width > 0 ? root.fallback : ""
         fillMode: Image.PreserveAspectFit
-        asynchronous: false
+        asynchronous: true
         // One decoded copy per card size, drawn unscaled (the same reason as the picture's).
         sourceSize.width: width
     }
