@@ -32,6 +32,19 @@ ApplicationWindow {
     }
     Component.onCompleted: navigator.showOnly(Navigator.Splash)
 
+    // Every screen's type is loaded and compiled in the background while the splash screen
+    // shows, and held: a screen's first opening then only makes its objects, as later ones do,
+    // instead of also reading and compiling its files inside that frame.
+    property var screensAhead: []
+    Timer {
+        interval: 500
+        running: true
+        onTriggered: {
+            for (const url of window.navigator.screenUrls())
+                window.screensAhead.push(Qt.createComponent(url, Component.Asynchronous))
+        }
+    }
+
     DialogHost { id: dialogHost; z: 100 }
 
     Connections {

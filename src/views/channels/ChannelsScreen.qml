@@ -275,12 +275,13 @@ FocusScope {
 
     // Listing the channels waits a turn: making the screen and listing 50k channels would
     // otherwise hold one frame between them.
-    // The categories a turn before the channels and the first selection, so that making the
-    // screen, its category rows and its channel rows each get a frame.
+    // The categories a frame before the channels and the first selection, so that making the
+    // screen, its category rows and its channel rows each get a frame: a zero interval would run
+    // them back to back, before the next frame.
     Timer {
         id: firstBuild
         property bool categoriesListed: false
-        interval: 0
+        interval: 16
         onTriggered: {
             if (categoriesListed) {
                 live.start(root.categoryId, root.channelId)

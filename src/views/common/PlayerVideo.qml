@@ -57,11 +57,15 @@ Item {
 
     Component.onDestruction: leaveFullScreen()
     onPlayerChanged: if (player) player.setBuiltInSubtitlesVisible(false)
+    // The controls given when the view is declared arrive before it is complete: made once then,
+    // not once for the assignment and again at completion (a whole control bar thrown away).
+    property bool completed: false
     Component.onCompleted: {
         if (player) player.setBuiltInSubtitlesVisible(false)
+        completed = true
         makeControls()
     }
-    onControlsChanged: makeControls()
+    onControlsChanged: if (completed) makeControls()
     function makeControls() {
         if (controlsItem) controlsItem.destroy()
         controlsItem = controls ? controls.createObject(controlsHost) as Item : null

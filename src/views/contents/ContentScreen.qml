@@ -267,7 +267,8 @@ FocusScope {
     Timer {
         id: firstBuild
         property bool categoriesListed: false
-        interval: 0
+        // A frame apart: a zero interval would run the steps back to back, before the next frame.
+        interval: 16
         onTriggered: {
             if (categoriesListed) {
                 grid.start()

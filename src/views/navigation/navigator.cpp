@@ -1,6 +1,7 @@
 #include "views/navigation/navigator.h"
 
 #include <QFile>
+#include <QMetaEnum>
 
 namespace lumora {
 namespace {
@@ -45,6 +46,17 @@ QUrl Navigator::screenUrl(Route route) {
 
 bool Navigator::hasScreen(Route route) {
     return QFile::exists(QStringLiteral(":/Lumora/views/") + screenPath(route));
+}
+
+QList<QUrl> Navigator::screenUrls() {
+    QList<QUrl> urls;
+    const QMetaEnum routes = QMetaEnum::fromType<Route>();
+    for (int i = 0; i < routes.keyCount(); ++i) {
+        const auto route = Route(routes.value(i));
+        if (hasScreen(route))
+            urls.append(screenUrl(route));
+    }
+    return urls;
 }
 
 bool Navigator::open(Route route, const QVariantMap& properties) {

@@ -52,6 +52,8 @@ public:
     // The screen file of a route, inside the QML module.
     static QUrl screenUrl(Route route);
     Q_INVOKABLE static bool hasScreen(lumora::Navigator::Route route);
+    // The screen files of every route this build has.
+    Q_INVOKABLE static QList<QUrl> screenUrls();
 
 signals:
     void openingChanged();
