@@ -32,6 +32,45 @@ ApplicationWindow {
     }
     Component.onCompleted: navigator.showOnly(Navigator.Splash)
 
+    // A screen opened over another is made a few milliseconds a frame (the window's incubation)
+    // rather than all in the frame of the key press, then pushed. Until then it lives hidden here;
+    // the stack does not own what it is handed, so the screen is destroyed when it leaves it.
+    Item {
+        id: screensBeingMade
+        visible: false
+    }
+    function makeScreen(url, properties, made) {
+        const component = Qt.createComponent(url)
+        const failed = function(why) {
+            console.warn("Cannot open", url, ":", why)
+            window.navigator.screenShown(stack.depth)
+        }
+        if (component.status !== Component.Ready) {
+            failed(component.errorString())
+            return
+        }
+        const incubator = component.incubateObject(screensBeingMade, properties)
+        if (!incubator) {
+            failed(component.errorString())
+            return
+        }
+        const ready = function() {
+            const item = incubator.object
+            item.StackView.removed.connect(function() { item.destroy() })
+            made(item)
+        }
+        if (incubator.status === Component.Ready) {
+            ready()
+            return
+        }
+        incubator.onStatusChanged = function(status) {
+            if (status === Component.Ready)
+                ready()
+            else if (status === Component.Error)
+                failed(component.errorString())
+        }
+    }
+
     // Every screen's type is loaded and compiled in the background while the splash screen
     // shows, and held: a screen's first opening then only makes its objects, as later ones do,
     // instead of also reading and compiling its files inside that frame.
@@ -50,8 +89,10 @@ ApplicationWindow {
     Connections {
         target: window.navigator
         function onPushRequested(screen, properties) {
-            stack.push(screen, properties)
-            if (!stack.busy) window.navigator.screenShown(stack.depth)
+            window.makeScreen(screen, properties, function(item) {
+                stack.push(item)
+                if (!stack.busy) window.navigator.screenShown(stack.depth)
+            })
         }
         function onReplaceAllRequested(screen, properties) {
             dialogHost.closeTop()

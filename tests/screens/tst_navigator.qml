@@ -4,7 +4,7 @@ import QtTest
 import Lumora
 
 // The navigator over the real Main.qml: one screen opens at a time, whatever arrives while it
-// opens; back closes it; a route without a screen leaves the stack alone.
+// opens; back closes and destroys it; a route without a screen leaves the stack alone.
 TestCase {
     id: test
     name: "Navigator"
@@ -33,10 +33,16 @@ TestCase {
         compare(stack().depth, 2)
         compare(MyApp.navigator.depth, 2)
 
+        // The screen is made over a few frames, then shown; closed, it is destroyed, not kept.
+        var screen = stack().currentItem
+        verify(screen !== null && screen.objectName !== "homeScreen")
+        var destroyed = false
+        screen.Component.destruction.connect(function() { destroyed = true })
         MyApp.navigator.back()
         tryVerify(function() { return stack().depth === 1 && !stack().busy }, 3000)
         compare(stack().currentItem.objectName, "homeScreen")
         compare(MyApp.navigator.depth, 1)
+        tryVerify(function() { return destroyed }, 3000)
     }
 
     function test_aRouteWithoutAScreenOpensNothing() {
