@@ -19,9 +19,13 @@ Item {
     property PlayerVideo owner: null
     property Item fullScreenPage: null
     property bool restoreMaximized: false
-    // Made by createObject, which builds a component in the document that declared it, so a
-    // screen's bound component works here (a Loader would build it in this file's context).
+    // Made from the component itself (createObject or incubateObject), which builds it in the
+    // document that declared it, so a screen's bound component works here (a Loader would build
+    // it in this file's context). A view inside a screen makes its bar over a few frames (a
+    // control bar is about 10 ms of objects); a full-screen page makes it at once, for the keys
+    // that follow.
     property Item controlsItem: null
+    property var controlsIncubator: null
     readonly property alias videoItem: video
 
     function toggleFullScreen() {
@@ -55,7 +59,17 @@ Item {
         if (controlsItem) controlsItem.forceActiveFocus()
     }
 
-    Component.onDestruction: leaveFullScreen()
+    Component.onDestruction: {
+        leaveFullScreen()
+        // A bar still being made would arrive for a view that is gone.
+        const pending = controlsIncubator
+        controlsIncubator = null
+        if (pending) {
+            pending.onStatusChanged = function(status) {}
+            pending.forceCompletion()
+            if (pending.object) pending.object.destroy()
+        }
+    }
     onPlayerChanged: if (player) player.setBuiltInSubtitlesVisible(false)
     // The controls given when the view is declared arrive before it is complete: made once then,
     // not once for the assignment and again at completion (a whole control bar thrown away).
@@ -67,8 +81,29 @@ Item {
     }
     onControlsChanged: if (completed) makeControls()
     function makeControls() {
+        // One bar at a time: one still being made is finished, then replaced like a made one.
+        if (controlsIncubator) controlsIncubator.forceCompletion()
         if (controlsItem) controlsItem.destroy()
-        controlsItem = controls ? controls.createObject(controlsHost) as Item : null
+        controlsItem = null
+        if (!controls) return
+        if (isFullScreenPage) {
+            showControls(controls.createObject(controlsHost) as Item)
+            return
+        }
+        const incubator = controls.incubateObject(controlsHost)
+        if (!incubator) return
+        if (incubator.status === Component.Ready) {
+            showControls(incubator.object as Item)
+            return
+        }
+        controlsIncubator = incubator
+        incubator.onStatusChanged = function(status) {
+            if (root.controlsIncubator === incubator) root.controlsIncubator = null
+            if (status === Component.Ready) root.showControls(incubator.object as Item)
+        }
+    }
+    function showControls(item: Item) {
+        controlsItem = item
         if (!controlsItem) return
         controlsItem.anchors.fill = controlsHost
         controlsItem.focus = true
