@@ -29,12 +29,6 @@ Field Field::integer(qint64 value) {
     return f;
 }
 
-Field Field::unsignedInteger(quint64 value) {
-    Field f(Kind::Unsigned);
-    f.unsigned_ = value;
-    return f;
-}
-
 Field Field::real(double value) {
     Field f(Kind::Real);
     f.real_ = value;
@@ -86,8 +80,6 @@ double Field::numberValue() const {
     switch (kind_) {
     case Kind::Integer:
         return double(integer_);
-    case Kind::Unsigned:
-        return double(unsigned_);
     case Kind::Real:
         return real_;
     default:
@@ -114,8 +106,6 @@ QString Field::textForm() const {
         return toText();
     case Kind::Integer:
         return chunks_ ? chunks_->number(integer_) : QString::number(integer_);
-    case Kind::Unsigned:
-        return QString::number(unsigned_);
     case Kind::Real:
         return QString::number(real_, 'g', QLocale::FloatingPointShortest);
     case Kind::Boolean:

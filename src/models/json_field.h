@@ -19,7 +19,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class Kind : quint8 { Missing, Null, Text, Integer, Unsigned, Real, Boolean, Array, Object };
+enum class Kind : quint8 { Missing, Null, Text, Integer, Real, Boolean, Array, Object };
 
 // One value read from a JSON map, whatever parser produced it. Text may stay as a UTF-8 view into
 // the parsed document until a record asks for it, so keys that are only checked cost nothing.
@@ -31,7 +31,6 @@ public:
     static Field text(QString value);
     static Field utf8(std::string_view value);
     static Field integer(qint64 value);
-    static Field unsignedInteger(quint64 value);
     static Field real(double value);
     static Field boolean(bool value);
     // Lists and objects keep only their compact JSON text, which is all a record can use.
@@ -41,9 +40,7 @@ public:
     Kind kind() const { return kind_; }
     bool isAbsent() const { return kind_ == Kind::Missing || kind_ == Kind::Null; }
     bool isText() const { return kind_ == Kind::Text; }
-    bool isNumber() const {
-        return kind_ == Kind::Integer || kind_ == Kind::Unsigned || kind_ == Kind::Real;
-    }
+    bool isNumber() const { return kind_ == Kind::Integer || kind_ == Kind::Real; }
     bool isBool() const { return kind_ == Kind::Boolean; }
     bool boolValue() const { return boolean_; }
     double numberValue() const;
@@ -68,7 +65,6 @@ private:
     bool isUtf8_ = false;
     union {
         qint64 integer_;
-        quint64 unsigned_;
         double real_ = 0;
     };
     QString text_;

@@ -256,7 +256,9 @@ Field fieldOf(sj::element value) {
     case sj::element_type::INT64:
         return Field::integer(value.get_int64().value_unsafe());
     case sj::element_type::UINT64:
-        return Field::unsignedInteger(value.get_uint64().value_unsafe());
+        // Past the signed range the Qt reader has only a double; read it as one too, so a list
+        // gives the same records whichever reader is built in.
+        return Field::real(double(value.get_uint64().value_unsafe()));
     case sj::element_type::DOUBLE:
         return Field::real(value.get_double().value_unsafe());
     case sj::element_type::BOOL:

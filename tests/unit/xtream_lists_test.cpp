@@ -186,4 +186,15 @@ TEST(XtreamLists, EnginesAgree) {
                   std::tie(y.id, y.title, y.rating, y.added, y.categoryId, y.icon, y.extension))
             << i;
     }
+    // Integers past the signed 64-bit range: the Qt reader only has a double for them.
+    for (const char* raw : {R"([{"stream_id":10155555554555555555,"name":"a"}])",
+                            R"([{"stream_id":18446744073709551615,"name":"b"}])",
+                            R"([{"stream_id":-9223372036854775808,"name":"c"}])"}) {
+        const XtreamBuild q = buildXtreamList(XtreamList::channels, raw, {}, JsonEngine::qt);
+        const XtreamBuild s = buildXtreamList(XtreamList::channels, raw, {}, JsonEngine::simdjson);
+        ASSERT_TRUE(q.ok && s.ok) << raw;
+        ASSERT_EQ(q.channels.size(), 1) << raw;
+        ASSERT_EQ(s.channels.size(), 1) << raw;
+        EXPECT_EQ(q.channels[0]->id, s.channels[0]->id) << raw;
+    }
 }
