@@ -40,14 +40,10 @@ template <> struct Text<QStringView> {
     }
     static QString string(QStringView v) { return v.toString(); }
     static constexpr QStringView marker = u"#EXTINF:-";
-    static constexpr QStringView tvgName = u"tvg-name=\"";
-    static constexpr QStringView tvgLogo = u"tvg-logo=\"";
-    static constexpr QStringView groupTitle = u"group-title=\"";
     static constexpr QStringView movie = u"/movie";
     static constexpr QStringView vod = u"vod";
     static constexpr QStringView eqMovie = u"=movie";
     static constexpr QStringView series = u"/series/";
-    static constexpr QStringView uncategorized = u"Uncategorized";
     static constexpr QStringView empty = QStringView(u"", 0);
 };
 
