@@ -62,8 +62,8 @@ void releaseThreadFreeMemory() {
 QString smallObjectHeapName() {
 #if defined(LUMORA_HAVE_MIMALLOC)
     // Linked is not the same as in use: the override only works when mimalloc comes before the C
-    // library, so ask whether a plain malloc block is mimalloc's.
-    std::unique_ptr<void, decltype(&std::free)> probe(std::malloc(64), &std::free);
+    // library, so ask whether a plain allocated block is mimalloc's.
+    std::unique_ptr<void, decltype(&std::free)> probe(std::calloc(1, 64), &std::free);
     if (mi_is_in_heap_region(probe.get())) {
         const int v = mi_version();
         return QStringLiteral("mimalloc %1.%2.%3 on a huge-page area")

@@ -18,7 +18,7 @@ void PlayListBloc::updatePlayList(PlayListList playlists) {
 
 void PlayListBloc::selectPlayList(AppContext& context, const QString& playlistId,
                                   bool alreadySelected) {
-    add(SelectPlayList{&context, playlistId, alreadySelected},
+    add(SelectPlayList{&context, playlistId, alreadySelected, {}},
         [this](SelectPlayList e) { return onSelect(std::move(e)); });
 }
 

@@ -137,8 +137,8 @@ TEST_F(ContentScreenModelTest, RepeatedFavouriteSetKeepsStoreAndRecordAgreeing) 
         EXPECT_EQ(movie("2001")->liked, liked);
         EXPECT_EQ(history_lists::read(stored(key)).count("2001"), liked ? 1 : 0);
         contentBloc.searchTitle(true, {}); // leaves LIKED, so the next wait sees a new one
-        QTest::qWaitFor([&] { return contentBloc.state().status != ContentProcessStatus::LIKED; },
-                        1000);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return contentBloc.state().status != ContentProcessStatus::LIKED; }, 5000));
     }
 }
 
@@ -203,8 +203,8 @@ TEST(ContentDetailRules, DateAddedLineIsLeftOutWithoutATime) {
 }
 
 TEST(ContentDetailRules, TrailerIdStaysInsideTheQueryValue) {
-    for (const QString id : {QStringLiteral("LumoraTrl01"), QStringLiteral("a&list=x#top b+c"),
-                             QStringLiteral("../evil?v=2")}) {
+    for (const QString& id : {QStringLiteral("LumoraTrl01"), QStringLiteral("a&list=x#top b+c"),
+                              QStringLiteral("../evil?v=2")}) {
         const QUrl url = ContentDetailScreenModel::trailerUrl(id);
         EXPECT_EQ(url.scheme(), "https");
         EXPECT_EQ(url.host(), "www.youtube.com");
