@@ -1,5 +1,6 @@
 #include "player/mpv_core_maker.h"
 
+#include "player/media_outputs.h"
 #include "player/mpv_library.h"
 #include "repositories/stream_address.h"
 #include "shared/utils/logger.h"
@@ -75,7 +76,17 @@ mpv_handle* makeMpvCore(bool headless) {
     if (headless) {
         mpv().set_option_string(handle, "vo", "null");
         mpv().set_option_string(handle, "ao", "null");
+    } else {
+        // The picture goes only through our render context: without this, a file that starts
+        // before the view's context exists makes mpv open a window of its own.
+        mpv().set_option_string(handle, "vo", "libmpv");
+        const MediaOutputs& outputs = machineMediaOutputs();
+        mpv().set_option_string(handle, "ao", outputs.audio.constData());
+        mpv().set_option_string(handle, "hwdec", outputs.hardwareDecoding.constData());
+        mpv().set_option_string(handle, "gpu-hwdec-interop", outputs.hardwareInterop.constData());
     }
+    // A sound device that fails to open leaves the picture playing.
+    mpv().set_option_string(handle, "audio-fallback-to-null", "yes");
     // Streams come from strangers' playlists: what they open may open only network protocols
     // (an HLS list naming a local file or a generated source is refused), playlists fetched
     // from the network may not name special protocols, and no address goes to an outside

@@ -191,8 +191,9 @@ void Player::openItems(const QStringList& uris, int startIndex, bool live) {
         state_.position = {};
         emit positionChanged(0);
     }
-    if (outputAttached_ && !outputReady_ && !headless_) {
-        // Loading before the render context exists ends the file with an error.
+    if (!headless_ && !outputReady_) {
+        // A drawing player plays only into a view's render context: loading before it exists
+        // ends the file with an error, and a screen still being made (hidden) has none yet.
         pending_ = std::move(load);
         return;
     }
@@ -289,15 +290,6 @@ void Player::setAudioTrack(const QString& id) {
                            [&](const MediaTrack& t) { return t.id == id; });
     state_.audioTrack = it != state_.audioTracks.end() ? *it : MediaTrack{id, {}, {}};
     emit currentTracksChanged();
-}
-
-void Player::setVideoOutputAttached(bool attached) {
-    outputAttached_ = attached;
-    if (!attached && pending_) {
-        // Nobody will create a render context any more; play without one.
-        auto load = *std::exchange(pending_, std::nullopt);
-        startLoad(load);
-    }
 }
 
 void Player::setVideoOutputReady(bool ready) {

@@ -122,10 +122,9 @@ public:
     // --- for the video output (src/player/view) ---
     // The core, to create a render context on; null once disposed.
     MpvCorePtr core() const { return core_; }
-    // A view is attached: loads wait until it reports its render context. Ignored when
-    // headless, where nothing renders.
-    void setVideoOutputAttached(bool attached);
-    // The render context exists (true) or was freed (false).
+    // The render context exists (true) or was freed (false). A drawing player holds every load
+    // until a view's render context exists (a load held for a view that went away waits for the
+    // next one: nothing plays unseen); headless players never wait.
     void setVideoOutputReady(bool ready);
     bool isLoadHeld() const { return pending_.has_value(); }
     // The video view draws the subtitle text itself, in the program's style; mpv's own drawing
@@ -176,7 +175,6 @@ private:
     QString errorText_;
     QString subtitleText_;
     std::optional<PendingLoad> pending_;
-    bool outputAttached_ = false;
     bool outputReady_ = false;
     // Playback state pieces that make up "playing" and "buffering".
     bool paused_ = false;

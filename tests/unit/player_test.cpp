@@ -224,10 +224,11 @@ TEST_F(PlayerTest, DisposeStopsAndLaterCallsDoNothing) {
     EXPECT_EQ(disposed.count(), 1);
 }
 
-TEST_F(PlayerTest, LoadWaitsForAttachedVideoOutput) {
-    // A drawing player holds loads until its view has a render context.
+TEST_F(PlayerTest, DrawingPlayerHoldsLoadsUntilARenderContextExists) {
+    // A drawing player plays only into a view's render context, never into an output of mpv's
+    // own (a window of its own on an X display) and never unseen.
     Player p(Player::Options{.headless = false});
-    p.setVideoOutputAttached(true);
+    EXPECT_EQ(mpvProperty(p, "vo"), "libmpv");
     p.openUrl(movie_);
     EXPECT_TRUE(p.isLoadHeld());
     QTest::qWait(300);
@@ -237,9 +238,12 @@ TEST_F(PlayerTest, LoadWaitsForAttachedVideoOutput) {
     // A second open replaces the held one.
     p.openUrl(untagged_);
     EXPECT_EQ(p.state().playlist, QStringList{untagged_});
-    p.setVideoOutputAttached(false);
-    EXPECT_FALSE(p.isLoadHeld());
-    EXPECT_TRUE(waitFor([&] { return p.isBuffering() || p.isPlaying(); }));
+    EXPECT_TRUE(p.isLoadHeld());
+    // A headless player never waits.
+    Player headless;
+    headless.openUrl(movie_);
+    EXPECT_FALSE(headless.isLoadHeld());
+    EXPECT_TRUE(waitFor([&] { return headless.isBuffering() || headless.isPlaying(); }));
 }
 
 TEST_F(PlayerTest, PlayersTakeTheCoreMadeAheadForTheirKind) {
@@ -257,6 +261,7 @@ TEST_F(PlayerTest, PlayersTakeTheCoreMadeAheadForTheirKind) {
     EXPECT_EQ(mpvProperty(drawing, "load-unsafe-playlists"), "no");
     EXPECT_EQ(mpvProperty(drawing, "ytdl"), "no");
     EXPECT_EQ(mpvProperty(drawing, "demuxer-termination-timeout"), "0.000000");
+    EXPECT_EQ(mpvProperty(drawing, "vo"), "libmpv");
 
     // Headless spares for headless players (the app under the offscreen platform); the next one
     // is made once one is taken.

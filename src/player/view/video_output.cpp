@@ -8,9 +8,6 @@
 #include <QOpenGLContext>
 #include <mpv/render_gl.h>
 
-#if __has_include(<QtGui/qguiapplication_platform.h>)
-#include <QtGui/qguiapplication_platform.h>
-#endif
 
 namespace lumora {
 namespace {
@@ -44,11 +41,9 @@ bool RenderShared::ensureContext(const MpvCorePtr& forCore) {
     char apiType[] = MPV_RENDER_API_TYPE_OPENGL;
     std::vector<mpv_render_param> params{{MPV_RENDER_PARAM_API_TYPE, apiType},
                                          {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit}};
-#if QT_CONFIG(xcb)
-    // mpv's hardware decoding interop wants the X11 display it shares with Qt.
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        params.push_back({MPV_RENDER_PARAM_X11_DISPLAY, x11->display()});
-#endif
+    // Qt's X11 display is not handed over: the interops that would use it call Xlib from mpv's
+    // threads on a connection Qt drives from its own, which breaks the connection ("The X11
+    // connection broke").
     params.push_back({MPV_RENDER_PARAM_INVALID, nullptr});
     mpv_render_context* created = nullptr;
     const int rc = mpv().render_context_create(&created, forCore->handle(), params.data());
@@ -106,7 +101,6 @@ void VideoOutput::attach(QObject* view) {
     views_.removeAll(view);
     views_.removeAll(nullptr);
     views_.append(view);
-    player()->setVideoOutputAttached(true);
     emit activeViewChanged();
 }
 
@@ -114,8 +108,6 @@ void VideoOutput::detach(QObject* view) {
     const bool wasActive = activeView() == view;
     views_.removeAll(view);
     views_.removeAll(nullptr);
-    if (views_.isEmpty())
-        player()->setVideoOutputAttached(false);
     if (wasActive)
         emit activeViewChanged();
 }
