@@ -10,14 +10,15 @@ MediaOutputs mediaOutputsOf(const QProcessEnvironment& env, const QString& root)
     auto exists = [&](const QString& path) { return QFileInfo::exists(root + path); };
 
     QList<QByteArray> audio;
-    const QString pipewire = env.value(QStringLiteral("PIPEWIRE_REMOTE"), QStringLiteral("pipewire-0"));
+    const QString pipewire =
+        env.value(QStringLiteral("PIPEWIRE_REMOTE"), QStringLiteral("pipewire-0"));
     if (!runtime.isEmpty() && exists(runtime + QLatin1Char('/') + pipewire))
         audio.append("pipewire");
     if (env.contains(QStringLiteral("PULSE_SERVER")) ||
         (!runtime.isEmpty() && exists(runtime + QStringLiteral("/pulse/native"))))
         audio.append("pulse");
-    const QStringList pcm =
-        QDir(root + QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*p")}, QDir::Files | QDir::System);
+    const QStringList pcm = QDir(root + QStringLiteral("/dev/snd"))
+                                .entryList({QStringLiteral("pcmC*p")}, QDir::Files | QDir::System);
     if (!pcm.isEmpty())
         audio.append("alsa");
     if (audio.isEmpty())

@@ -8,7 +8,6 @@
 #include <QOpenGLContext>
 #include <mpv/render_gl.h>
 
-
 namespace lumora {
 namespace {
 
