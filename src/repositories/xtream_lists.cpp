@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cmath>
 #include <span>
 #include <unordered_map>
 
@@ -34,6 +35,13 @@ namespace {
 
 // The text is not JSON at all (as opposed to an element that breaks a record rule).
 class NotJson : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The fast reader refuses a number it cannot hold (an integer past 64 bits) and with it the
+// whole text; Qt's reader takes such numbers as doubles, so the list is read again with it.
+class NumberBeyondFastReader : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -259,8 +267,15 @@ Field fieldOf(sj::element value) {
         // Past the signed range the Qt reader has only a double; read it as one too, so a list
         // gives the same records whichever reader is built in.
         return Field::real(double(value.get_uint64().value_unsafe()));
-    case sj::element_type::DOUBLE:
-        return Field::real(value.get_double().value_unsafe());
+    case sj::element_type::DOUBLE: {
+        // Qt's reader keeps a number written with a fraction or an exponent as an integer when
+        // it is one ("7e5", "700000.0"); the same here, so both give the text "700000".
+        const double real = value.get_double().value_unsafe();
+        constexpr double twoTo63 = 9223372036854775808.0;
+        if (std::isfinite(real) && real >= -twoTo63 && real < twoTo63 && std::trunc(real) == real)
+            return Field::integer(qint64(real));
+        return Field::real(real);
+    }
     case sj::element_type::BOOL:
         return Field::boolean(value.get_bool().value_unsafe());
     case sj::element_type::NULL_VALUE:
@@ -341,8 +356,11 @@ void buildWithSimdjson(XtreamList which, QByteArray& utf8, const HistoryMarks& m
     utf8.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
     sj::parser parser;
     sj::element doc;
-    if (auto error = parser.parse(utf8.constData(), size_t(size), false).get(doc))
+    if (auto error = parser.parse(utf8.constData(), size_t(size), false).get(doc)) {
+        if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE)
+            throw NumberBeyondFastReader(simdjson::error_message(error));
         throw NotJson(std::string("not JSON: ") + simdjson::error_message(error));
+    }
     sj::array array;
     if (doc.get_array().get(array))
         throw std::runtime_error("not a JSON list");
@@ -376,8 +394,12 @@ void buildWith(JsonEngine engine, XtreamList which, QByteArray& utf8, const Hist
         utf8.remove(0, 3);
 #if defined(LUMORA_HAVE_SIMDJSON)
     if (engine == JsonEngine::simdjson) {
-        buildWithSimdjson(which, utf8, marks, out);
-        return;
+        try {
+            buildWithSimdjson(which, utf8, marks, out);
+            return;
+        } catch (const NumberBeyondFastReader&) {
+            out = XtreamBuild{};
+        }
     }
 #else
     Q_UNUSED(engine);

@@ -198,3 +198,39 @@ TEST(XtreamLists, EnginesAgree) {
         EXPECT_EQ(q.channels[0]->id, s.channels[0]->id) << raw;
     }
 }
+
+// Numbers either reader may hold differently: an integral number written with a fraction or an
+// exponent reads as the integer; a number past 64 bits in a field no record reads costs nothing,
+// in a field one reads it gives the same text with either reader.
+TEST(XtreamLists, NumbersReadTheSameWithEitherReader) {
+    struct Case {
+        const char* json;
+        int kept;
+        int skipped;
+        const char* id;     // of the last record kept
+        const char* rating; // of the last record kept
+    };
+    const Case cases[] = {
+        {R"([{"stream_id":1,"rating":7e5}])", 1, 0, "1", "700000"},
+        {R"([{"stream_id":700000.0,"rating":-0.0}])", 1, 0, "700000", "0"},
+        {R"([{"stream_id":2,"rating":7.25}])", 1, 0, "2", "7.25"},
+        {R"([{"stream_id":3,"rating":1e20}])", 1, 0, "3", "1e+20"},
+        {R"([{"stream_id":4,"plot_votes":123456789012345678901234567890}])", 1, 0, "4", "0"},
+        {R"([{"stream_id":5,"plot_votes":-123456789012345678901234567890}])", 1, 0, "5", "0"},
+        {R"([{"stream_id":123456789012345678901234567890,"rating":1}])", 1, 0,
+         "1.2345678901234568e+29", "1"},
+        // The element after an unreadable one still loads.
+        {R"([{"stream_id":0,"name":"a"},{"stream_id":"2","name":"b","rating":7e5},7])", 2, 1, "2",
+         "700000"},
+    };
+    for (JsonEngine engine : engines()) {
+        for (const Case& k : cases) {
+            const XtreamBuild b = buildXtreamList(XtreamList::movies, k.json, {}, engine);
+            ASSERT_TRUE(b.ok) << nameOf(engine) << " " << k.json << " " << b.error.toStdString();
+            ASSERT_EQ(b.contents.size(), k.kept) << nameOf(engine) << " " << k.json;
+            EXPECT_EQ(b.skipped, k.skipped) << nameOf(engine) << " " << k.json;
+            EXPECT_EQ(b.contents.last()->id, k.id) << nameOf(engine) << " " << k.json;
+            EXPECT_EQ(b.contents.last()->rating, k.rating) << nameOf(engine) << " " << k.json;
+        }
+    }
+}
