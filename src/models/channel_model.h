@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/boxed_optional.h"
+#include "models/channel_guide_info.h"
 #include "models/json_field.h"
 #include "models/program_model.h"
 
@@ -21,6 +22,8 @@ public:
     // The guide the live channels screen last showed for this channel.
     BoxedOptional<ProgramList> programs;
     bool hasArchive = false;
+    // M3U only: the guide id, names and catch-up rule of the entry; null when it gives none.
+    ChannelGuideInfoPtr guide;
     bool liked = false;
     bool watched = false;
 

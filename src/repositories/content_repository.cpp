@@ -2,6 +2,7 @@
 
 #include "platform/small_object_heap.h"
 #include "repositories/json_text.h"
+#include "repositories/m3u_guide_attributes.h"
 #include "repositories/m3u_parser.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -36,11 +37,23 @@ std::optional<QByteArray> decodeStoredText(StoredText stored) {
 QByteArray encodeBytes(QByteArray utf8) {
     return json_text::encodeString(QByteArrayView(utf8));
 }
-M3uParse parseBytes(QByteArray utf8, HistoryMarks marks, int threads) {
-    M3uParse parse = parseM3uUtf8(utf8, marks, threads);
+// The parse, with what the playlist says about its guides read from the same bytes.
+struct M3uParseWithGuide {
+    M3uParse parse;
+    M3uHeader header;
+};
+M3uParseWithGuide parseBytes(QByteArray utf8, HistoryMarks marks, int threads) {
+    M3uParseWithGuide result;
+    result.parse = parseM3uUtf8(utf8, marks, threads);
+    result.header = m3u::readHeader(utf8);
+    m3u::attachGuideInfo(utf8, result.header, result.parse.catalogue.channels);
     utf8 = QByteArray();
     releaseThreadFreeMemory();
-    return parse;
+    return result;
+}
+QCoro::Task<> usePlaylistGuide(PlaylistGuide* guide, QString playlistId, QStringList sources,
+                               ChannelList channels) {
+    co_await guide->use(std::move(playlistId), std::move(sources), std::move(channels));
 }
 
 // Names the list in failure messages, as the user knows it.
@@ -65,7 +78,8 @@ QString listName(XtreamList which) {
 } // namespace
 
 ContentRepository::ContentRepository(StorageRepository& storage, UtilRepository& util)
-    : storage_(storage), util_(util), cache_(storage), engine_(fastestJsonEngine()),
+    : storage_(storage), util_(util), cache_(storage),
+      guide_(std::make_unique<PlaylistGuide>(storage, util, cache_)), engine_(fastestJsonEngine()),
       logger_(QStringLiteral("ContentRepository")) {}
 
 ContentRepository::~ContentRepository() = default;
@@ -295,9 +309,9 @@ QCoro::Task<QJsonObject> ContentRepository::getDetails(ContentsType kind, QStrin
 }
 
 QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString channelId) {
-    // An M3U playlist has no Xtream API to ask.
+    // An M3U playlist's guide comes from the XMLTV guides its header names.
     if (AppGlobals::instance().isM3u)
-        co_return ProgramGuide{};
+        co_return co_await guide_->programsOf(channelId);
     const qint64 nowSeconds = cache_.now().toSecsSinceEpoch();
     const QJsonObject answer = co_await getObject(
         actionUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(channelId)),
@@ -354,8 +368,9 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     // download, so their 100+ MB are freed on the workers, not between two frames of the window.
     QByteArray bytes = text ? std::move(*text) : body;
     text.reset();
-    PoolWork<M3uParse> parsing = runOnPool(&parseBytes, std::move(bytes), marks, threads);
-    M3uParse parse = co_await parsing;
+    PoolWork<M3uParseWithGuide> parsing = runOnPool(&parseBytes, std::move(bytes), marks, threads);
+    M3uParseWithGuide parsed = co_await parsing;
+    M3uParse& parse = parsed.parse;
     // One summary, never a line per entry: a broken file may fail millions of them.
     if (!parse.failedEntries.isEmpty()) {
         QString summary = QStringLiteral("%1 of %2 playlist entries skipped: %3")
@@ -377,9 +392,14 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
                                            "next start downloads it again"));
     }
     finishLoad(load);
+    // The guide follows on its own: the catalogue does not wait for a guide of hundreds of MB.
+    if (storage_.hasDataStorage())
+        usePlaylistGuide(guide_.get(), storage_.dataStorageName(), parsed.header.guideUrls,
+                         parse.catalogue.channels);
 
     M3uResult result;
     result.ok = true;
+    result.guideUrls = parsed.header.guideUrls;
     result.catalogue = std::move(parse.catalogue);
     result.failedEntries = std::move(parse.failedEntries);
     addM3uVirtualCategories(result.catalogue, textLookup());

@@ -5,6 +5,7 @@
 #include "platform/box_store.h"
 #include "repositories/catalogue_cache.h"
 #include "repositories/http_client.h"
+#include "repositories/playlist_guide.h"
 #include "repositories/program_guide.h"
 #include "repositories/xtream_lists.h"
 #include "shared/utils/enums.h"
@@ -49,6 +50,7 @@ struct M3uResult {
     bool ok = false;
     Catalogue catalogue;
     QList<int> failedEntries;
+    QStringList guideUrls; // from the playlist's header
 };
 
 // The catalogue's only door to the network: the Xtream Codes lists, details and guide, and M3U
@@ -62,6 +64,8 @@ public:
 
     HttpClient& httpClient() { return http_; }
     CatalogueCache& cache() { return cache_; }
+    // The programme guide of the selected M3U playlist.
+    PlaylistGuide& playlistGuide() { return *guide_; }
     // Injected by tests and benchmarks; defaults to the fastest parser built in.
     void setJsonEngine(JsonEngine engine) { engine_ = engine; }
     // Threads used to build M3U records.
@@ -98,6 +102,7 @@ private:
     UtilRepository& util_;
     HttpClient http_;
     CatalogueCache cache_;
+    std::unique_ptr<PlaylistGuide> guide_;
     JsonEngine engine_;
     int m3uThreads_ = 2;
     Logger logger_;

@@ -1,9 +1,11 @@
 #include "repositories/player_repository.h"
 
+#include "repositories/catch_up_address.h"
 #include "repositories/history_lists.h"
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
+#include "shared/utils/clock.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -53,6 +55,18 @@ std::optional<QString> PlayerRepository::getProgramPlayUrl(const QString& stream
            encoded(g.xtreamUser) + QStringLiteral("&password=") + encoded(g.xtreamPassword) +
            QStringLiteral("&stream=") + encoded(streamId) + QStringLiteral("&start=") + startText +
            QStringLiteral("&duration=") + QString::number(minutes);
+}
+
+std::optional<QString> PlayerRepository::getM3uProgramPlayUrl(const ChannelModel& channel,
+                                                              const ProgramModel& program) const {
+    bool startOk = false;
+    bool stopOk = false;
+    const qint64 start = program.start.toLongLong(&startOk);
+    const qint64 stop = program.stop.toLongLong(&stopOk);
+    if (!startOk || !stopOk || !channel.guide)
+        return std::nullopt;
+    return catchUpAddress(channel.m3uUrl, channel.guide->catchUp, start, stop,
+                          clock::now().toSecsSinceEpoch());
 }
 
 QCoro::Task<bool> PlayerRepository::watched(ContentsType kind, QString entry) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/channel_model.h"
 #include "models/program_model.h"
 #include "player/player.h"
 #include "shared/utils/enums.h"
@@ -55,6 +56,9 @@ public:
     // number of seconds.
     std::optional<QString> getProgramPlayUrl(const QString& streamId,
                                              const ProgramModel& program) const;
+    // The same for an M3U channel, from its catch-up attributes; nothing without them.
+    std::optional<QString> getM3uProgramPlayUrl(const ChannelModel& channel,
+                                                const ProgramModel& program) const;
 
     // --- History writes (player_repository.cpp) -----------------------------------------------
     // Each is one read, change and write of one list of the playlist box, in the stored forms of

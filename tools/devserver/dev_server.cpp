@@ -6,6 +6,7 @@
 #include "server_context.h"
 #include "streams.h"
 #include "web_portal.h"
+#include "xmltv_guide.h"
 #include "xtream_api.h"
 
 #include <QElapsedTimer>
@@ -156,6 +157,7 @@ int runServer(const Options& options) {
     WebPortal web(ctx, portal);
     XtreamApi xtream(ctx);
     M3uExport m3u(ctx);
+    XmltvGuide guide(ctx);
     Streams streams(ctx);
     configure(server, ctx);
     ctx.faults->registerAdmin(server);
@@ -164,6 +166,7 @@ int runServer(const Options& options) {
     web.registerRoutes(server);
     xtream.registerRoutes(server);
     m3u.registerRoutes(server);
+    guide.registerRoutes(server);
     streams.registerRoutes(server);
 
     timer.restart();

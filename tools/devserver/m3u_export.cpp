@@ -51,7 +51,10 @@ QByteArray M3uWriter::next(int maxEntries) {
     int written = 0;
     while (written < maxEntries && phase_ < 4) {
         if (phase_ == 0) {
-            out += "#EXTM3U\n";
+            // The plain playlist names its guide, as real M3U playlists do.
+            out += account
+                       ? QStringLiteral("#EXTM3U\n")
+                       : QStringLiteral("#EXTM3U x-tvg-url=\"%1/xmltv/demo.xml.gz\"\n").arg(base_);
             phase_ = 1;
             index_ = 0;
         } else if (phase_ == 1) {

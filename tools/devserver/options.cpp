@@ -24,6 +24,8 @@ Options:
   --scale N          serve a deterministic synthetic catalogue of N movies, N/5 series and N/2
                      live channels instead of the demo catalogue (also for the M3U playlists);
                      N from 1 to 1000000
+  --guide-mb N       make the XMLTV guide (/xmltv/demo.xml) about N MB by adding channels that
+                     no playlist has (1 to 4096)
   --stall-ms N       default silence of the "stall" fault in milliseconds (default 8000)
   --live-burst-seconds N
                      seconds of a live channel sent at once before the stream is paced at its
@@ -114,6 +116,10 @@ std::optional<Options> parseOptions(const QStringList& args, QString* error) {
             }
         } else if (arg == "--live-burst-seconds") {
             if (!number(0, 600, &options.liveBurstSeconds)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--guide-mb") {
+            if (!number(1, 4096, &options.guideMb)) {
                 return std::nullopt;
             }
         } else if (arg == "--stall-ms") {

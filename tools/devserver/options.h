@@ -16,6 +16,7 @@ struct Options {
     int stallMs = 8000;
     int liveBurstSeconds = 3; // live seconds a client gets at once before pacing starts
     bool logRequests = false;
+    int guideMb = 0; // 0: the XMLTV guide has only the catalogue's channels
 };
 
 QString helpText();

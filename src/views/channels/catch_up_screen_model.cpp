@@ -3,6 +3,7 @@
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/util_repository.h"
+#include "shared/config/app_globals.h"
 #include "shared/utils/clock.h"
 #include "state/content_bloc.h"
 
@@ -101,8 +102,10 @@ void CatchUpScreenModel::playProgram(int row) {
 void CatchUpScreenModel::openProgram(int row) {
     if (!player_ || !channel_ || row < 0 || row >= dayList_.size())
         return;
+    const ProgramModel& program = *dayList_.at(row);
     const std::optional<QString> url =
-        playerRepository().getProgramPlayUrl(channel_->id, *dayList_.at(row));
+        AppGlobals::instance().isM3u ? playerRepository().getM3uProgramPlayUrl(*channel_, program)
+                                     : playerRepository().getProgramPlayUrl(channel_->id, program);
     if (!url)
         return;
     playUrl_ = *url;

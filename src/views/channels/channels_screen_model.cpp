@@ -97,7 +97,8 @@ int ChannelsScreenModel::selectedChannelRow() const {
 }
 
 bool ChannelsScreenModel::catchUpOffered() const {
-    return selected_ && !AppGlobals::instance().isM3u;
+    // An M3U channel has an archive only where its catch-up attributes give one.
+    return selected_ && (!AppGlobals::instance().isM3u || selected_->hasArchive);
 }
 
 void ChannelsScreenModel::setPreviewActive(bool active) {
@@ -368,7 +369,7 @@ void ChannelsScreenModel::openPreview(bool force) {
 }
 
 QCoro::Task<> ChannelsScreenModel::loadGuide(ChannelPtr channel) {
-    if (!channel || AppGlobals::instance().isM3u) {
+    if (!channel) {
         guideLoaded_ = true;
         emit guideChanged();
         co_return;

@@ -1,0 +1,169 @@
+#include "repositories/xmltv_reader.h"
+
+#include "repositories/xmltv_time.h"
+
+#include <QHash>
+#include <QXmlStreamReader>
+
+namespace lumora {
+
+void GuideWanted::add(const GuideKey& key) {
+    if (!key.id.isEmpty()) {
+        ids_.insert(key.id);
+        foldedIds_.insert(key.id.toCaseFolded());
+    }
+    for (const QString& name : key.names) {
+        const QString folded = name.simplified().toCaseFolded();
+        if (!folded.isEmpty())
+            names_.insert(folded);
+    }
+}
+
+bool GuideWanted::wantsId(const QString& id) const {
+    return !id.isEmpty() && (ids_.contains(id) || foldedIds_.contains(id.toCaseFolded()));
+}
+
+bool GuideWanted::wantsName(const QString& displayName) const {
+    return names_.contains(displayName.simplified().toCaseFolded());
+}
+
+namespace {
+
+class Reader {
+public:
+    Reader(QIODevice& device, const GuideWanted& wanted, StoredGuideWriter& out)
+        : xml_(&device), wanted_(wanted), out_(out) {}
+
+    XmltvReadResult run() {
+        out_.beginGuide();
+        // readNextStartElement() would read past the end of the document, which is an error.
+        while (!xml_.atEnd()) {
+            if (xml_.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml_.name() != QLatin1String("tv")) {
+                xml_.skipCurrentElement();
+                continue;
+            }
+            while (xml_.readNextStartElement()) {
+                if (xml_.name() == QLatin1String("channel"))
+                    channel();
+                else if (xml_.name() == QLatin1String("programme"))
+                    programme();
+                else
+                    xml_.skipCurrentElement();
+            }
+        }
+        if (xml_.hasError())
+            result_.error =
+                QStringLiteral("line %1: %2").arg(xml_.lineNumber()).arg(xml_.errorString());
+        return result_;
+    }
+
+private:
+    void channel() {
+        ++result_.channelsSeen;
+        const QString id = xml_.attributes().value(QLatin1String("id")).toString();
+        QStringList names;
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == QLatin1String("display-name"))
+                names.append(xml_.readElementText(QXmlStreamReader::IncludeChildElements));
+            else
+                xml_.skipCurrentElement();
+        }
+        if (xml_.hasError() || id.isEmpty() || channels_.contains(id))
+            return;
+        bool kept = wanted_.wantsId(id);
+        for (qsizetype i = 0; i < names.size() && !kept; ++i)
+            kept = wanted_.wantsName(names[i]);
+        // Unwanted channels are remembered too, so their programmes are not matched by id alone.
+        channels_.insert(id, kept ? out_.addChannel(id, names) : -1);
+        if (kept)
+            ++result_.channelsKept;
+    }
+
+    int channelOf(const QString& id) {
+        if (auto it = channels_.constFind(id); it != channels_.cend())
+            return *it;
+        // A programme of a channel the guide never declared: its id alone can match.
+        const int at = wanted_.wantsId(id) ? out_.addChannel(id, {}) : -1;
+        channels_.insert(id, at);
+        if (at >= 0)
+            ++result_.channelsKept;
+        return at;
+    }
+
+    void programme() {
+        ++result_.programmesSeen;
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        const QString channelId = attributes.value(QLatin1String("channel")).toString();
+        if (channelId.isEmpty()) {
+            ++result_.malformed;
+            xml_.skipCurrentElement();
+            return;
+        }
+        const int channel = channelOf(channelId);
+        if (channel < 0) {
+            xml_.skipCurrentElement();
+            return;
+        }
+        const std::optional<qint64> start = xmltvTime(attributes.value(QLatin1String("start")));
+        const QStringView stopText = attributes.value(QLatin1String("stop"));
+        const std::optional<qint64> stop = xmltvTime(stopText);
+        if (!start || (!stopText.isEmpty() && !stop)) {
+            ++result_.malformed;
+            xml_.skipCurrentElement();
+            return;
+        }
+        title_.clear();
+        subTitle_.clear();
+        description_.clear();
+        icon_.clear();
+        bool haveTitle = false;
+        bool haveSubTitle = false;
+        bool haveDescription = false;
+        bool haveIcon = false;
+        while (xml_.readNextStartElement()) {
+            const QStringView name = xml_.name();
+            if (name == QLatin1String("title") && !haveTitle) {
+                haveTitle = true;
+                title_ = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (name == QLatin1String("sub-title") && !haveSubTitle) {
+                haveSubTitle = true;
+                subTitle_ = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (name == QLatin1String("desc") && !haveDescription) {
+                haveDescription = true;
+                description_ = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (name == QLatin1String("icon") && !haveIcon) {
+                haveIcon = true;
+                icon_ = xml_.attributes().value(QLatin1String("src")).toString();
+                xml_.skipCurrentElement();
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+        // A programme cut off by a fault in the file is not kept half-read.
+        if (xml_.hasError())
+            return;
+        out_.addProgramme(channel, *start, stop, title_.trimmed(), subTitle_.trimmed(),
+                          description_.trimmed(), icon_.trimmed());
+        ++result_.programmesKept;
+    }
+
+    QXmlStreamReader xml_;
+    const GuideWanted& wanted_;
+    StoredGuideWriter& out_;
+    XmltvReadResult result_;
+    QHash<QString, int> channels_; // guide channel id -> writer channel, -1 for unwanted
+    QString title_;
+    QString subTitle_;
+    QString description_;
+    QString icon_;
+};
+
+} // namespace
+
+XmltvReadResult readXmltv(QIODevice& device, const GuideWanted& wanted, StoredGuideWriter& out) {
+    return Reader(device, wanted, out).run();
+}
+
+} // namespace lumora
