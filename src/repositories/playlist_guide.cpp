@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPointer>
+#include <QNetworkReply>
 #include <chrono>
 #include <qcoro/qcorosignal.h>
 
@@ -44,7 +44,12 @@ PlaylistGuide::PlaylistGuide(StorageRepository& storage, UtilRepository& util,
                              const CatalogueCache& cache)
     : storage_(storage), util_(util), cache_(cache), logger_(QStringLiteral("PlaylistGuide")) {}
 
-PlaylistGuide::~PlaylistGuide() = default;
+PlaylistGuide::~PlaylistGuide() {
+    *alive_ = false;
+    // A download in flight ends now, while everything it may touch still exists.
+    for (QNetworkReply* reply : network_.findChildren<QNetworkReply*>())
+        reply->abort();
+}
 
 QString PlaylistGuide::pathOf(const QString& playlistId) const {
     return storage_.directory() + QLatin1Char('/') + boxFileName(playlistId) +
@@ -52,6 +57,7 @@ QString PlaylistGuide::pathOf(const QString& playlistId) const {
 }
 
 QCoro::Task<> PlaylistGuide::use(QString playlistId, QStringList sources, ChannelList channels) {
+    const std::shared_ptr<bool> alive = alive_;
     const quint64 generation = ++generation_;
     busy_ = true;
     guide_.reset();
@@ -74,7 +80,7 @@ QCoro::Task<> PlaylistGuide::use(QString playlistId, QStringList sources, Channe
     const QString path = pathOf(playlistId);
     PoolWork<std::shared_ptr<const StoredGuide>> opening = runOnPool(&openStored, path);
     std::shared_ptr<const StoredGuide> stored = co_await opening;
-    if (generation != generation_)
+    if (!*alive || generation != generation_)
         co_return;
     guide_ = stored;
     if (stored)
@@ -86,13 +92,14 @@ QCoro::Task<> PlaylistGuide::use(QString playlistId, QStringList sources, Channe
                                             age / 3600 >= 24 * qint64(cache_.periodDays()));
     if (due)
         co_await refresh(generation, path, sources);
-    if (generation != generation_)
+    if (!*alive || generation != generation_)
         co_return;
     busy_ = false;
     emit updated();
 }
 
 QCoro::Task<bool> PlaylistGuide::refresh(quint64 generation, QString path, QStringList sources) {
+    const std::shared_ptr<bool> alive = alive_;
     QElapsedTimer timer;
     timer.start();
     GuideBuildInput input;
@@ -127,7 +134,7 @@ QCoro::Task<bool> PlaylistGuide::refresh(quint64 generation, QString path, QStri
     const qsizetype files = input.files.size();
     PoolWork<GuideBuildResult> building = runOnPool(&build, std::move(input));
     GuideBuildResult built = co_await building;
-    if (generation != generation_)
+    if (!*alive || generation != generation_)
         co_return false;
 
     qint64 kept = 0;
@@ -166,11 +173,11 @@ void PlaylistGuide::sayRefreshFailed() {
 
 QCoro::Task<ProgramGuide> PlaylistGuide::programsOf(QString channelId) {
     // The first guide of a playlist may still be on its way; a stored one answers at once.
-    QPointer<PlaylistGuide> self(this);
+    const std::shared_ptr<bool> alive = alive_;
     const auto deadline = std::chrono::steady_clock::now() + kFirstGuideWait;
-    while (self && busy_ && !guide_ && std::chrono::steady_clock::now() < deadline)
+    while (*alive && busy_ && !guide_ && std::chrono::steady_clock::now() < deadline)
         co_await qCoro(this, &PlaylistGuide::updated, std::chrono::seconds(30));
-    if (!self || !guide_)
+    if (!*alive || !guide_)
         co_return ProgramGuide{};
     const auto it = channels_.constFind(channelId);
     if (it == channels_.cend())

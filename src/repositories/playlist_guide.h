@@ -62,6 +62,9 @@ private:
     const CatalogueCache& cache_;
     QNetworkAccessManager network_;
     Logger logger_;
+    // False once the guide is going away: a coroutine resumed by a finished download or worker
+    // then touches nothing of it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     quint64 generation_ = 0;
     bool busy_ = false;
     std::shared_ptr<const StoredGuide> guide_;

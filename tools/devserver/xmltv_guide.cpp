@@ -62,11 +62,16 @@ void writeChannel(QString& out, const Channel& channel) {
                .arg(escaped(channel.epgChannelId), escaped(channel.name));
 }
 
-std::vector<const Channel*> guidedChannels(const Catalogue& catalogue) {
-    std::vector<const Channel*> out;
+// Every channel with a guide. One without a guide id is listed under an id of its own, which
+// no playlist entry names: playlists find it by its display name.
+std::vector<Channel> guidedChannels(const Catalogue& catalogue) {
+    std::vector<Channel> out;
     for (const Channel& c : catalogue.channels) {
-        if (c.hasGuide && !c.epgChannelId.isEmpty())
-            out.push_back(&c);
+        if (!c.hasGuide)
+            continue;
+        out.push_back(c);
+        if (c.epgChannelId.isEmpty())
+            out.back().epgChannelId = QStringLiteral("channel%1.devserver").arg(c.id);
     }
     return out;
 }
@@ -138,11 +143,13 @@ XmltvWriter::XmltvWriter(const Catalogue& catalogue, qint64 nowSecs, int guideMb
 }
 
 QByteArray XmltvWriter::next() {
-    const std::vector<const Channel*> channels = guidedChannels(catalogue_);
+    if (channels_.empty() && phase_ == 0)
+        channels_ = guidedChannels(catalogue_);
+    const std::vector<Channel>& channels = channels_;
     const std::size_t total = channels.size() + std::size_t(extras_);
     QString out;
     auto channelAt = [&](std::size_t i) {
-        return i < channels.size() ? *channels[i] : extraChannel(int(i - channels.size()));
+        return i < channels.size() ? channels[i] : extraChannel(int(i - channels.size()));
     };
     switch (phase_) {
     case 0:

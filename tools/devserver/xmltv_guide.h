@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <httplib.h>
+#include <vector>
 
 namespace lumora::devserver {
 
@@ -34,6 +35,7 @@ private:
     int extras_ = 0;
     int phase_ = 0; // 0 head, 1 channels, 2 programmes, 3 tail, 4 done
     std::size_t index_ = 0;
+    std::vector<Channel> channels_;
 };
 
 } // namespace lumora::devserver
