@@ -7,7 +7,8 @@ import LumoraTest
 // Live TV over the real Main.qml and the stand-in server: from Home's Live tile the preview plays
 // the first channel of "all", another channel plays with the guide on air, next from full screen
 // marks it watched; an adult channel under "all" asks for the PIN and a wrong PIN plays nothing;
-// catch-up plays a past programme; an M3U playlist plays with no guide request and no Catch Up.
+// catch-up plays a past programme; an M3U playlist plays with the guide its header names, no
+// Xtream request and no Catch Up.
 TestCase {
     id: test
     name: "Live"
@@ -241,7 +242,7 @@ TestCase {
         tryVerify(function() { return !MyApp.navigator.opening })
     }
 
-    function test_4_m3uChannelsPlayWithoutGuideRequestsOrCatchUp() {
+    function test_4_m3uChannelsPlayWithTheirXmltvGuideAndNoCatchUp() {
         var playlists = MyApp.playListBloc.playlists
         var first = MyApp.playListBloc.selectedPlaylistId
         var m3u = null
@@ -259,9 +260,20 @@ TestCase {
         mouseClick(row(1))
         compare(m.selectedChannelRow, 1)
         positionAdvances(m)
-        // No guide and no archive for an M3U playlist: nothing asked, nothing offered.
-        verify(m.guideLoaded)
-        compare(findChild(live, "guideList").count, 0)
+        // The guide comes from the XMLTV guide the playlist's header names, read into the store:
+        // the rows start with the programme on air, with its times and title; the Xtream API is
+        // not asked, and without catch-up attributes no archive is offered.
+        tryVerify(function() { return m.guideLoaded }, 15000)
+        var guide = findChild(live, "guideList")
+        tryVerify(function() { return guide.count > 0 && guide.itemAtIndex(0) !== null }, 5000)
+        var onAir = guide.itemAtIndex(0)
+        var now = Date.now() / 1000
+        verify(Number(onAir.start) <= now && now < Number(onAir.stop))
+        verify(onAir.highlighted)
+        verify(findChild(onAir, "programTimes").text.indexOf("   ~ ") > 0)
+        // The stand-in's titles read "Show #N", decoded as the Xtream ones are.
+        var title = findChild(onAir, "programTitle").text
+        verify(title.indexOf(" #") > 0, title)
         verify(!m.catchUpOffered)
         verify(!findChild(live, "catchUpButton").visible)
         compare(TestServer.requestCount("/player_api.php"), apiCalls)
