@@ -4,6 +4,7 @@
 #include "models/channel_guide_info.h"
 #include "models/json_field.h"
 #include "models/program_model.h"
+#include "models/stream_headers.h"
 
 #include <QList>
 #include <memory>
@@ -19,6 +20,10 @@ public:
     QString extension;
     QString categoryId;
     QString m3uUrl;
+    // The number an M3U playlist gives the channel (tvg-chno); empty when it gives none.
+    QString number;
+    // Headers the playlist names for this stream; null when none.
+    StreamHeadersPtr headers;
     // The guide the live channels screen last showed for this channel.
     BoxedOptional<ProgramList> programs;
     bool hasArchive = false;
@@ -26,6 +31,8 @@ public:
     ChannelGuideInfoPtr guide;
     bool liked = false;
     bool watched = false;
+    // The playlist marks the stream as DRM-protected: it is listed, but cannot be played here.
+    bool drmProtected = false;
 
     // Every field as declared above; for builders that set them one by one.
     ChannelModel() = default;

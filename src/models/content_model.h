@@ -3,6 +3,7 @@
 #include "models/boxed_optional.h"
 #include "models/episod_model.h"
 #include "models/json_field.h"
+#include "models/stream_headers.h"
 #include "models/season_model.h"
 
 #include <QList>
@@ -22,6 +23,8 @@ public:
     QString added; // seconds since the epoch, decimal; "0" when unknown
     QString m3uUrl;
     QString trailer;
+    // Headers an M3U playlist names for this stream; null when none.
+    StreamHeadersPtr headers;
     bool liked = false;
     bool watched = false;
     double progress = 0.0;

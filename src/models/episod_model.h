@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/json_field.h"
+#include "models/stream_headers.h"
 
 #include <QList>
 #include <memory>
@@ -18,6 +19,8 @@ public:
     QString extension;
     QString overview;
     QString m3uUrl;
+    // Headers an M3U playlist names for this stream; null when none.
+    StreamHeadersPtr headers;
     bool liked = false;
     bool watched = false;
     double progress = 0.0;

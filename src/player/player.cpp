@@ -2,6 +2,7 @@
 
 #include "player/mpv_core_maker.h"
 #include "player/mpv_library.h"
+#include "player/per_file_options.h"
 #include "repositories/stream_address.h"
 #include "shared/utils/logger.h"
 
@@ -152,15 +153,16 @@ void Player::setLocalFilesAllowed(bool allowed) {
     localFilesAllowed = allowed;
 }
 
-void Player::openLive(const QString& uri) {
-    openItems(QStringList{uri}, 0, true);
+void Player::openLive(const QString& uri, StreamHeadersPtr headers) {
+    openItems(QStringList{uri}, 0, true, std::move(headers));
 }
 
-void Player::open(const QStringList& uris, int startIndex) {
-    openItems(uris, startIndex, false);
+void Player::open(const QStringList& uris, int startIndex, StreamHeadersPtr headers) {
+    openItems(uris, startIndex, false, std::move(headers));
 }
 
-void Player::openItems(const QStringList& uris, int startIndex, bool live) {
+void Player::openItems(const QStringList& uris, int startIndex, bool live,
+                       StreamHeadersPtr headers) {
     if (!core_ || uris.isEmpty())
         return;
     for (const QString& uri : uris) {
@@ -178,7 +180,8 @@ void Player::openItems(const QStringList& uris, int startIndex, bool live) {
         emit errorOccurred(errorText_);
         return;
     }
-    PendingLoad load{uris, std::clamp(startIndex, 0, int(uris.size()) - 1), live};
+    PendingLoad load{uris, std::clamp(startIndex, 0, int(uris.size()) - 1), live,
+                     std::move(headers)};
     state_.playlist = uris;
     emit playlistChanged();
     errorText_.clear();
@@ -203,20 +206,13 @@ void Player::openItems(const QStringList& uris, int startIndex, bool live) {
 void Player::startLoad(const PendingLoad& load) {
     // Opening means playing, also after a pause of the item before.
     play();
-    if (load.uris.size() == 1 && load.live) {
-        loadLive(load.uris.first());
-        return;
-    }
     if (load.uris.size() == 1) {
-        const QByteArray uri = load.uris.first().toUtf8();
-        command({"loadfile", uri.constData(), "replace"});
+        loadItem(load.uris.first(), "replace", load.live, load.headers.get());
         return;
     }
     command({"stop"});
-    for (const QString& u : load.uris) {
-        const QByteArray uri = u.toUtf8();
-        command({"loadfile", uri.constData(), "append"});
-    }
+    for (const QString& u : load.uris)
+        loadItem(u, "append", false, load.headers.get());
     const QByteArray index = QByteArray::number(load.index);
     command({"playlist-play-index", index.constData()});
 }
@@ -345,35 +341,14 @@ void Player::command(std::initializer_list<const char*> args, quint64 replyId) {
                 .arg(QString::fromUtf8(argv.front()), QString::fromUtf8(mpv().error_string(rc))));
 }
 
-void Player::loadLive(const QString& uri) {
-    // Named arguments: the position of the per-file options differs between mpv versions. The
-    // options hold for this file only.
-    QByteArray url = uri.toUtf8();
-    char optionName[] = "cache-secs";
-    char optionValue[] = "1";
-    mpv_node optionNode{};
-    optionNode.format = MPV_FORMAT_STRING;
-    optionNode.u.string = optionValue;
-    char* optionKeys[] = {optionName};
-    mpv_node_list optionList{1, &optionNode, optionKeys};
-
-    char kName[] = "name", kUrl[] = "url", kFlags[] = "flags", kOptions[] = "options";
-    char vName[] = "loadfile", vFlags[] = "replace";
-    mpv_node values[4]{};
-    values[0].format = MPV_FORMAT_STRING;
-    values[0].u.string = vName;
-    values[1].format = MPV_FORMAT_STRING;
-    values[1].u.string = url.data();
-    values[2].format = MPV_FORMAT_STRING;
-    values[2].u.string = vFlags;
-    values[3].format = MPV_FORMAT_NODE_MAP;
-    values[3].u.list = &optionList;
-    char* keys[] = {kName, kUrl, kFlags, kOptions};
-    mpv_node_list list{4, values, keys};
-    mpv_node args{};
-    args.format = MPV_FORMAT_NODE_MAP;
-    args.u.list = &list;
-    const int rc = mpv().command_node_async(core_->handle(), 0, &args);
+void Player::loadItem(const QString& uri, const char* flags, bool live,
+                      const StreamHeaders* headers) {
+    FileOptions options;
+    // A live channel reads only a little ahead (see openLive).
+    if (live)
+        options.append(std::pair<QByteArray, QByteArray>("cache-secs", "1"));
+    options += headerOptions(headers);
+    const int rc = loadFileWithOptions(core_->handle(), uri.toUtf8(), flags, options);
     if (rc < 0)
         log().warning(QStringLiteral("mpv command loadfile failed: %1")
                           .arg(QString::fromUtf8(mpv().error_string(rc))));

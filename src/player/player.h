@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/stream_headers.h"
 #include "player/mpv_core.h"
 
 #include <QList>
@@ -79,8 +80,9 @@ public:
 
     // Replaces whatever plays with the given items and starts the one at startIndex. Addresses
     // that are not network streams (see stream_address.h) are refused: nothing plays and the
-    // error state is set.
-    void open(const QStringList& uris, int startIndex = 0);
+    // error state is set. `headers` (a playlist's User-Agent, Referer, Origin, Cookie) go with
+    // every request of these items and of nothing opened afterwards.
+    void open(const QStringList& uris, int startIndex = 0, StreamHeadersPtr headers = nullptr);
     // Test programs that play media files generated on disk allow local paths; the app never
     // does.
     static void setLocalFilesAllowed(bool allowed);
@@ -89,7 +91,7 @@ public:
     // faster than real time after its first burst, so a deeper buffer gains nothing, while a
     // read left waiting on the network holds up the switch to the next channel by up to
     // 100 ms (FFmpeg looks for cancellation only between its socket polls).
-    void openLive(const QString& uri);
+    void openLive(const QString& uri, StreamHeadersPtr headers = nullptr);
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void playOrPause();
@@ -154,17 +156,18 @@ private:
         QStringList uris;
         int index = 0;
         bool live = false;
+        StreamHeadersPtr headers;
     };
 
     void init();
-    void openItems(const QStringList& uris, int startIndex, bool live);
+    void openItems(const QStringList& uris, int startIndex, bool live, StreamHeadersPtr headers);
     Q_INVOKABLE void drainEvents(); // by name from mpv's threads; private, so not for QML
     void handleEvent(const mpv_event& event);
     void handleProperty(quint64 id, const void* data, int format);
     void readTrackList(const mpv_node* node);
     void startLoad(const PendingLoad& load);
     void command(std::initializer_list<const char*> args, quint64 replyId = 0);
-    void loadLive(const QString& uri);
+    void loadItem(const QString& uri, const char* flags, bool live, const StreamHeaders* headers);
     void setStringProperty(const char* name, const QString& value);
     void updatePlaying();
     void updateBuffering();

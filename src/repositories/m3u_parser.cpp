@@ -39,7 +39,7 @@ template <> struct Text<QStringView> {
         return v.indexOf(s, from);
     }
     static QString string(QStringView v) { return v.toString(); }
-    static constexpr QStringView marker = u"#EXTINF:-";
+    static constexpr QStringView extinf = u"#EXTINF:";
     static constexpr QStringView movie = u"/movie";
     static constexpr QStringView vod = u"vod";
     static constexpr QStringView eqMovie = u"=movie";
@@ -74,10 +74,13 @@ template <> struct Text<QByteArrayView> {
         return -1;
     }
     static QString string(QByteArrayView v) { return textFromUtf8(v); }
-    static constexpr QByteArrayView marker = "#EXTINF:-";
+    static constexpr QByteArrayView extinf = "#EXTINF:";
     static constexpr QByteArrayView tvgName = "tvg-name=\"";
     static constexpr QByteArrayView tvgLogo = "tvg-logo=\"";
     static constexpr QByteArrayView groupTitle = "group-title=\"";
+    static constexpr QByteArrayView tvgChno = "tvg-chno=\"";
+    static constexpr QByteArrayView userAgent = "user-agent=\"";
+    static constexpr QByteArrayView httpReferrer = "http-referrer=\"";
     static constexpr QByteArrayView movie = "/movie";
     static constexpr QByteArrayView vod = "vod";
     static constexpr QByteArrayView eqMovie = "=movie";
@@ -104,29 +107,67 @@ template <class View> View trimmedAscii(View v) {
     return v.sliced(begin, end - begin);
 }
 
+// The length of an "#EXTINF:<duration>" marker whose "#" is at `at`, or 0 when none is there:
+// only blanks may stand before it on its line, and a duration (blanks, a sign, digits, a
+// fraction) must follow the colon. Panels write -1, media centres 0, recorders the length.
+template <class View> qsizetype markerAt(View text, qsizetype at, qsizetype* lineStart) {
+    using T = Text<View>;
+    qsizetype start = at;
+    while (start > 0) {
+        const char16_t c = T::at(text, start - 1);
+        if (c == u'\n')
+            break;
+        if (c != u' ' && c != u'\t')
+            return 0;
+        --start;
+    }
+    const qsizetype size = text.size();
+    const qsizetype prefix = T::extinf.size();
+    if (size - at <= prefix || text.sliced(at, prefix) != T::extinf)
+        return 0;
+    qsizetype i = at + prefix;
+    while (i < size && (T::at(text, i) == u' ' || T::at(text, i) == u'\t'))
+        ++i;
+    if (i < size && (T::at(text, i) == u'-' || T::at(text, i) == u'+'))
+        ++i;
+    const qsizetype digits = i;
+    while (i < size && isAsciiDigit(T::at(text, i)))
+        ++i;
+    if (i == digits)
+        return 0;
+    if (i < size && T::at(text, i) == u'.') {
+        ++i;
+        while (i < size && isAsciiDigit(T::at(text, i)))
+            ++i;
+    }
+    *lineStart = start;
+    return i - at;
+}
+
 template <class View> QList<m3u::Piece> splitEntriesIn(View text) {
     using T = Text<View>;
-    const qsizetype markerSize = T::marker.size();
     QList<m3u::Piece> pieces;
     qsizetype previousEnd = -1; // end of the last marker; -1 before the first one
+    qsizetype previousLine = 0;
     qsizetype from = 0;
     const qsizetype size = text.size();
     while (from < size) {
         const qsizetype hash = T::find(text, '#', from);
         if (hash < 0)
             break;
-        if (hash + markerSize < size && isAsciiDigit(T::at(text, hash + markerSize)) &&
-            text.sliced(hash, markerSize) == T::marker) {
+        qsizetype line = hash;
+        if (const qsizetype length = markerAt(text, hash, &line)) {
             if (previousEnd >= 0)
-                pieces.append({previousEnd, hash});
-            previousEnd = hash + markerSize + 1;
+                pieces.append({previousEnd, line, previousLine});
+            previousEnd = hash + length;
+            previousLine = line;
             from = previousEnd;
         } else {
             from = hash + 1;
         }
     }
     if (previousEnd >= 0)
-        pieces.append({previousEnd, size});
+        pieces.append({previousEnd, size, previousLine});
     return pieces;
 }
 
@@ -318,6 +359,7 @@ struct Partial {
     CategoryIndex channelCategories;
     QList<int> failed;
     QStringList errors;
+    M3uSkips skips;
 };
 
 bool endsWith(Bytes text, Bytes end) {
@@ -374,13 +416,16 @@ private:
     quint32 mask_ = 0;
 };
 
-// What quotedAttribute gives for the three openers, in one pass over the quotes of the line: an
+// What quotedAttribute gives for each opener, in one pass over the quotes of the line: an
 // opener's first occurrence is where it first ends, and each one ends in a quote.
 m3u::Attributes attributesOf(Bytes line) {
     m3u::Attributes found;
     bool name = false;
     bool logo = false;
     bool group = false;
+    bool number = false;
+    bool userAgent = false;
+    bool referrer = false;
     auto valueAfter = [line](qsizetype quote) -> Bytes {
         const qsizetype close = B::find(line, '"', quote + 1);
         if (close < 0)
@@ -389,7 +434,8 @@ m3u::Attributes attributesOf(Bytes line) {
         return value.isNull() ? B::empty : value;
     };
     ByteFinder quotes(line, '"');
-    for (qsizetype quote = quotes.next(); quote >= 0 && !(name && logo && group);
+    for (qsizetype quote = quotes.next();
+         quote >= 0 && !(name && logo && group && number && userAgent && referrer);
          quote = quotes.next()) {
         if (quote == 0 || line[quote - 1] != '=')
             continue;
@@ -403,9 +449,124 @@ m3u::Attributes attributesOf(Bytes line) {
         } else if (!group && endsWith(before, B::groupTitle)) {
             group = true;
             found.group = valueAfter(quote);
+        } else if (!number && endsWith(before, B::tvgChno)) {
+            number = true;
+            found.number = valueAfter(quote);
+        } else if (!userAgent && endsWith(before, B::userAgent)) {
+            userAgent = true;
+            found.userAgent = valueAfter(quote);
+        } else if (!referrer && endsWith(before, B::httpReferrer)) {
+            referrer = true;
+            found.referrer = valueAfter(quote);
         }
     }
     return found;
+}
+
+bool startsWithNoCase(Bytes text, Bytes prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// What the option lines around one entry give it.
+struct EntryOptions {
+    Bytes userAgent;
+    Bytes referrer;
+    Bytes origin;
+    bool drm = false;
+
+    bool hasHeaders() const {
+        return !userAgent.isEmpty() || !referrer.isEmpty() || !origin.isEmpty();
+    }
+};
+
+// The lines of one piece: the rest of its EXTINF line, the address line, and the directives
+// before and after the address. An "#EXTGRP:" after the address, and option lines there, belong
+// to the entries that follow (some writers put options above the EXTINF line).
+struct PieceLines {
+    Bytes line0;
+    bool hasBreak = false;
+    Bytes address; // the first line that is neither blank nor a directive; null when none
+    EntryOptions options;
+    Bytes group; // the last "#EXTGRP:" before the address
+    bool hasGroup = false;
+    EntryOptions nextOptions;
+    Bytes nextGroup; // the last "#EXTGRP:" after the address
+    bool hasNextGroup = false;
+};
+
+// Reads one directive line into the options and group it belongs to; other lines (comments,
+// "#EXTM3U" repeated in the middle of a file, directives of other programs) say nothing.
+void readDirective(Bytes line, EntryOptions& options, Bytes& group, bool& hasGroup) {
+    static constexpr Bytes vlcOption = "#EXTVLCOPT:";
+    static constexpr Bytes extGroup = "#EXTGRP:";
+    static constexpr Bytes kodiProperty = "#KODIPROP:";
+    if (line.startsWith(vlcOption)) {
+        const Bytes option = line.sliced(vlcOption.size());
+        static constexpr Bytes agent = "http-user-agent=";
+        static constexpr Bytes referrer = "http-referrer=";
+        static constexpr Bytes origin = "http-origin=";
+        if (option.startsWith(agent))
+            options.userAgent = option.sliced(agent.size());
+        else if (option.startsWith(referrer))
+            options.referrer = option.sliced(referrer.size());
+        else if (option.startsWith(origin))
+            options.origin = option.sliced(origin.size());
+    } else if (line.startsWith(extGroup)) {
+        group = trimmedAscii(line.sliced(extGroup.size()));
+        hasGroup = true;
+    } else if (line.startsWith(kodiProperty)) {
+        static constexpr Bytes licenseType = "inputstream.adaptive.license_type=";
+        const Bytes property = line.sliced(kodiProperty.size());
+        if (property.startsWith(licenseType) && property.size() > licenseType.size())
+            options.drm = true;
+    }
+}
+
+PieceLines readPiece(Bytes piece) {
+    PieceLines lines;
+    qsizetype firstBreak = B::find(piece, '\n');
+    lines.hasBreak = firstBreak >= 0;
+    if (firstBreak < 0)
+        firstBreak = piece.size();
+    // A CRLF file's "\r" is not part of the line.
+    lines.line0 = piece.first(firstBreak);
+    if (lines.line0.endsWith('\r'))
+        lines.line0 = lines.line0.chopped(1);
+    qsizetype at = firstBreak + 1;
+    while (at < piece.size()) {
+        qsizetype end = B::find(piece, '\n', at);
+        if (end < 0)
+            end = piece.size();
+        const Bytes line = trimmedAscii(piece.sliced(at, end - at));
+        at = end + 1;
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith('#')) {
+            if (lines.address.isNull())
+                readDirective(line, lines.options, lines.group, lines.hasGroup);
+            else
+                readDirective(line, lines.nextOptions, lines.nextGroup, lines.hasNextGroup);
+            continue;
+        }
+        if (lines.address.isNull()) {
+            lines.address = line;
+            // Most entries end with their address: nothing after it to read.
+            const qsizetype next = at < piece.size() ? B::find(piece, '#', at) : -1;
+            if (next < 0)
+                break;
+            at = piece.lastIndexOf('\n', next) + 1;
+        }
+    }
+    return lines;
 }
 
 // The entry number an id names, when it is one written as QString::number writes it.
@@ -472,14 +633,105 @@ QString titleOr(TextChunks& texts, Bytes name) {
 
 // Builds the records of one range straight from the playlist bytes: each text is made once, in
 // shared blocks, and records come a block at a time.
+// The options and "#EXTGRP:" lines of text outside any entry (the header before the first one).
+void readLooseLines(Bytes text, EntryOptions& options, Bytes& group, bool& hasGroup) {
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = B::find(text, '\n', at);
+        if (end < 0)
+            end = text.size();
+        const Bytes line = trimmedAscii(text.sliced(at, end - at));
+        at = end + 1;
+        if (line.startsWith('#'))
+            readDirective(line, options, group, hasGroup);
+    }
+}
+
+// What the whole playlist gives every entry: the "#EXTM3U" line's user-agent.
+struct PlaylistDefaults {
+    QString userAgent;
+};
+
+PlaylistDefaults playlistDefaults(Bytes header) {
+    PlaylistDefaults defaults;
+    static constexpr Bytes extm3u = "#EXTM3U";
+    qsizetype at = 0;
+    while (at < header.size()) {
+        qsizetype end = B::find(header, '\n', at);
+        if (end < 0)
+            end = header.size();
+        const Bytes line = trimmedAscii(header.sliced(at, end - at));
+        at = end + 1;
+        if (!line.startsWith(extm3u))
+            continue;
+        const Bytes agent = quotedAttributeIn(line, B::userAgent);
+        if (m3u::isSafeHeaderValue(agent))
+            defaults.userAgent = textFromUtf8(agent);
+        break;
+    }
+    return defaults;
+}
+
+// Builds the records of one range straight from the playlist bytes: each text is made once, in
+// shared blocks, and records come a block at a time.
 class RangeParser {
 public:
-    RangeParser(const HistoryMarks& marks, const EntryMarks& entryMarks, Partial& out)
-        : marks_(marks), entryMarks_(entryMarks), out_(out) {}
+    RangeParser(const HistoryMarks& marks, const EntryMarks& entryMarks,
+                const PlaylistDefaults& defaults, Partial& out)
+        : marks_(marks), entryMarks_(entryMarks), defaults_(defaults), out_(out) {}
+
+    // What the entries before the range leave to its first one: the options written after the
+    // last address, and the group of the last "#EXTGRP:" still in force.
+    void carryFrom(Bytes text, const QList<m3u::Piece>& pieces, qsizetype from) {
+        const Bytes header = text.first(pieces.isEmpty() ? text.size() : pieces[0].line);
+        const auto slice = [&](qsizetype i) {
+            return text.sliced(pieces[i].begin, pieces[i].end - pieces[i].begin);
+        };
+        bool hasGroup = false;
+        if (from == 0) {
+            readLooseLines(header, pending_, carriedGroup_, hasGroup);
+            return;
+        }
+        pending_ = readPiece(slice(from - 1)).nextOptions;
+        for (qsizetype i = from - 1; i >= 0; --i) {
+            const PieceLines lines = readPiece(slice(i));
+            if (lines.hasNextGroup) {
+                carriedGroup_ = lines.nextGroup;
+                return;
+            }
+            if (lines.hasGroup) {
+                carriedGroup_ = lines.group;
+                return;
+            }
+            if (!attributesOf(lines.line0).group.isEmpty())
+                return;
+        }
+        EntryOptions unused;
+        readLooseLines(header, unused, carriedGroup_, hasGroup);
+    }
 
     void entry(Bytes piece, int n) {
+        const PieceLines lines = readPiece(piece);
+        const m3u::Attributes found = attributesOf(lines.line0);
+        EntryOptions options = std::exchange(pending_, lines.nextOptions);
+        if (!lines.options.userAgent.isNull())
+            options.userAgent = lines.options.userAgent;
+        if (!lines.options.referrer.isNull())
+            options.referrer = lines.options.referrer;
+        if (!lines.options.origin.isNull())
+            options.origin = lines.options.origin;
+        options.drm = options.drm || lines.options.drm;
+        // "#EXTGRP:" names the group of the entries that follow until the next one, or until an
+        // entry names its own group.
+        if (!found.group.isEmpty())
+            carriedGroup_ = {};
+        if (lines.hasGroup)
+            carriedGroup_ = lines.group;
+        const Bytes group = found.group.isEmpty() ? carriedGroup_ : found.group;
+        if (lines.hasNextGroup)
+            carriedGroup_ = lines.nextGroup;
         try {
-            read(piece, n);
+            read(lines, found, options, group, n);
         } catch (const std::exception& e) {
             fail(n, QString::fromUtf8(e.what()));
         }
@@ -499,39 +751,70 @@ private:
             out_.errors.append(QStringLiteral("parsing m3u error %1, %2").arg(n).arg(reason));
     }
 
-    void read(Bytes piece, int n) {
-        const qsizetype firstBreak = B::find(piece, '\n');
-        if (firstBreak < 0)
+    // Suffix first, then the option lines, the entry's attributes and the playlist's default.
+    StreamHeadersPtr headersFor(Bytes suffix, const EntryOptions& options,
+                                const m3u::Attributes& found) {
+        if (suffix.isNull() && !options.hasHeaders() && found.userAgent.isNull() &&
+            found.referrer.isNull() && defaults_.userAgent.isEmpty())
+            return nullptr;
+        StreamHeaders headers;
+        if (!suffix.isNull())
+            m3u::readSuffixHeaders(suffix, headers);
+        const auto fill = [](QString& field, std::initializer_list<Bytes> sources) {
+            for (const Bytes value : sources) {
+                if (!field.isEmpty())
+                    return;
+                if (!value.isEmpty() && m3u::isSafeHeaderValue(value))
+                    field = textFromUtf8(value);
+            }
+        };
+        fill(headers.userAgent, {options.userAgent, found.userAgent});
+        if (headers.userAgent.isEmpty())
+            headers.userAgent = defaults_.userAgent;
+        fill(headers.referrer, {options.referrer, found.referrer});
+        fill(headers.origin, {options.origin});
+        if (headers.isEmpty())
+            return nullptr;
+        // Neighbours mostly share their headers (a playlist default, a provider's block).
+        if (!lastHeaders_ || !(*lastHeaders_ == headers))
+            lastHeaders_ = std::make_shared<const StreamHeaders>(std::move(headers));
+        return lastHeaders_;
+    }
+
+    void read(const PieceLines& lines, const m3u::Attributes& found, const EntryOptions& options,
+              Bytes entryGroup, int n) {
+        if (!lines.hasBreak) {
+            ++out_.skips.noAddress;
             return fail(n, QStringLiteral("no stream URL line after #EXTINF"));
-        // A CRLF file's "\r" is not part of the line.
-        Bytes line0 = piece.first(firstBreak);
-        if (line0.endsWith('\r'))
-            line0 = line0.chopped(1);
-
-        // The URL is the first line that is neither blank nor a directive (#EXTVLCOPT, #EXTGRP,
-        // #KODIPROP lines often sit between the EXTINF line and it).
-        Bytes url;
-        qsizetype at = firstBreak + 1;
-        while (at < piece.size()) {
-            qsizetype end = B::find(piece, '\n', at);
-            if (end < 0)
-                end = piece.size();
-            const Bytes line = trimmedAscii(piece.sliced(at, end - at));
-            at = end + 1;
-            if (line.isEmpty() || line.startsWith('#'))
-                continue;
-            url = line;
-            break;
         }
-        if (url.isEmpty() || !isAllowedStreamAddress(url))
-            return; // not a network stream: skipped silently
+        // "address|User-Agent=...&Referer=...": the headers ride on the address line.
+        Bytes url = lines.address;
+        Bytes suffix;
+        if (const qsizetype bar = B::find(url, '|'); bar >= 0) {
+            suffix = url.sliced(bar + 1);
+            url = trimmedAscii(url.first(bar));
+        }
+        if (url.isEmpty())
+            return void(++out_.skips.noAddress);
+        static constexpr Bytes pipe = "pipe:";
+        static constexpr Bytes plugin = "plugin:";
+        if (startsWithNoCase(url, pipe) || startsWithNoCase(url, plugin))
+            return void(++out_.skips.command);
+        static constexpr Bytes http = "http";
+        if (B::find(url, http) < 0)
+            return void(++out_.skips.notNetwork);
+        if (!isAllowedStreamAddress(url))
+            return void(++out_.skips.refused);
+        const StreamHeadersPtr headers = headersFor(suffix, options, found);
 
-        const m3u::Attributes found = attributesOf(line0);
         Bytes name = found.name;
         if (name.isEmpty())
-            name = displayNameIn(line0);
+            name = displayNameIn(lines.line0);
         const Bytes logo = found.logo;
-        Bytes group = found.group;
+        // "A;B" lists several groups: the entry goes to the first.
+        Bytes group = entryGroup;
+        if (const qsizetype semicolon = B::find(group, ';'); semicolon >= 0)
+            group = trimmedAscii(group.first(semicolon));
         if (group.isEmpty())
             group = B::uncategorized;
         Catalogue& c = out_.catalogue;
@@ -550,6 +833,7 @@ private:
             movie->rating = QStringLiteral("0.0");
             movie->added = QStringLiteral("0");
             movie->m3uUrl = texts_.fromUtf8(url);
+            movie->headers = headers;
             movie->liked = entryMarks_.favoriteMovies.contains(n);
             movie->watched = entryMarks_.watchedMovies.contains(n);
             movie->progress = entryMarks_.movieResumeOf(n);
@@ -574,6 +858,10 @@ private:
             channel->extension = QStringLiteral("ts");
             channel->categoryId = category.text;
             channel->m3uUrl = texts_.fromUtf8(url);
+            channel->headers = headers;
+            if (!found.number.isEmpty())
+                channel->number = texts_.fromUtf8(trimmedAscii(found.number));
+            channel->drmProtected = options.drm;
             channel->liked = entryMarks_.favoriteChannels.contains(n);
             channel->watched = entryMarks_.watchedChannels.contains(n);
             c.channels.append(std::move(channel));
@@ -582,6 +870,7 @@ private:
 
         const qsizetype season = seasonMarkerIn(name);
         if (season < 0) {
+            ++out_.skips.noSeason;
             return fail(n, QStringLiteral("no season (S and two digits) in the name \"%1\"")
                                .arg(textFromUtf8(name)));
         }
@@ -629,6 +918,7 @@ private:
         episod->season = seasonNumber;
         episod->extension = QStringLiteral("mp4");
         episod->m3uUrl = texts_.fromUtf8(url);
+        episod->headers = headers;
         if (!marks_.favoriteEpisods.isEmpty() || !marks_.watchedEpisods.isEmpty()) {
             const QString episodKey = key + QLatin1Char('-') + id;
             episod->liked = marks_.favoriteEpisods.contains(episodKey);
@@ -650,7 +940,11 @@ private:
 
     const HistoryMarks& marks_;
     const EntryMarks& entryMarks_;
+    const PlaylistDefaults& defaults_;
     Partial& out_;
+    EntryOptions pending_;
+    Bytes carriedGroup_;
+    StreamHeadersPtr lastHeaders_;
     TextChunks texts_;
     Groups groups_{texts_};
     RecordArena<ContentModel> contents_;
@@ -666,8 +960,11 @@ private:
 };
 
 void parseRange(Bytes text, const QList<m3u::Piece>& pieces, qsizetype from, qsizetype to,
-                const HistoryMarks& marks, const EntryMarks& entryMarks, Partial& out) {
-    RangeParser parser(marks, entryMarks, out);
+                const HistoryMarks& marks, const EntryMarks& entryMarks,
+                const PlaylistDefaults& defaults, Partial& out) {
+    RangeParser parser(marks, entryMarks, defaults, out);
+    if (from < to)
+        parser.carryFrom(text, pieces, from);
     for (qsizetype i = from; i < to; ++i)
         parser.entry(text.sliced(pieces[i].begin, pieces[i].end - pieces[i].begin), int(i));
     parser.finish();
@@ -695,6 +992,7 @@ void join(Partial& into, Partial& later) {
     }
     a.series += b.series;
     into.failed += later.failed;
+    into.skips += later.skips;
     for (const QString& line : std::as_const(later.errors)) {
         if (into.errors.size() < m3u::kErrorLines)
             into.errors.append(line);
@@ -705,6 +1003,8 @@ void join(Partial& into, Partial& later) {
 M3uParse parse(Bytes text, const HistoryMarks& marks, int threads) {
     const QList<m3u::Piece> pieces = splitEntriesIn(text);
     const EntryMarks entryMarks(marks, int(pieces.size()));
+    const PlaylistDefaults defaults =
+        playlistDefaults(text.first(pieces.isEmpty() ? text.size() : pieces[0].line));
 
     // Ranges of whole entries are independent until they are joined in order.
     threads = std::max(1, std::min(threads, int(pieces.size() / 20000) + 1));
@@ -715,9 +1015,11 @@ M3uParse parse(Bytes text, const HistoryMarks& marks, int threads) {
         const qsizetype from = std::min(pieces.size(), t * step);
         const qsizetype to = std::min(pieces.size(), from + step);
         helpers.emplace_back(&parseRange, text, std::cref(pieces), from, to, std::cref(marks),
-                             std::cref(entryMarks), std::ref(parts[size_t(t)]));
+                             std::cref(entryMarks), std::cref(defaults),
+                             std::ref(parts[size_t(t)]));
     }
-    parseRange(text, pieces, 0, std::min(pieces.size(), step), marks, entryMarks, parts[0]);
+    parseRange(text, pieces, 0, std::min(pieces.size(), step), marks, entryMarks, defaults,
+               parts[0]);
     for (auto& helper : helpers)
         helper.join();
     for (size_t t = 1; t < parts.size(); ++t)
@@ -726,6 +1028,7 @@ M3uParse parse(Bytes text, const HistoryMarks& marks, int threads) {
     M3uParse result;
     result.entryCount = int(pieces.size());
     result.catalogue = std::move(parts[0].catalogue);
+    result.skipped = parts[0].skips;
     result.failedEntries = std::move(parts[0].failed);
     result.errorLines = std::move(parts[0].errors);
     return result;
@@ -735,6 +1038,56 @@ M3uParse parse(Bytes text, const HistoryMarks& marks, int threads) {
 
 m3u::Attributes m3u::attributes(QByteArrayView line) {
     return attributesOf(line);
+}
+
+M3uSkips& M3uSkips::operator+=(const M3uSkips& other) {
+    noAddress += other.noAddress;
+    notNetwork += other.notNetwork;
+    command += other.command;
+    noSeason += other.noSeason;
+    refused += other.refused;
+    return *this;
+}
+
+bool m3u::isSafeHeaderValue(QByteArrayView value) {
+    for (const char c : value) {
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
+    }
+    return true;
+}
+
+void m3u::readSuffixHeaders(QByteArrayView suffix, StreamHeaders& into) {
+    qsizetype at = 0;
+    while (at <= suffix.size()) {
+        qsizetype end = suffix.indexOf('&', at);
+        if (end < 0)
+            end = suffix.size();
+        QByteArrayView pair = suffix.sliced(at, end - at);
+        at = end + 1;
+        const qsizetype equals = pair.indexOf('=');
+        if (equals <= 0)
+            continue;
+        QByteArrayView name = trimmedAscii(pair.first(equals));
+        if (name.startsWith('!'))
+            name = name.sliced(1);
+        const QByteArray value =
+            QByteArray::fromPercentEncoding(trimmedAscii(pair.sliced(equals + 1)).toByteArray());
+        if (value.isEmpty() || !isSafeHeaderValue(value))
+            continue;
+        const QString text = textFromUtf8(value);
+        const auto is = [name](const char* wanted) {
+            return name.compare(QByteArrayView(wanted), Qt::CaseInsensitive) == 0;
+        };
+        if (is("user-agent"))
+            into.userAgent = text;
+        else if (is("referer") || is("referrer"))
+            into.referrer = text;
+        else if (is("origin"))
+            into.origin = text;
+        else if (is("cookie"))
+            into.cookie = text;
+    }
 }
 
 M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads) {

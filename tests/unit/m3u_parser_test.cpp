@@ -168,19 +168,19 @@ TEST(M3uParser, NameRules) {
     }
 }
 
-TEST(M3uParser, OnlyNegativeDurationsStartEntries) {
+TEST(M3uParser, EveryDurationStartsAnEntry) {
+    // Media centres write 0, recorders the length in seconds: those entries count too.
     const QString zero = QStringLiteral("#EXTINF:0 tvg-name=\"A\",A\nhttp://x/live/1.ts\n");
-    EXPECT_TRUE(parsed(zero + zero).catalogue.isEmpty());
+    EXPECT_EQ(ids(parsed(zero + zero).catalogue.channels), QStringList({"0", "1"}));
 
-    // The 120-second entry stays inside the piece before it: its URL is never reached.
     const QString mixed = line(QStringLiteral("tvg-name=\"A\""), "A", "http://x/live/1.ts") +
                           QStringLiteral("#EXTINF:120 tvg-name=\"B\",B\nhttp://x/live/2.ts\n") +
                           line(QStringLiteral("tvg-name=\"C\""), "C", "http://x/live/3.ts");
     const M3uParse parse = parsed(mixed);
-    EXPECT_EQ(parse.entryCount, 2);
-    EXPECT_EQ(ids(parse.catalogue.channels), QStringList({"0", "1"}));
-    EXPECT_EQ(parse.catalogue.channels[0]->m3uUrl, "http://x/live/1.ts");
-    EXPECT_EQ(parse.catalogue.channels[1]->title, "C");
+    EXPECT_EQ(parse.entryCount, 3);
+    EXPECT_EQ(ids(parse.catalogue.channels), QStringList({"0", "1", "2"}));
+    EXPECT_EQ(parse.catalogue.channels[1]->m3uUrl, "http://x/live/2.ts");
+    EXPECT_EQ(parse.catalogue.channels[2]->title, "C");
 }
 
 TEST(M3uParser, EntryWithoutUrlLineFailsAndIsReported) {
@@ -312,7 +312,7 @@ TEST(M3uParser, ParallelBuildGivesTheSameCatalogue) {
 }
 
 // The hand scanners must give exactly what the patterns give, on inputs built to hit their
-// corners (unclosed quotes, repeated openers, markers back to back).
+// corners (unclosed quotes, repeated openers, markers back to back or in the middle of a line).
 TEST(M3uScanners, MatchTheRegularExpressions) {
     const QStringList tokens = {"tvg-name=\"",
                                 "tvg-logo=\"",
@@ -329,6 +329,11 @@ TEST(M3uScanners, MatchTheRegularExpressions) {
                                 "#EXTINF:",
                                 "#EXTINF:-1",
                                 "#EXTINF:-12",
+                                "#EXTINF:0",
+                                "#EXTINF: -1.5",
+                                "\t",
+                                "-",
+                                ".",
                                 "#",
                                 "é",
                                 "\n",
@@ -343,7 +348,8 @@ TEST(M3uScanners, MatchTheRegularExpressions) {
     const QRegularExpression name(QStringLiteral("tvg-name=\"([^\"]*)\""));
     const QRegularExpression group(QStringLiteral("group-title=\"([^\"]*)\""));
     const QRegularExpression season(QStringLiteral("S[0-9]{2}"));
-    const QRegularExpression split(QStringLiteral("#EXTINF:-[0-9]{1}"));
+    const QRegularExpression split(
+        QStringLiteral("(?<![^\\n])[ \\t]*#EXTINF:[ \\t]*[-+]?[0-9]+(?:\\.[0-9]*)?"));
     QRandomGenerator random(20240501);
     for (int round = 0; round < 5000; ++round) {
         QString text;

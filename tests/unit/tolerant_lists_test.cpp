@@ -203,25 +203,27 @@ TEST(StreamAddress, OnlyNetworkStreamsAreKept) {
         QStringList kept;
         for (const ChannelPtr& c : parse.catalogue.channels)
             kept.append(c->id + ":" + c->m3uUrl);
-        EXPECT_EQ(kept, QStringList({"4:http://h/live/u/p/1.ts", "5:rtmp://h/app/s"}));
+        // An address without "http" is no stream of an M3U playlist (the rtmp one); the scheme
+        // list then refuses the rest.
+        EXPECT_EQ(kept, QStringList({"4:http://h/live/u/p/1.ts"}));
         EXPECT_TRUE(parse.catalogue.movies.isEmpty());
     }
 }
 
 TEST(M3uErrors, AFloodOfBadEntriesIsCountedNotListed) {
-    // Markers without a stream line, as a file cut into one long line gives them.
+    // Series entries whose names carry no season: each one fails with a reason.
     QByteArray flood = "#EXTM3U\n";
     for (int i = 0; i < 20000; ++i)
-        flood += "#EXTINF:-1,";
-    flood += "\n#EXTINF:-1 group-title=\"A\",Live\nhttp://h/live/1.ts\n";
+        flood += "#EXTINF:-1,Show\nhttp://h/series/1.mp4\n";
+    flood += "#EXTINF:-1 group-title=\"A\",Live\nhttp://h/live/1.ts\n";
     for (int threads : {1, 3}) {
         const M3uParse parse = parseM3uUtf8(flood, {}, threads);
-        // The last marker of the run ends its line: an entry without URL, skipped silently.
         EXPECT_EQ(parse.entryCount, 20001);
-        EXPECT_EQ(parse.failedEntries.size(), 19999);
+        EXPECT_EQ(parse.failedEntries.size(), 20000);
+        EXPECT_EQ(parse.skipped.noSeason, 20000);
         EXPECT_EQ(parse.errorLines.size(), m3u::kErrorLines);
         EXPECT_EQ(parse.errorLines.first(),
-                  "parsing m3u error 0, no stream URL line after #EXTINF");
+                  "parsing m3u error 0, no season (S and two digits) in the name \"Show\"");
         ASSERT_EQ(parse.catalogue.channels.size(), 1);
         EXPECT_EQ(parse.catalogue.channels[0]->id, "20000");
     }

@@ -110,7 +110,7 @@ void CatchUpScreenModel::openProgram(int row) {
         return;
     playUrl_ = *url;
     emit playUrlChanged();
-    player_->open(QStringList{playUrl_}, 0);
+    player_->open(QStringList{playUrl_}, 0, channel_->headers);
     player_->setSubtitleTrack(QStringLiteral("no"));
 }
 

@@ -362,7 +362,7 @@ void ChannelsScreenModel::openPreview(bool force) {
         player_->pause();
         return;
     }
-    player_->openLive(url);
+    player_->openLive(url, selected_->headers);
     player_->setSubtitleTrack(QStringLiteral("no"));
     if (!previewActive_)
         player_->pause();

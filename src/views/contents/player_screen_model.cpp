@@ -137,7 +137,7 @@ void PlayerScreenModel::start() {
 void PlayerScreenModel::openCurrent() {
     playUrl_ = episod_ ? urlOf(*episod_) : urlOf(*movie_);
     emit contentChanged();
-    player_->openUrl(playUrl_);
+    player_->open(QStringList{playUrl_}, 0, episod_ ? episod_->headers : movie_->headers);
 }
 
 void PlayerScreenModel::onPosition(qint64 microseconds) {
