@@ -168,16 +168,9 @@ void Player::openItems(const QStringList& uris, int startIndex, bool live,
     for (const QString& uri : uris) {
         if (playable(uri))
             continue;
-        // Whatever played before stops too: the screen shows no signal, not an older picture.
-        pending_.reset();
-        command({"stop"});
-        state_.playlist = uris;
-        emit playlistChanged();
         const QString scheme = uri.section(QLatin1Char(':'), 0, 0).left(16);
-        errorText_ =
-            QStringLiteral("Cannot play this stream (\"%1\" is not a network address)").arg(scheme);
-        log().warning(errorText_);
-        emit errorOccurred(errorText_);
+        refuse(uris,
+               QStringLiteral("Cannot play this stream (\"%1\" is not a network address)").arg(scheme));
         return;
     }
     PendingLoad load{uris, std::clamp(startIndex, 0, int(uris.size()) - 1), live,
@@ -201,6 +194,19 @@ void Player::openItems(const QStringList& uris, int startIndex, bool live,
         return;
     }
     startLoad(load);
+}
+
+void Player::refuse(const QStringList& uris, const QString& reason) {
+    if (!core_)
+        return;
+    // Whatever played before stops too: the screen shows no signal, not an older picture.
+    pending_.reset();
+    command({"stop"});
+    state_.playlist = uris;
+    emit playlistChanged();
+    errorText_ = reason;
+    log().warning(errorText_);
+    emit errorOccurred(errorText_);
 }
 
 void Player::startLoad(const PendingLoad& load) {

@@ -87,6 +87,9 @@ public:
     // does.
     static void setLocalFilesAllowed(bool allowed);
     Q_INVOKABLE void openUrl(const QString& uri) { open(QStringList{uri}, 0); }
+    // Plays nothing for these items and reports `reason` as the error, as a failed opening does
+    // (a stream the playlist marks as one this player cannot decrypt).
+    void refuse(const QStringList& uris, const QString& reason);
     // Opens a live channel. It reads only a little ahead of the picture: a live server sends no
     // faster than real time after its first burst, so a deeper buffer gains nothing, while a
     // read left waiting on the network holds up the switch to the next channel by up to

@@ -5,6 +5,7 @@
 #include "repositories/m3u_guide_attributes.h"
 #include "repositories/m3u_parser.h"
 #include "repositories/storage_repository.h"
+#include "repositories/unplayable_entries.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"
 #include "shared/utils/thread_hand_off.h"
@@ -382,6 +383,11 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
                            .arg(parse.failedEntries.size() - parse.errorLines.size());
         logger_.warning(summary);
     }
+    if (parse.skipped.total() > 0)
+        logger_.info(QStringLiteral("%1 of %2 playlist entries not listed: %3")
+                         .arg(parse.skipped.total())
+                         .arg(parse.entryCount)
+                         .arg(skippedEntriesSummary(parse.skipped)));
 
     if (!body.isEmpty() && storage_.hasDataStorage()) {
         // Kept only now that its records were built.
@@ -402,6 +408,7 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     result.guideUrls = parsed.header.guideUrls;
     result.catalogue = std::move(parse.catalogue);
     result.failedEntries = std::move(parse.failedEntries);
+    result.skipped = parse.skipped;
     addM3uVirtualCategories(result.catalogue, textLookup());
     co_return result;
 }

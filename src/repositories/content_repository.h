@@ -6,6 +6,7 @@
 #include "repositories/catalogue_cache.h"
 #include "repositories/http_client.h"
 #include "repositories/playlist_guide.h"
+#include "repositories/m3u_parser.h"
 #include "repositories/program_guide.h"
 #include "repositories/xtream_lists.h"
 #include "shared/utils/enums.h"
@@ -51,6 +52,7 @@ struct M3uResult {
     Catalogue catalogue;
     QList<int> failedEntries;
     QStringList guideUrls; // from the playlist's header
+    M3uSkips skipped;
 };
 
 // The catalogue's only door to the network: the Xtream Codes lists, details and guide, and M3U

@@ -6,6 +6,7 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
+#include "repositories/unplayable_entries.h"
 #include "shared/utils/thread_hand_off.h"
 
 #include <QSet>
@@ -58,6 +59,7 @@ void clearLists(ContentState& s) {
     s.movies = {};
     s.series = {};
     s.channels = {};
+    s.unplayableNotice.clear();
     s.movieTitles = std::make_shared<TitleIndex>();
     s.seriesTitles = std::make_shared<TitleIndex>();
     s.channelTitles = std::make_shared<TitleIndex>();
@@ -119,6 +121,13 @@ void ContentBloc::updatePrograms(const ProgramList& programs) {
 void ContentBloc::selectProgram(int index) {
     add(SelectProgram{index}, [this](const SelectProgram& e) { return onSelectProgram(e); });
 }
+QString ContentBloc::takeUnplayableNotice() {
+    if (noticeTold_ || state().status != ContentProcessStatus::LOADED)
+        return {};
+    noticeTold_ = true;
+    return state().unplayableNotice;
+}
+
 void ContentBloc::clear() {
     add(ClearContents{}, [this](const ClearContents& e) { return onClearContents(e); });
 }
@@ -133,10 +142,13 @@ BlocTask ContentBloc::onLoadContents(LoadContents event) {
     Catalogue catalogue;
     TitleIndexes indexes;
     CategoryNumberings numberings;
+    QString notice;
     bool failed = false;
     try {
         if (!event.m3uUrl.isEmpty()) {
-            catalogue = (co_await content_.parseM3U(event.m3uUrl)).catalogue;
+            M3uResult parsed = co_await content_.parseM3U(event.m3uUrl);
+            catalogue = std::move(parsed.catalogue);
+            notice = unplayableEntriesSentence(parsed.skipped);
         } else {
             const CatalogueLoadPtr load = content_.beginLoad();
             if (load->decision.refreshDue) {
@@ -196,6 +208,8 @@ BlocTask ContentBloc::onLoadContents(LoadContents event) {
         next.movieNumbering = std::move(numberings.movies);
         next.seriesNumbering = std::move(numberings.series);
         next.channelNumbering = std::move(numberings.channels);
+        next.unplayableNotice = notice;
+        noticeTold_ = false;
     }
     produce(std::move(next));
 }

@@ -24,6 +24,7 @@ class ContentBloc : public Bloc<ContentState> {
         int selectedChannelCategoryIndex READ selectedChannelCategoryIndex NOTIFY stateChanged)
     Q_PROPERTY(int selectedChannelIndex READ selectedChannelIndex NOTIFY stateChanged)
     Q_PROPERTY(int selectedProgramIndex READ selectedProgramIndex NOTIFY stateChanged)
+    Q_PROPERTY(QString unplayableNotice READ unplayableNotice NOTIFY stateChanged)
 public:
     ContentBloc(PlayerRepository& player, StorageRepository& storage, ContentRepository& content);
 
@@ -38,6 +39,9 @@ public:
     void updatePrograms(const ProgramList& programs);
     Q_INVOKABLE void selectProgram(int index);
     Q_INVOKABLE void clear();
+    // The sentence on the entries the last load could not list, once per load: empty before the
+    // load has finished, when there is nothing to say, and after it was taken.
+    QString takeUnplayableNotice();
 
     ContentProcessStatus status() const { return state().status; }
     bool isLoading() const { return state().status == ContentProcessStatus::LOADING; }
@@ -46,6 +50,7 @@ public:
     int selectedChannelCategoryIndex() const { return state().selectedChannelCategoryIndex; }
     int selectedChannelIndex() const { return state().selectedChannelIndex; }
     int selectedProgramIndex() const { return state().selectedProgramIndex; }
+    QString unplayableNotice() const { return state().unplayableNotice; }
 
 private:
     BlocTask onLoadContents(LoadContents event);
@@ -69,6 +74,7 @@ private:
     ContentRepository& content_;
     // Bumped by every load and clear: a load that was overtaken drops its result.
     quint64 generation_ = 0;
+    bool noticeTold_ = false;
 };
 
 } // namespace lumora

@@ -61,6 +61,8 @@ struct ContentState {
     int selectedChannelIndex = -1;
     std::optional<ProgramList> programs;
     int selectedProgramIndex = -1;
+    // What the user is told of the playlist entries the load did not list; empty when none.
+    QString unplayableNotice;
     // Lower-cased titles of `movies`, `series` and `channels`, built once per load for the
     // search boxes (filterByTitle); positions follow the lists. Never null.
     std::shared_ptr<const TitleIndex> movieTitles = std::make_shared<TitleIndex>();

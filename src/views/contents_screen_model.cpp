@@ -2,6 +2,7 @@
 
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
 #include "state/content_bloc.h"
 
 namespace lumora {
@@ -9,6 +10,15 @@ namespace lumora {
 ContentsScreenModel::ContentsScreenModel(QObject* parent) : ScreenModel(parent) {
     const QString mode = storage().getCoreData(storage_keys::contentCategoryViewMode);
     gridLayout_ = !mode.isEmpty() && mode != QLatin1String("list");
+    // The entries a load could not list are told once, when the browser first shows that load.
+    follow(contentBloc(), [this](const ContentState&) { tellUnplayable(); });
+    QMetaObject::invokeMethod(this, &ContentsScreenModel::tellUnplayable, Qt::QueuedConnection);
+}
+
+void ContentsScreenModel::tellUnplayable() {
+    const QString notice = contentBloc().takeUnplayableNotice();
+    if (!notice.isEmpty())
+        util().showToast(notice);
 }
 
 void ContentsScreenModel::setContentType(ContentsType type) {

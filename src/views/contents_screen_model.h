@@ -45,6 +45,7 @@ signals:
     void closeRequested();
 
 private:
+    void tellUnplayable();
     bool chosenFlag(ContentsType type) const;
     void setChosen(bool chosen);
 

@@ -362,6 +362,11 @@ void ChannelsScreenModel::openPreview(bool force) {
         player_->pause();
         return;
     }
+    if (selected_->drmProtected) {
+        player_->refuse(QStringList{url},
+                        QStringLiteral("This channel is protected and cannot be played"));
+        return;
+    }
     player_->openLive(url, selected_->headers);
     player_->setSubtitleTrack(QStringLiteral("no"));
     if (!previewActive_)

@@ -22,6 +22,16 @@ Item {
             color: "white"
             font: AppFonts.bodyLarge
         }
+        // Why a playlist that has entries shows nothing: they cannot be played here.
+        Text {
+            objectName: "unplayableNotice"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: text !== ""
+            text: MyApp.contentBloc.unplayableNotice
+            textFormat: Text.PlainText
+            color: "white"
+            font: AppFonts.bodyLarge
+        }
         NormalBtn {
             anchors.horizontalCenter: parent.horizontalCenter
             title: Util.getText("change_playlist", "Change Playlist")
