@@ -3,8 +3,8 @@
 #include "models/boxed_optional.h"
 #include "models/episod_model.h"
 #include "models/json_field.h"
-#include "models/stream_headers.h"
 #include "models/season_model.h"
+#include "models/stream_headers.h"
 
 #include <QList>
 #include <memory>

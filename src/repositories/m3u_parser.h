@@ -37,8 +37,9 @@ struct M3uParse {
 
 // Turns playlist text into records in one pass. Entries are numbered by their position among the
 // lines that start with "#EXTINF:" and a duration (any sign, blanks, decimals), skipped ones
-// included, because stored favourites and history refer to M3U items by that number. Pure: touches nothing but its arguments, so it runs on a
-// worker thread; `threads` > 1 builds the records of disjoint entry ranges in parallel.
+// included, because stored favourites and history refer to M3U items by that number. Pure: touches
+// nothing but its arguments, so it runs on a worker thread; `threads` > 1 builds the records of
+// disjoint entry ranges in parallel.
 M3uParse parseM3uText(QStringView text, const HistoryMarks& marks, int threads = 1);
 // The same from the UTF-8 bytes as downloaded, without making the whole text a QString first;
 // the text form above is read through this one, so both give the same records.

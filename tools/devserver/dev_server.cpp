@@ -55,7 +55,7 @@ void configure(httplib::Server& server, ServerContext& ctx) {
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server.set_payload_max_length(kMaxBody);
     server.set_pre_routing_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
-        ctx.requests.count(req.path);
+        ctx.requests.count(req);
         return ctx.faults->route(req, res);
     });
     server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req,
@@ -91,8 +91,8 @@ void configure(httplib::Server& server, ServerContext& ctx) {
         });
     if (ctx.options.logRequests) {
         server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            std::fprintf(stderr, "%s %s -> %d\n", req.method.c_str(), maskedTarget(req).c_str(),
-                         res.status);
+            std::fprintf(stderr, "%s %s -> %d%s\n", req.method.c_str(), maskedTarget(req).c_str(),
+                         res.status, RequestCounter::headerText(req).c_str());
         });
     }
     server.Get("/health", [](const httplib::Request&, httplib::Response& res) {

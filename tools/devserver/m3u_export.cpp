@@ -3,6 +3,7 @@
 #include "accounts.h"
 #include "faults.h"
 #include "http_util.h"
+#include "real_forms.h"
 
 #include <QUrl>
 
@@ -168,6 +169,9 @@ void M3uExport::registerRoutes(httplib::Server& server) {
     });
     server.Get("/m3u/demo.m3u", [this](const httplib::Request&, httplib::Response& res) {
         send(res, Style::Plain, {}, {}, "ts", true);
+    });
+    server.Get("/m3u/real-forms.m3u", [this](const httplib::Request&, httplib::Response& res) {
+        replyBody(res, realFormsPlaylist(ctx_.publicUrl), kM3uType);
     });
 }
 

@@ -85,6 +85,7 @@ std::vector<NewPlaylist> PortalApi::seedPlaylists() {
         {"Lumora Demo (M3U)", s + "/m3u/demo.m3u", "general", false},
         {"Lumora VIP", s + "/get.php?username=vip&password=vip&type=m3u_plus&output=hls", "xc",
          true},
+        {"Lumora Demo (M3U, mixed forms)", s + "/m3u/real-forms.m3u", "general", false},
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <httplib.h>
 #include <map>
 #include <mutex>
@@ -9,15 +10,34 @@ namespace lumora::devserver {
 
 // How many requests each path received, so tests can tell a cached answer from a fetched one:
 // GET /admin/requests?path=/images/poster1.jpg answers {"path": …, "count": N}.
+//
+// It also keeps the latest requests with the headers a playlist may ask for (User-Agent, Referer,
+// Origin, Cookie with its values masked): GET /admin/request-log?path=/m3u/guarded/ lists those
+// whose path starts with the given text, oldest first.
 class RequestCounter {
 public:
-    void count(const std::string& path);
+    void count(const httplib::Request& req);
     long long countOf(const std::string& path) const;
     void registerAdmin(httplib::Server& server);
 
+    // "name=***" for every cookie: the log shows which cookies came, not their values.
+    static std::string maskedCookie(const std::string& cookie);
+    // ` User-Agent="..." Referer="..."` for the headers present, for the request log line.
+    static std::string headerText(const httplib::Request& req);
+
 private:
+    struct Logged {
+        std::string path;
+        std::string userAgent;
+        std::string referer;
+        std::string origin;
+        std::string cookie; // masked
+    };
+    static constexpr std::size_t kLogged = 1000;
+
     mutable std::mutex mutex_;
     std::map<std::string, long long> counts_;
+    std::deque<Logged> log_;
 };
 
 } // namespace lumora::devserver

@@ -2,6 +2,7 @@
 
 #include "accounts.h"
 #include "http_util.h"
+#include "real_forms.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -340,6 +341,23 @@ void Streams::registerRoutes(httplib::Server& server) {
     server.Get(R"(/m3u/live/(\d+)\.ts)",
                [this](const httplib::Request& req, httplib::Response& res) {
                    live(req, res, number(pathMatch(req, 1)), "ts", {});
+               });
+    server.Get(R"(/m3u/guarded/(\d+)\.ts)",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                   const GuardedStream* guarded = guardedStream(number(pathMatch(req, 1)));
+                   if (!guarded) {
+                       replyError(res, 404, "unknown stream");
+                       return;
+                   }
+                   for (const auto& [name, value] : guarded->required) {
+                       if (req.get_header_value(name) != value) {
+                           replyError(res, 403,
+                                      QStringLiteral("this stream needs the %1 its playlist names")
+                                          .arg(QString::fromStdString(name)));
+                           return;
+                       }
+                   }
+                   live(req, res, guarded->channel, "ts", {});
                });
     server.Get(R"(/m3u/movies/(\d+)\.([A-Za-z0-9]+))",
                [this](const httplib::Request& req, httplib::Response& res) {

@@ -6,6 +6,7 @@
 #include "repositories/content_repository.h"
 #include "repositories/http_client.h"
 #include "repositories/m3u_parser.h"
+#include "repositories/unplayable_entries.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -95,6 +96,8 @@ int runM3u(const QStringList& args) {
     std::printf("episods: %lld\n", episods);
     std::printf("channels: %lld\n", qlonglong(c.channels.size()));
     std::printf("errors: %lld\n", qlonglong(parse.failedEntries.size()));
+    std::printf("not listed: %d (%s)\n", parse.skipped.total(),
+                qPrintable(skippedEntriesSummary(parse.skipped)));
     return finish();
 }
 
