@@ -638,6 +638,93 @@ void benchM3u(int entries, const QString& workDir, bool node) {
     note("m3u_node_items", QString::fromUtf8(nodeOut).replace('\n', QLatin1String("; ")));
 }
 
+// The same playlist with what real ones add to an entry: two option lines and an address
+// suffix with headers.
+QByteArray withEntryOptions(const QByteArray& plain) {
+    QByteArray out;
+    out.reserve(plain.size() * 2);
+    qsizetype at = 0;
+    bool afterExtinf = false;
+    while (at < plain.size()) {
+        qsizetype end = plain.indexOf('\n', at);
+        if (end < 0)
+            end = plain.size();
+        const QByteArrayView line(plain.constData() + at, end - at);
+        at = end + 1;
+        if (line.startsWith("#EXTINF:")) {
+            out += line;
+            out += "\n#EXTVLCOPT:http-user-agent=Mozilla/5.0 (X11; Linux x86_64) Bench/1.0\n"
+                   "#EXTVLCOPT:http-referrer=http://bench.example/\n";
+            afterExtinf = true;
+        } else if (afterExtinf && !line.isEmpty() && !line.startsWith('#')) {
+            out += line;
+            out += "|User-Agent=Mozilla%2F5.0%20Bench&Referer=http%3A%2F%2Fbench.example%2F\n";
+            afterExtinf = false;
+        } else {
+            out += line;
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+// Option lines and address suffixes must keep the parser's speed: the 100k playlist with them
+// against the plain one, and (with --baseline-tool, a lumora-tool built from the commit before
+// they were read) the tool on the 500k file against that build, alternately in one run.
+void benchM3uForms(const QString& workDir, const QString& baselineTool, int entries) {
+    std::printf("# M3U entry forms\n");
+    const QByteArray plain = bench::makeM3u(100000);
+    const QByteArray forms = withEntryOptions(plain);
+    figure("m3u_100k_plain_size", double(plain.size()) / (1024.0 * 1024.0), "MB");
+    figure("m3u_100k_options_size", double(forms.size()) / (1024.0 * 1024.0), "MB");
+    M3uParse parse;
+    const double plainMs = medianMs([&] { parse = parseM3uUtf8(plain, {}, 1); });
+    const qsizetype plainChannels = parse.catalogue.channels.size();
+    const double formsMs = medianMs([&] { parse = parseM3uUtf8(forms, {}, 1); });
+    const bool sameRecords = parse.catalogue.channels.size() == plainChannels &&
+                             !parse.catalogue.channels.isEmpty() &&
+                             parse.catalogue.channels.first()->headers;
+    timed("m3u_100k_plain_parse_1_thread", plainMs);
+    timed("m3u_100k_options_parse_1_thread", formsMs);
+    figure("m3u_100k_options_vs_plain", formsMs / plainMs, "x");
+    note("m3u_100k_options_records", sameRecords ? QStringLiteral("same lists, headers read")
+                                                 : QStringLiteral("DIFFERENT"));
+
+    if (baselineTool.isEmpty())
+        return;
+    const QString path =
+        QDir(workDir).filePath(QStringLiteral("catalogue-bench-%1.m3u").arg(entries));
+    if (!QFile::exists(path)) {
+        note("m3u_tool_vs_baseline", "skipped: run the M3U part first");
+        return;
+    }
+    auto once = [&](const QString& program) {
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        p.start(program, {QStringLiteral("m3u"), path});
+        p.waitForFinished(-1);
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+                   ? double(t.nsecsElapsed()) / 1e6
+                   : -1.0;
+    };
+    std::vector<double> today;
+    std::vector<double> now;
+    once(baselineTool);
+    once(QStringLiteral(LUMORA_TOOL_PATH));
+    for (int i = 0; i < std::max(runs, 5); ++i) {
+        today.push_back(once(baselineTool));
+        now.push_back(once(QStringLiteral(LUMORA_TOOL_PATH)));
+    }
+    std::sort(today.begin(), today.end());
+    std::sort(now.begin(), now.end());
+    const double todayMs = today[today.size() / 2];
+    const double nowMs = now[now.size() / 2];
+    figure("m3u_lumora_tool_wall_baseline", todayMs, "ms");
+    figure("m3u_lumora_tool_wall_now", nowMs, "ms");
+    figure("m3u_lumora_tool_now_vs_baseline", nowMs / todayMs, "x");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -653,6 +740,7 @@ int main(int argc, char** argv) {
         {"work", "directory for the generated playlist", "dir", QDir::tempPath()},
         {"only", "m3u or xtream", "part"},
         {"node", "also time the Node.js parser and lumora-tool on the same file"},
+        {"baseline-tool", "a lumora-tool to time against this one on the M3U file", "path"},
     });
     cli.addHelpOption();
     cli.process(app);
@@ -667,6 +755,9 @@ int main(int argc, char** argv) {
         benchXtream(cli.value("movies").toInt(), cli.value("series").toInt(),
                     cli.value("channels").toInt());
     if (only.isEmpty() || only == QLatin1String("m3u"))
+    {
         benchM3u(cli.value("entries").toInt(), cli.value("work"), cli.isSet("node"));
+        benchM3uForms(cli.value("work"), cli.value("baseline-tool"), cli.value("entries").toInt());
+    }
     return 0;
 }

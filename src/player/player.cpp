@@ -169,8 +169,8 @@ void Player::openItems(const QStringList& uris, int startIndex, bool live,
         if (playable(uri))
             continue;
         const QString scheme = uri.section(QLatin1Char(':'), 0, 0).left(16);
-        refuse(uris,
-               QStringLiteral("Cannot play this stream (\"%1\" is not a network address)").arg(scheme));
+        refuse(uris, QStringLiteral("Cannot play this stream (\"%1\" is not a network address)")
+                         .arg(scheme));
         return;
     }
     PendingLoad load{uris, std::clamp(startIndex, 0, int(uris.size()) - 1), live,

@@ -82,7 +82,8 @@ public:
     // that are not network streams (see stream_address.h) are refused: nothing plays and the
     // error state is set. `headers` (a playlist's User-Agent, Referer, Origin, Cookie) go with
     // every request of these items and of nothing opened afterwards.
-    void open(const QStringList& uris, int startIndex = 0, StreamHeadersPtr headers = nullptr);
+    void open(const QStringList& uris, int startIndex = 0) { open(uris, startIndex, nullptr); }
+    void open(const QStringList& uris, int startIndex, StreamHeadersPtr headers);
     // Test programs that play media files generated on disk allow local paths; the app never
     // does.
     static void setLocalFilesAllowed(bool allowed);
@@ -94,7 +95,8 @@ public:
     // faster than real time after its first burst, so a deeper buffer gains nothing, while a
     // read left waiting on the network holds up the switch to the next channel by up to
     // 100 ms (FFmpeg looks for cancellation only between its socket polls).
-    void openLive(const QString& uri, StreamHeadersPtr headers = nullptr);
+    void openLive(const QString& uri) { openLive(uri, nullptr); }
+    void openLive(const QString& uri, StreamHeadersPtr headers);
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void playOrPause();

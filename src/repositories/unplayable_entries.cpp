@@ -30,10 +30,11 @@ QString unplayableEntriesSentence(const M3uSkips& skipped) {
     } else {
         why = parts.join(QStringLiteral("; "));
     }
-    return total == 1 ? QStringLiteral("1 entry of this playlist cannot be played here (%1)").arg(why)
-                      : QStringLiteral("%1 entries of this playlist cannot be played here (%2)")
-                            .arg(total)
-                            .arg(why);
+    return total == 1
+               ? QStringLiteral("1 entry of this playlist cannot be played here (%1)").arg(why)
+               : QStringLiteral("%1 entries of this playlist cannot be played here (%2)")
+                     .arg(total)
+                     .arg(why);
 }
 
 QString skippedEntriesSummary(const M3uSkips& skipped) {

@@ -44,7 +44,7 @@ TestCase {
 
     function test_keysAloneReachEveryControl() {
         var list = MyApp.playListBloc.playlists
-        compare(list.length, 3)
+        compare(list.length, 4)
         var first = list[0]
         tryCompare(MyApp.playListBloc, "selectedPlaylistId", first.id, 9000)
 
@@ -82,10 +82,13 @@ TestCase {
         keyClick(Qt.Key_Down)
         verify(findChild(page, "playlistGrid").activeFocus)
 
-        // Down from the first tile is the add tile; Enter opens the empty form on its kind tabs.
+        // Down from the first tile is the fourth playlist, the add tile beside it; Enter opens the
+        // empty form on its kind tabs.
         keyClick(Qt.Key_Left)
         keyClick(Qt.Key_Left)
         keyClick(Qt.Key_Down)
+        verify(framed(tile(list[3].id)))
+        keyClick(Qt.Key_Right)
         verify(framed(findChild(page, "addPlaylistTile")))
         keyClick(Qt.Key_Return)
         var form = waitFor("editPlaylistScreen")
@@ -109,9 +112,9 @@ TestCase {
         typeText(TestServer.baseUrl() + "/m3u/demo.m3u")
         keyClick(Qt.Key_Return)
         page = waitFor("playlistScreen")
-        tryCompare(MyApp.playListBloc.playlists, "length", 4, 5000)
+        tryCompare(MyApp.playListBloc.playlists, "length", 5, 5000)
         list = MyApp.playListBloc.playlists
-        var added = list[3]
+        var added = list[4]
         compare(added.title, "Keys")
         compare(added.url, TestServer.baseUrl() + "/m3u/demo.m3u")
         compare(MyApp.playListBloc.selectedPlaylistId, first.id)
@@ -143,7 +146,7 @@ TestCase {
         keyClick(Qt.Key_Left)
         verify(findChild(win, "yesButton").activeFocus)
         keyClick(Qt.Key_Return)
-        tryCompare(MyApp.playListBloc.playlists, "length", 3, 5000)
+        tryCompare(MyApp.playListBloc.playlists, "length", 4, 5000)
         compare(MyApp.playListBloc.selectedPlaylistId, first.id)
         tryVerify(function() { return findChild(page, "playlistGrid").activeFocus })
 

@@ -137,10 +137,11 @@ TEST_F(PortalTest, RoundTripGivesIdentityLanguagesAndPlaylists) {
     EXPECT_FALSE(LanguageStrings::data().isEmpty());
 
     const PlayListList playlists = *f.context.playListBloc().state().playlists;
-    ASSERT_EQ(playlists.size(), 3);
+    ASSERT_EQ(playlists.size(), 4);
     EXPECT_TRUE(playlists[0].url.contains("get.php?username=demo&password=demo"));
     EXPECT_TRUE(playlists[1].url.endsWith("/m3u/demo.m3u"));
     EXPECT_TRUE(playlists[2].isProtected);
+    EXPECT_TRUE(playlists[3].url.endsWith("/m3u/real-forms.m3u"));
     EXPECT_TRUE(f.context.problems.isEmpty());
 
     // A second run with the same store is the same device to the portal.

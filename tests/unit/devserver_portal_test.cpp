@@ -90,7 +90,7 @@ QStringList names(const QJsonArray& urls) {
 
 } // namespace
 
-TEST_F(PortalTest, NewDeviceGetsIdentityLanguagesAndThreePlaylists) {
+TEST_F(PortalTest, NewDeviceGetsIdentityLanguagesAndFourPlaylists) {
     const QJsonObject answer = authenticate("WINDOWS-4C4C4544-0042");
     EXPECT_TRUE(QRegularExpression("^00:1A:79:[0-9A-F]{2}:[0-9A-F]{2}:[0-9A-F]{2}$")
                     .match(answer.value("mac_address").toString())
@@ -100,7 +100,7 @@ TEST_F(PortalTest, NewDeviceGetsIdentityLanguagesAndThreePlaylists) {
         QRegularExpression("^[0-9]{6}$").match(answer.value("device_key").toString()).hasMatch());
 
     const QJsonArray urls = answer.value("urls").toArray();
-    ASSERT_EQ(urls.size(), 3);
+    ASSERT_EQ(urls.size(), 4);
     const QJsonObject xtream = urls.at(0).toObject();
     EXPECT_EQ(xtream.value("url").toString(),
               server.baseUrl() + "/get.php?username=demo&password=demo&type=m3u_plus&output=ts");
@@ -109,6 +109,9 @@ TEST_F(PortalTest, NewDeviceGetsIdentityLanguagesAndThreePlaylists) {
     const QString m3u = urls.at(1).toObject().value("url").toString();
     EXPECT_EQ(m3u, server.baseUrl() + "/m3u/demo.m3u");
     EXPECT_EQ(urls.at(2).toObject().value("is_protected").toInt(), 1);
+    EXPECT_EQ(urls.at(3).toObject().value("url").toString(),
+              server.baseUrl() + "/m3u/real-forms.m3u");
+    EXPECT_EQ(httpGet(server.url("/m3u/real-forms.m3u")).status, 200);
 
     // Every seeded address is served by this same server.
     const HttpReply login = httpGet(server.url("/player_api.php?username=demo&password=demo"));
@@ -184,8 +187,9 @@ TEST_F(PortalTest, AddEditDeleteArePersistedAcrossRestart) {
     EXPECT_EQ(after.value("mac_address").toString(), mac);
     EXPECT_EQ(after.value("device_key"), first.value("device_key"));
     EXPECT_EQ(names(after.value("urls").toArray()),
-              (QStringList{"Lumora Demo (Xtream)", "Lumora VIP", "Family HD"}));
-    EXPECT_EQ(after.value("urls").toArray().at(2).toObject().value("url").toString(),
+              (QStringList{"Lumora Demo (Xtream)", "Lumora VIP", "Lumora Demo (M3U, mixed forms)",
+                           "Family HD"}));
+    EXPECT_EQ(after.value("urls").toArray().at(3).toObject().value("url").toString(),
               "http://example.invalid/list.m3u");
 
     // Deleting twice: the second time the playlist is unknown.
@@ -242,7 +246,7 @@ TEST_F(PortalTest, PlaylistRequestsCheckDeviceMacAndPlaylist) {
         EXPECT_TRUE(jsonObject(reply.body).contains("error")) << c.why;
     }
     // None of those changed anything; a protected playlist can still be deleted.
-    EXPECT_EQ(authenticate(device).value("urls").toArray().size(), 3);
+    EXPECT_EQ(authenticate(device).value("urls").toArray().size(), 4);
     const HttpReply deleted =
         post("/playlists/delete", scrambled(deleteRequest(device, mac, protectedId)));
     EXPECT_EQ(deleted.status, 200);
@@ -312,7 +316,7 @@ TEST_F(PortalTest, HostileInputGets4xxAndTheServerKeepsServing) {
 
     EXPECT_EQ(httpGet(server.url("/health")).status, 200);
     EXPECT_TRUE(server.running());
-    EXPECT_EQ(authenticate(device).value("urls").toArray().size(), 4);
+    EXPECT_EQ(authenticate(device).value("urls").toArray().size(), 5);
 }
 
 TEST_F(PortalTest, WebPageManagesOnlyTheDeviceWhoseKeyMatches) {
@@ -343,7 +347,7 @@ TEST_F(PortalTest, WebPageManagesOnlyTheDeviceWhoseKeyMatches) {
     const HttpReply listed = web("/web/api/login", login);
     ASSERT_EQ(listed.status, 200) << listed.body.toStdString();
     const QJsonArray playlists = jsonObject(listed.body).value("playlists").toArray();
-    ASSERT_EQ(playlists.size(), 3);
+    ASSERT_EQ(playlists.size(), 4);
     EXPECT_FALSE(playlists.at(2).toObject().contains("url")) << "protected addresses stay hidden";
 
     QJsonObject add = login;
@@ -378,6 +382,7 @@ TEST_F(PortalTest, WebPageManagesOnlyTheDeviceWhoseKeyMatches) {
 
     // The app sees the same registry.
     EXPECT_EQ(names(authenticate("WINDOWS-WEB").value("urls").toArray()),
-              (QStringList{"Lumora Demo (M3U)", "Lumora VIP", "Via web, M3U"}));
-    EXPECT_EQ(authenticate("WINDOWS-WEB-NEIGHBOUR").value("urls").toArray().size(), 3);
+              (QStringList{"Lumora Demo (M3U)", "Lumora VIP", "Lumora Demo (M3U, mixed forms)",
+                           "Via web, M3U"}));
+    EXPECT_EQ(authenticate("WINDOWS-WEB-NEIGHBOUR").value("urls").toArray().size(), 4);
 }

@@ -48,9 +48,11 @@ QStringList describe(const M3uParse& parse) {
 // Stored favourites and history name M3U items by entry number: a playlist written the way
 // panels export it keeps every number and record it had.
 TEST(M3uEntryForms, AllMinusOnePlaylistKeepsItsNumbering) {
-    const QStringList expected = QString::fromUtf8(fixture(QStringLiteral("all_minus_one.expected")))
-                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const QStringList actual = describe(parseM3uUtf8(fixture(QStringLiteral("all_minus_one.m3u")), {}));
+    const QStringList expected =
+        QString::fromUtf8(fixture(QStringLiteral("all_minus_one.expected")))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList actual =
+        describe(parseM3uUtf8(fixture(QStringLiteral("all_minus_one.m3u")), {}));
     EXPECT_EQ(actual, expected) << actual.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -98,8 +100,7 @@ TEST(M3uEntryForms, EachFormGivesItsChannels) {
          "#EXTINF: -1,C\nhttp://h/live/2.ts\n#EXTINF:-1.5,D\nhttp://h/live/3.ts\n",
          "0|http://h/live/0.ts|Uncategorized|||\n1|http://h/live/1.ts|Uncategorized|||\n"
          "2|http://h/live/2.ts|Uncategorized|||\n3|http://h/live/3.ts|Uncategorized|||"},
-        {"EXTINF inside a line is no entry",
-         "#EXTINF:-1,A #EXTINF:-1\nhttp://h/live/0.ts\n",
+        {"EXTINF inside a line is no entry", "#EXTINF:-1,A #EXTINF:-1\nhttp://h/live/0.ts\n",
          "0|http://h/live/0.ts|Uncategorized|||"},
         {"address suffix: headers split off, values percent-decoded, ! dropped",
          "#EXTINF:-1,A\nhttp://h/live/0.m3u8|User-Agent=Mozilla%2F5.0%20(X11)&!Referer=http://"

@@ -90,7 +90,7 @@ protected:
         PlayListList list;
         for (const QJsonValue& p : answer.payload->value("urls").toArray())
             list.append(PlayListModel(p.toObject()));
-        ASSERT_EQ(list.size(), 3);
+        ASSERT_EQ(list.size(), 4);
         f.context.playListBloc().updatePlayList(list);
     }
     // The portal's own list for this device, as a fresh authentication reads it.
@@ -125,7 +125,7 @@ TEST_F(PlaylistChangesTest, AddAndChangeReachThePortalAndTheList) {
     EXPECT_TRUE(
         awaitTask(f.repository.editPlaylist(f.context, "", "Mine", added, PlaylistKind::M3u)));
     const PlayListList list = f.context.playlists();
-    ASSERT_EQ(list.size(), 4);
+    ASSERT_EQ(list.size(), 5);
     EXPECT_EQ(list.last().title, "Mine");
     EXPECT_EQ(list.last().url, added);
     EXPECT_EQ(portalTitles(f).last(), "Mine");
@@ -197,7 +197,7 @@ TEST_F(PlaylistChangesTest, DeletingTheActivePlaylistSelectsItsNeighbour) {
         ASSERT_TRUE(
             waitUntil([&] { return f.context.selectedPlaylistId() == before[c.selected]; }, 5000));
         EXPECT_EQ(f.storage.dataStorageName(), before[c.selected]);
-        EXPECT_EQ(portalTitles(f).size(), 2);
+        EXPECT_EQ(portalTitles(f).size(), 3);
         EXPECT_EQ(f.context.clears, 0);
     }
 }
@@ -208,6 +208,7 @@ TEST_F(PlaylistChangesTest, LastPlaylistGoneEmptiesTheCatalogueAndTheNextAddedIs
     const QStringList before = ids(f);
     ASSERT_TRUE(selectNow(f, before[0]));
     // An inactive playlist goes without touching the selection.
+    EXPECT_TRUE(awaitTask(f.repository.deletePlaylist(f.context, before[3])));
     EXPECT_TRUE(awaitTask(f.repository.deletePlaylist(f.context, before[2])));
     EXPECT_TRUE(awaitTask(f.repository.deletePlaylist(f.context, before[1])));
     EXPECT_EQ(f.context.selectedPlaylistId(), before[0]);
