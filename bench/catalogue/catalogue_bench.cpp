@@ -687,8 +687,8 @@ void benchM3uForms(const QString& workDir, const QString& baselineTool, int entr
     timed("m3u_100k_plain_parse_1_thread", plainMs);
     timed("m3u_100k_options_parse_1_thread", formsMs);
     figure("m3u_100k_options_vs_plain", formsMs / plainMs, "x");
-    note("m3u_100k_options_records", sameRecords ? QStringLiteral("same lists, headers read")
-                                                 : QStringLiteral("DIFFERENT"));
+    note("m3u_100k_options_records",
+         sameRecords ? QStringLiteral("same lists, headers read") : QStringLiteral("DIFFERENT"));
 
     if (baselineTool.isEmpty())
         return;
@@ -754,8 +754,7 @@ int main(int argc, char** argv) {
     if (only.isEmpty() || only == QLatin1String("xtream"))
         benchXtream(cli.value("movies").toInt(), cli.value("series").toInt(),
                     cli.value("channels").toInt());
-    if (only.isEmpty() || only == QLatin1String("m3u"))
-    {
+    if (only.isEmpty() || only == QLatin1String("m3u")) {
         benchM3u(cli.value("entries").toInt(), cli.value("work"), cli.isSet("node"));
         benchM3uForms(cli.value("work"), cli.value("baseline-tool"), cli.value("entries").toInt());
     }
