@@ -86,7 +86,7 @@ TestCase {
     function test_addConnectEditDelete() {
         openScreen(Navigator.Playlists, "playlistScreen")
         var before = MyApp.playListBloc.playlists.length
-        compare(before, 3)
+        compare(before, 4)
         var first = MyApp.playListBloc.playlists[0]
         tryCompare(MyApp.playListBloc, "selectedPlaylistId", first.id, 9000)
         verify(findChild(tile(first.id), "connectedBadge").visible)
