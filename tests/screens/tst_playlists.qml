@@ -150,7 +150,8 @@ TestCase {
         tryCompare(findChild(win, "toastText"), "text", "Disabled to edit playlist")
         compare(screen().objectName, "playlistScreen")
 
-        // Deleting the active one (the last of four) selects the one before it.
+        // Deleting the active one (the last of five) selects the one before it.
+        var neighbour = MyApp.playListBloc.playlists[before - 1]
         action(added.id, "deleteButton")
         var no = null
         tryVerify(function() { no = findChild(win, "noButton"); return no !== null && no.activeFocus })
@@ -158,8 +159,8 @@ TestCase {
         verify(findChild(win, "yesButton").activeFocus)
         keyClick(Qt.Key_Return)
         tryCompare(MyApp.playListBloc.playlists, "length", before, 5000)
-        tryCompare(MyApp.playListBloc, "selectedPlaylistId", vip.id, 9000)
-        verify(findChild(tile(vip.id), "connectedBadge").visible)
+        tryCompare(MyApp.playListBloc, "selectedPlaylistId", neighbour.id, 9000)
+        verify(findChild(tile(neighbour.id), "connectedBadge").visible)
 
         // Back to the first playlist for the files that come after this one.
         action(first.id, "connectButton")
