@@ -1,7 +1,9 @@
 // The network side of server pictures: the disk cache outlives the network manager that filled
-// it (a second session fetches nothing), and every picture request carries Lumora's User-Agent.
+// it (a second session fetches nothing), every picture request carries Lumora's User-Agent, and
+// a hostile picture costs no more than its bound.
 
 #include "repositories/http_client.h"
+#include "support/hostile_server.h"
 #include "support/media_server_suite.h"
 #include "unit/portal_test_support.h"
 #include "views/pictures/picture_network.h"
@@ -51,3 +53,70 @@ TEST(PictureNetwork, RequestsCarryLumorasUserAgent) {
 }
 
 } // namespace
+
+// Pictures from a hostile server: whatever it sends, a picture costs at most its bound and its
+// deadline, then fails (and the screen shows the fallback).
+namespace {
+
+struct Outcome {
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    qint64 received = 0;
+    bool finished = false;
+};
+
+Outcome fetchOutcome(PictureNetworkFactory& factory, const QUrl& url) {
+    QObject owner;
+    QNetworkAccessManager* network = factory.create(&owner);
+    std::unique_ptr<QNetworkReply> reply(network->get(QNetworkRequest(url)));
+    Outcome outcome;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress,
+                     [&outcome](qint64 received, qint64) { outcome.received = received; });
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    outcome.finished = reply->isFinished() || finished.wait(15000);
+    outcome.error = reply->error();
+    return outcome;
+}
+
+} // namespace
+
+TEST(PictureNetwork, HostilePicturesAreCutOffAtTheirBound) {
+    test::HostileServer server;
+    ASSERT_TRUE(server.listening());
+    QTemporaryDir cache;
+    // A short deadline for the dripped picture; the bound is the one the app uses.
+    PictureNetworkFactory factory(cache.path(), std::chrono::milliseconds(1500));
+    struct Case {
+        const char* path;
+        qint64 mostReceived;
+    };
+    const Case cases[] = {
+        // Sent at full speed without end: cut once past the bound.
+        {"/endless.jpg", PictureNetworkFactory::kMaxPictureBytes + 1024 * 1024},
+        // Announced past the bound: cut on the announcement.
+        {"/huge.jpg", PictureNetworkFactory::kMaxPictureBytes},
+        // A byte every 100 ms is never silent for the transfer time-out: the deadline cuts it.
+        {"/drip?ms=100", 1000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        const Outcome outcome = fetchOutcome(factory, QUrl(server.baseUrl() + k.path));
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.error, QNetworkReply::OperationCanceledError);
+        EXPECT_LE(outcome.received, k.mostReceived);
+    }
+}
+
+TEST(PictureNetwork, OnlyHttpAddressesReachTheNetwork) {
+    test::HostileServer server;
+    QTemporaryDir cache;
+    PictureNetworkFactory factory(cache.path());
+    for (const QString& address :
+         {QStringLiteral("data:image/png;base64,iVBORw0KGgo="),
+          QStringLiteral("ftp://127.0.0.1/poster.jpg"), QStringLiteral("file:///etc/passwd")}) {
+        SCOPED_TRACE(address.toStdString());
+        const Outcome outcome = fetchOutcome(factory, QUrl(address));
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_NE(outcome.error, QNetworkReply::NoError);
+        EXPECT_EQ(outcome.received, 0);
+    }
+}

@@ -67,6 +67,8 @@ HostileServer::~HostileServer() {
     stopping_ = true;
     if (thread_.joinable())
         thread_.join();
+    for (std::thread& client : clients_)
+        client.join();
     if (listener_ >= 0)
         ::close(listener_);
 }
@@ -82,7 +84,6 @@ void HostileServer::setBody(QByteArray body, QByteArray contentType) {
 }
 
 void HostileServer::run() {
-    // One client at a time is all the tests need.
     while (!stopping_) {
         pollfd p{listener_, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0)
@@ -90,8 +91,16 @@ void HostileServer::run() {
         const int client = ::accept(listener_, nullptr, nullptr);
         if (client < 0)
             continue;
-        serve(client);
-        ::close(client);
+        const std::lock_guard lock(clientsLock_);
+        clients_.emplace_back([this, client] {
+            const int now = ++servingClients_;
+            for (int peak = peakClients_;
+                 now > peak && !peakClients_.compare_exchange_weak(peak, now);) {
+            }
+            serve(client);
+            ::close(client);
+            --servingClients_;
+        });
     }
 }
 
@@ -122,6 +131,25 @@ void HostileServer::serve(int client) {
         }
         return;
     }
+    if (path == "/endless.jpg" || path == "/huge.jpg") {
+        ++requests_;
+        const QByteArray start =
+            header("image/jpeg", path == "/huge.jpg" ? 100LL * 1024 * 1024 : -1) + "\xFF\xD8\xFF";
+        const QByteArray chunk(65536, '\0');
+        if (!sendAll(client, start.constData(), size_t(start.size()), stopping_))
+            return;
+        while (sendAll(client, chunk.constData(), size_t(chunk.size()), stopping_)) {
+        }
+        return;
+    }
+    if (path == "/hold") {
+        for (int waited = 0; waited < 30000 && !stopping_; waited += 50) {
+            pollfd p{client, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0)
+                return;
+        }
+        return;
+    }
     if (path == "/drip") {
         const qsizetype at = target.indexOf("ms=");
         const int ms = at < 0 ? 1000 : target.mid(at + 3).split('&').value(0).toInt();
@@ -142,6 +170,7 @@ void HostileServer::serve(int client) {
         return;
     }
     if (path == "/body") {
+        ++requests_;
         QByteArray answer;
         {
             const std::lock_guard lock(bodyLock_);

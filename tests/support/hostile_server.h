@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace lumora::test {
 
@@ -15,6 +16,11 @@ namespace lumora::test {
 //   /endless.m3u    a playlist that never ends
 //   /drip?ms=N      a 1000-byte JSON answer, one byte every N ms
 //   /body           the bytes given to setBody(), with setBody()'s content type
+//   /endless.jpg    a picture that never ends (a JPEG start, then filler bytes)
+//   /huge.jpg       a picture announced as 100 MB, sent at full speed
+//   /hold           no answer at all, until the client goes (up to 30 s)
+// Each client is served on a thread of its own, so many pictures can be asked for at once;
+// clients() is how many are being served, peakClients() the most at the same time.
 class HostileServer {
 public:
     HostileServer();
@@ -25,6 +31,9 @@ public:
     bool listening() const { return listener_ >= 0; }
     QString baseUrl() const; // "http://127.0.0.1:PORT"
     void setBody(QByteArray body, QByteArray contentType);
+    int clients() const { return servingClients_; }
+    int peakClients() const { return peakClients_; }
+    int requests() const { return requests_; }
 
 private:
     void run();
@@ -39,6 +48,11 @@ private:
     QByteArray body_;
     QByteArray contentType_;
     std::thread thread_;
+    std::mutex clientsLock_;
+    std::vector<std::thread> clients_;
+    std::atomic<int> servingClients_{0};
+    std::atomic<int> peakClients_{0};
+    std::atomic<int> requests_{0};
 };
 
 } // namespace lumora::test

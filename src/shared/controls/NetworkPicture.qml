@@ -2,9 +2,12 @@ import QtQuick
 
 // A picture from an IPTV server (poster, backdrop, logo), loaded in the background through the
 // picture cache; the fallback shows while it loads, when it fails and when there is none.
+// Server addresses are outside input: only http(s) and the app's own qrc: pictures are loaded,
+// never a local file (a file: address could name a secret or a pipe that blocks the reader).
 Item {
     id: root
     property url source
+    readonly property bool sourceAllowed: /^(https?|qrc):/.test(String(root.source))
     property url fallback: AppColors.images + "default_bg.png"
     // Width of the fallback picture; it fills the item when 0.
     property real fallbackWidth: 0
@@ -33,7 +36,7 @@ Item {
         objectName: "networkPicture"
         anchors.fill: parent
         visible: !root.showsFallback
-        source: root.width > 0 && root.height > 0 ? root.source : ""
+        source: root.width > 0 && root.height > 0 && root.sourceAllowed ? root.source : ""
         fillMode: root.fillMode
         asynchronous: true
         // Decoded at the size shown, so a long scroll does not hold full-size pictures.
