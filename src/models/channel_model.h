@@ -2,6 +2,7 @@
 
 #include "models/boxed_optional.h"
 #include "models/channel_guide_info.h"
+#include "models/display_text.h"
 #include "models/json_field.h"
 #include "models/program_model.h"
 #include "models/stream_headers.h"
@@ -43,7 +44,7 @@ public:
         title.remove(QLatin1Char('='));
         id = map.get("stream_id").textForm();
         json::checkTextOrAbsent(map.get("stream_type"), "stream_type");
-        icon = json::textOrAbsent(map.get("stream_icon"), "stream_icon");
+        icon = pictureAddress(json::textOrAbsent(map.get("stream_icon"), "stream_icon"));
         json::checkTextOrAbsent(map.get("added"), "added");
         extension = json::textOrAbsent(map.get("container_extension"), "container_extension",
                                        QStringLiteral("ts"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/boxed_optional.h"
+#include "models/display_text.h"
 #include "models/episod_model.h"
 #include "models/json_field.h"
 #include "models/season_model.h"
@@ -41,7 +42,7 @@ public:
             added = QStringLiteral("0");
         id = json::requiredText(map.get("id"), "id");
         categoryId = json::requiredText(map.get("category_id"), "category_id");
-        icon = json::textOrAbsent(map.get("icon"), "icon");
+        icon = pictureAddress(json::textOrAbsent(map.get("icon"), "icon"));
         rating = json::textOrAbsent(map.get("rating"), "rating", QStringLiteral("0.0"));
         json::checkTextOrAbsent(map.get("rating5"), "rating5");
         extension = json::textOrAbsent(map.get("extension"), "extension");

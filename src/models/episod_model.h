@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/display_text.h"
 #include "models/json_field.h"
 #include "models/stream_headers.h"
 
@@ -31,7 +32,7 @@ public:
         title = json::titleText(map.get("title"));
         id = map.get("id").textForm();
         seriesId = map.get("series_id").textForm();
-        icon = json::textOrAbsent(map.get("movie_image"), "movie_image");
+        icon = pictureAddress(json::textOrAbsent(map.get("movie_image"), "movie_image"));
         const json::Field seasonValue = map.get("season");
         season = seasonValue.isAbsent() ? QStringLiteral("1") : seasonValue.textForm();
         extension = json::textOrAbsent(map.get("container_extension"), "container_extension",

@@ -1,5 +1,6 @@
 #include "models/json_field.h"
 
+#include "models/display_text.h"
 #include "models/text_chunks.h"
 #include "shared/utils/utf8_text.h"
 
@@ -128,7 +129,7 @@ namespace {
 QString titleText(const Field& value) {
     if (value.isAbsent())
         return QStringLiteral("Unknown");
-    QString text = value.textForm();
+    QString text = displayTitle(value.textForm());
     if (text.isEmpty())
         return QStringLiteral("Unknown");
     return text;

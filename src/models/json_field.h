@@ -73,7 +73,7 @@ private:
 };
 
 // The rules the record constructors apply to one key. `key` only names the key in errors.
-// Text form; "Unknown" when absent or when the text form is empty.
+// Text form made fit to show (see display_text.h); "Unknown" when absent or when that is empty.
 QString titleText(const Field& value);
 // Text or absent: absent gives the fallback, a number its text form, any other kind fails.
 QString textOrAbsent(const Field& value, std::string_view key, const QString& fallback = {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/display_text.h"
 #include "models/json_field.h"
 
 #include <QList>
@@ -18,7 +19,7 @@ public:
     SeasonModel() = default;
     template <json::FieldSource Map> explicit SeasonModel(const Map& map) {
         title = json::titleText(map.get("name"));
-        cover = json::textOrAbsent(map.get("cover"), "cover");
+        cover = pictureAddress(json::textOrAbsent(map.get("cover"), "cover"));
         seasonNumber = map.get("season_number").textForm();
         json::checkTextOrAbsent(map.get("releaseDate"), "releaseDate");
         json::checkTextOrAbsent(map.get("cover_big"), "cover_big");

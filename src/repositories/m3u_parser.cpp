@@ -1,5 +1,6 @@
 #include "repositories/m3u_parser.h"
 
+#include "models/display_text.h"
 #include "models/record_arena.h"
 #include "models/text_chunks.h"
 #include "repositories/stream_address.h"
@@ -334,8 +335,10 @@ public:
         if (seen_.contains(text))
             return;
         seen_.insert(text);
-        list.append(std::make_shared<CategoryModel>(text, text.isEmpty() ? QStringLiteral("Unknown")
-                                                                         : text));
+        // The text stays the id the records name; only the title is made fit to show.
+        const QString title = displayTitle(text);
+        list.append(std::make_shared<CategoryModel>(
+            text, title.isEmpty() ? QStringLiteral("Unknown") : title));
     }
     void merge(CategoryList& list, const CategoryList& later) {
         for (const CategoryPtr& c : later) {
@@ -628,7 +631,8 @@ struct EntryMarks {
 };
 
 QString titleOr(TextChunks& texts, Bytes name) {
-    return name.isEmpty() ? QStringLiteral("Unknown") : texts.fromUtf8(name);
+    QString title = name.isEmpty() ? QString() : displayTitle(texts.fromUtf8(name));
+    return title.isEmpty() ? QStringLiteral("Unknown") : title;
 }
 
 // Builds the records of one range straight from the playlist bytes: each text is made once, in
@@ -829,7 +833,7 @@ private:
             movie->id = id;
             movie->categoryId = category.text;
             movie->title = titleOr(texts_, name);
-            movie->icon = texts_.fromUtf8(logo);
+            movie->icon = pictureAddress(texts_.fromUtf8(logo));
             movie->rating = QStringLiteral("0.0");
             movie->added = QStringLiteral("0");
             movie->m3uUrl = texts_.fromUtf8(url);
@@ -854,7 +858,7 @@ private:
             // A name of only "=" ends up empty: the fallback title comes first.
             if (name.contains('='))
                 channel->title.remove(QLatin1Char('='));
-            channel->icon = texts_.fromUtf8(logo);
+            channel->icon = pictureAddress(texts_.fromUtf8(logo));
             channel->extension = QStringLiteral("ts");
             channel->categoryId = category.text;
             channel->m3uUrl = texts_.fromUtf8(url);
@@ -879,7 +883,7 @@ private:
         const Bytes showName = name.first(season);
         if (showName != lastShowName_ || lastShowName_.isNull()) {
             lastShowName_ = showName;
-            showTitle_ = texts_.fromUtf8(showName);
+            showTitle_ = displayTitle(texts_.fromUtf8(showName));
             showKey_ = showTitle_;
             if (showName.contains(' ') || showName.contains('-'))
                 showKey_.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
@@ -914,7 +918,7 @@ private:
         episod->id = id;
         episod->seriesId = key;
         episod->title = titleOr(texts_, name);
-        episod->icon = texts_.fromUtf8(logo);
+        episod->icon = pictureAddress(texts_.fromUtf8(logo));
         episod->season = seasonNumber;
         episod->extension = QStringLiteral("mp4");
         episod->m3uUrl = texts_.fromUtf8(url);

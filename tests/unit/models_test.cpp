@@ -104,10 +104,10 @@ TEST(Records, SeriesRecordRules) {
     EXPECT_EQ(bare.seriesId, "55");
     EXPECT_EQ(EpisodModel(obj(R"({"season":2})")).season, "2");
 
-    const SeasonModel season(obj(R"({"season_number":3,"cover":"c.jpg"})"));
+    const SeasonModel season(obj(R"({"season_number":3,"cover":"http://h/c.jpg"})"));
     EXPECT_EQ(season.title, "Unknown");
     EXPECT_EQ(season.seasonNumber, "3");
-    EXPECT_EQ(season.cover, "c.jpg");
+    EXPECT_EQ(season.cover, "http://h/c.jpg");
 
     EXPECT_EQ(CategoryModel(obj(R"({"id":"1","title":""})")).title, "Unknown");
     EXPECT_EQ(CategoryModel(obj(R"({"id":"1"})")).title, "Unknown");
@@ -160,8 +160,9 @@ TEST(Records, NumbersWhereTextsAreExpectedReadAsText) {
     const ContentModel c(obj(R"({"id":1,"category_id":2.5,"icon":5,"rating5":4.5})"));
     EXPECT_EQ(c.id, "1");
     EXPECT_EQ(c.categoryId, "2.5");
-    EXPECT_EQ(c.icon, "5");
-    EXPECT_EQ(ChannelModel(obj(R"({"stream_icon":7})")).icon, "7");
+    // A number is no picture address: the record builds, without a picture.
+    EXPECT_EQ(c.icon, "");
+    EXPECT_EQ(ChannelModel(obj(R"({"stream_icon":7})")).icon, "");
 }
 
 TEST(Records, TitleIndexFindsEveryTitleOnce) {

@@ -122,8 +122,9 @@ protected:
 };
 
 TEST_F(TolerantListsTest, OneBadElementCostsOnlyItself) {
-    // Element 1: a raw TAB; 2: invalid UTF-8 and a PHP escape; 3: numbers for texts;
-    // 4: an icon that is a boolean, which no rule reads; 5: not an object.
+    // Element 1: a raw TAB (kept in the list, shown as a space in the one-line title); 2: invalid
+    // UTF-8 and a PHP escape; 3: numbers for texts; 4: an icon that is a boolean, which no rule
+    // reads; 5: not an object.
     const QByteArray list =
         "[{\"stream_id\":\"1\",\"name\":\"Good\",\"category_id\":\"7\"},"
         "{\"stream_id\":\"2\",\"name\":\"Tab\there\",\"category_id\":\"7\"},"
@@ -140,7 +141,7 @@ TEST_F(TolerantListsTest, OneBadElementCostsOnlyItself) {
         QStringList titles;
         for (const ContentPtr& m : movies)
             titles.append(m->id + ":" + m->title + ":" + m->categoryId);
-        EXPECT_EQ(titles, QStringList({"1:Good:7", "2:Tab\there:7",
+        EXPECT_EQ(titles, QStringList({"1:Good:7", "2:Tab here:7",
                                        QString::fromUtf8("3:Caf\xEF\xBF\xBD it\\'s:7"), "4:1984:7",
                                        "6:Last:7"}));
         ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();

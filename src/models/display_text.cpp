@@ -1,0 +1,65 @@
+#include "models/display_text.h"
+
+namespace lumora {
+namespace {
+
+enum class Keep { lineBreaks, noLineBreaks };
+
+// Characters that change how the text around them is ordered or laid out without showing
+// themselves. The left-to-right and right-to-left marks stay: Arabic and Hebrew titles use them
+// as written, and they reorder no more than a letter of their direction would. So do the
+// zero-width joiners (emoji and Indic scripts need them) and U+FEFF, which only joins.
+bool isHidden(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+QString cleaned(QString text, qsizetype maxLength, Keep keep) {
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    // Most texts are plain ASCII or letters, and pass without a copy.
+    while (first < size && !isHidden(units[first]))
+        ++first;
+    if (first == size && size <= maxLength)
+        return text;
+    QString out;
+    out.reserve(std::min(size, maxLength));
+    out.append(text.constData(), first);
+    for (qsizetype i = first; i < size && out.size() < maxLength; ++i) {
+        const char16_t c = units[i];
+        if (!isHidden(c)) {
+            out.append(QChar(c));
+        } else if (c == u'\n' || c == u'\t' || c == u'\r' || c == 0x2028 || c == 0x2029) {
+            if (keep == Keep::lineBreaks && c != u'\r')
+                out.append(c == u'\t' ? QChar(u'\t') : QChar(u'\n'));
+            else if (keep == Keep::noLineBreaks && !out.endsWith(QLatin1Char(' ')))
+                out.append(QLatin1Char(' '));
+        }
+    }
+    // A cut never leaves half of a character made of two units.
+    if (out.size() > maxLength)
+        out.truncate(maxLength);
+    if (!out.isEmpty() && out.back().isHighSurrogate())
+        out.chop(1);
+    return out;
+}
+
+} // namespace
+
+QString displayTitle(QString text) {
+    return cleaned(std::move(text), kMaxTitleLength, Keep::noLineBreaks);
+}
+
+QString displayDescription(QString text) {
+    return cleaned(std::move(text), kMaxDescriptionLength, Keep::lineBreaks);
+}
+
+QString pictureAddress(QString address) {
+    if (address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return address;
+    return {};
+}
+
+} // namespace lumora
