@@ -199,7 +199,7 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
     if (!response.ok())
         failure = response.error.isEmpty() ? QStringLiteral("status %1").arg(response.status)
                                            : response.error;
-    else if (!response.isJson())
+    else if (!response.looksLikeJson())
         failure = QStringLiteral("answer is not JSON (%1)").arg(response.contentType);
     if (failure.isEmpty()) {
         PoolWork<XtreamBuild> work =
@@ -284,7 +284,7 @@ QCoro::Task<ChannelList> ContentRepository::getChannels(CatalogueLoadPtr load) {
 QCoro::Task<QJsonObject> ContentRepository::getObject(QUrl url, QString what) {
     const HttpResponse response =
         co_await http_.get(url, AnswerKind::small, QStringLiteral("the %1 answer").arg(what));
-    if (!response.ok() || !response.isJson()) {
+    if (!response.ok() || !response.looksLikeJson()) {
         logger_.warning(QStringLiteral("%1 failed: %2")
                             .arg(what, response.error.isEmpty() ? QStringLiteral("status %1 (%2)")
                                                                       .arg(response.status)
@@ -345,7 +345,7 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
         const HttpResponse response =
             co_await http_.get(QUrl(url), AnswerKind::list, QStringLiteral("the playlist"));
         // An empty 200 answer is a server fault, not an empty playlist (that has "#EXTM3U").
-        if (response.ok() && !response.isJson() && !response.body.isEmpty()) {
+        if (response.ok() && !response.looksLikeJson() && !response.body.isEmpty()) {
             body = response.body;
         } else {
             logger_.warning(QStringLiteral("playlist download from %1 failed: %2")

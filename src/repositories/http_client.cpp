@@ -20,6 +20,18 @@ bool HttpResponse::isJson() const {
            (type.endsWith(QLatin1String("+json")) && type.indexOf(QLatin1Char('/')) > 0);
 }
 
+bool HttpResponse::looksLikeJson() const {
+    QByteArrayView rest(body);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    for (const char c : rest) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        return c == '[' || c == '{';
+    }
+    return false;
+}
+
 HttpClient::HttpClient() = default;
 
 QByteArray HttpClient::userAgent() {

@@ -21,6 +21,10 @@ struct HttpResponse {
     bool ok() const { return answered() && status >= 200 && status <= 299; }
     // A body is read as JSON only when the answer declares a JSON content type.
     bool isJson() const;
+    // The body's first character (after white space and a byte-order mark) opens a JSON object
+    // or list. Panels label JSON as anything (PHP panels often send text/html), so answers
+    // from IPTV servers are judged by this, never by their label.
+    bool looksLikeJson() const;
 };
 
 // What a request may cost. Small answers (portal, login, details, guide) are a few hundred KB

@@ -183,8 +183,11 @@ QString liveExtensionOf(const QString& url) {
 }
 
 LoginResult loginResultFrom(const HttpResponse& response) {
-    if (!response.ok())
-        return {};
+    if (!response.ok()) {
+        LoginResult failed;
+        failed.timedOut = response.timedOut;
+        return failed;
+    }
     return loginResultFromBody(response.body);
 }
 
@@ -426,6 +429,19 @@ QCoro::Task<bool> PlaylistRepository::select(AppContext& context, QString playli
     }
     applySource(*source);
     const LoginResult login = co_await loginAccount(AppGlobals::instance().xtreamApiUrl);
+    // A playlist address with an account in it whose login got no answer in time is a failed
+    // login, not an M3U playlist: read as one, the account would lose its guide and catch-up
+    // until the next start.
+    if (login.timedOut && !source->user.isEmpty()) {
+        log().warning(QStringLiteral("login for playlist %1 got no answer in time").arg(chosen.id));
+        context.reportProblem(problem(
+            Kind::TimedOut,
+            QStringLiteral("The server of playlist %1 did not answer the login in time. Try "
+                           "again later.")
+                .arg(quoted(chosen.title)),
+            portal));
+        co_return false;
+    }
     if (login.ok && login.expireAt)
         context.updateExpired(*login.expireAt);
     else if (!context.expireAt().isEmpty())

@@ -154,7 +154,7 @@ TEST_F(ContentRepositoryTest, MarksAndResumeFractions) {
 
 // Every way a server answer can be unusable gives empty lists, keeps nothing and marks the load.
 TEST_F(ContentRepositoryTest, UnusableAnswers) {
-    for (const char* fault : {"html", "500", "404", "truncated", "object"}) {
+    for (const char* fault : {"500", "404", "truncated", "object"}) {
         useAccount(QStringLiteral("&fault=") + fault);
         const Catalogue c = load();
         EXPECT_TRUE(c.isEmpty()) << fault;
@@ -168,6 +168,19 @@ TEST_F(ContentRepositoryTest, UnusableAnswers) {
             << fault;
         EXPECT_TRUE(QCoro::waitFor(repository.getPrograms("101")).isEmpty()) << fault;
     }
+}
+
+// PHP panels label JSON as text/html: the lists, the details and the guide are read by their
+// shape, as the login is.
+TEST_F(ContentRepositoryTest, JsonLabelledAsHtmlIsRead) {
+    useAccount(QStringLiteral("&fault=html"));
+    const Catalogue c = load();
+    EXPECT_FALSE(c.movies.isEmpty());
+    EXPECT_FALSE(c.channels.isEmpty());
+    EXPECT_FALSE(lastLoadFailed);
+    EXPECT_FALSE(storage.getStringData(keys::savedMovies).isEmpty());
+    EXPECT_FALSE(QCoro::waitFor(repository.getDetails(ContentsType::series, "301")).isEmpty());
+    EXPECT_FALSE(QCoro::waitFor(repository.getPrograms("101")).isEmpty());
 }
 
 TEST_F(ContentRepositoryTest, SilentServerTimesOut) {

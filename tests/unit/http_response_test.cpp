@@ -1,4 +1,5 @@
-// Which answers count as JSON: the media type decides, its parameters and case do not.
+// Which answers count as JSON: for the portal the media type decides, its parameters and case do
+// not; for IPTV servers the body's shape.
 
 #include "repositories/http_client.h"
 
@@ -30,5 +31,25 @@ TEST(HttpResponse, JsonIsDecidedByTheMediaType) {
         HttpResponse r;
         r.contentType = QString::fromLatin1(c.contentType);
         EXPECT_EQ(r.isJson(), c.json) << c.contentType;
+    }
+}
+
+// Answers of IPTV servers are judged by the body's shape, whatever their label.
+TEST(HttpResponse, JsonShapeIsDecidedByTheBody) {
+    const struct {
+        const char* body;
+        bool json;
+    } cases[] = {
+        {"[]", true},         {"{\"user_info\":{}}", true},
+        {" \r\n\t[1]", true}, {"\xEF\xBB\xBF{}", true},
+        {"#EXTM3U\n", false}, {"<html>[]</html>", false},
+        {"", false},          {"   ", false},
+        {"null", false},
+    };
+    for (const auto& c : cases) {
+        HttpResponse r;
+        r.body = c.body;
+        r.contentType = QStringLiteral("text/html");
+        EXPECT_EQ(r.looksLikeJson(), c.json) << c.body;
     }
 }

@@ -201,6 +201,19 @@ TEST_F(SelectionTest, FailuresStopTheSelection) {
         EXPECT_EQ(f.context.problems[0].kind, Kind::SelectionFailed);
         EXPECT_TRUE(f.context.loads.isEmpty());
     }
+    {
+        // An account whose login stalls is not read as an M3U playlist.
+        SCOPED_TRACE("login without an answer in time");
+        ASSERT_TRUE(server.armFault("stall", "/player_api.php", "login"));
+        PortalFixture f;
+        handOver(f, {PlayListModel("9", "Stalled", xtreamUrl())});
+        EXPECT_FALSE(awaitTask(f.repository.select(f.context, QString(), true)));
+        ASSERT_EQ(f.context.problems.size(), 1);
+        EXPECT_EQ(f.context.problems[0].kind, Kind::TimedOut);
+        EXPECT_TRUE(f.context.problems[0].message.contains("Stalled"));
+        EXPECT_TRUE(f.context.loads.isEmpty());
+        EXPECT_TRUE(server.clearFaults());
+    }
     pumpEvents(200);
 }
 

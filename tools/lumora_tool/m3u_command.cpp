@@ -49,12 +49,14 @@ int runM3u(const QStringList& args) {
     const QUrl url(source);
     if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
         HttpClient http;
-        const HttpResponse response = QCoro::waitFor(http.get(url));
+        // The bounds the app reads a playlist with, not those of a small answer.
+        const HttpResponse response =
+            QCoro::waitFor(http.get(url, AnswerKind::list, QStringLiteral("the playlist")));
         if (!response.answered())
             return fail(QStringLiteral("%1: %2").arg(redactedUrl(url), response.error));
         if (!response.ok())
             return fail(QStringLiteral("%1: status %2").arg(redactedUrl(url)).arg(response.status));
-        if (response.isJson())
+        if (response.looksLikeJson())
             return fail(QStringLiteral("%1: the answer is JSON (%2), not a playlist")
                             .arg(redactedUrl(url), response.contentType));
         bytes = response.body;
