@@ -10,6 +10,9 @@ enum class Keep { lineBreaks, noLineBreaks };
 // as written, and they reorder no more than a letter of their direction would. So do the
 // zero-width joiners (emoji and Indic scripts need them) and U+FEFF, which only joins.
 bool isHidden(char16_t c) {
+    // Printable ASCII first: nearly every character of nearly every title.
+    if (char16_t(c - 0x20) < 0x5F)
+        return false;
     return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x2028 && c <= 0x202E) ||
            (c >= 0x2060 && c <= 0x206F) || (c >= 0xFFF9 && c <= 0xFFFB);
 }
@@ -55,11 +58,39 @@ QString displayDescription(QString text) {
     return cleaned(std::move(text), kMaxDescriptionLength, Keep::lineBreaks);
 }
 
+namespace {
+
+// "http://" or "https://" in any case; read a character at a time, as both forms of text have
+// the scheme in ASCII.
+template <class Unit> bool startsWithHttp(const Unit* units, qsizetype size) {
+    const auto lower = [](Unit c) { return quint32(c) < 0x80 ? char(c | 0x20) : '\0'; };
+    if (size < 7 || lower(units[0]) != 'h' || lower(units[1]) != 't' || lower(units[2]) != 't' ||
+        lower(units[3]) != 'p')
+        return false;
+    const qsizetype colon = lower(units[4]) == 's' ? 5 : 4;
+    return size >= colon + 3 && units[colon] == ':' && units[colon + 1] == '/' &&
+           units[colon + 2] == '/';
+}
+
+} // namespace
+
+bool isPlainTitle(QByteArrayView utf8) {
+    if (utf8.size() > kMaxTitleLength)
+        return false;
+    bool plain = true;
+    for (const char byte : utf8)
+        plain &= quint8(byte - 0x20) < 0x5F;
+    return plain;
+}
+
 QString pictureAddress(QString address) {
-    if (address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-        address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+    if (startsWithHttp(reinterpret_cast<const char16_t*>(address.constData()), address.size()))
         return address;
     return {};
+}
+
+bool isPictureAddress(QByteArrayView utf8) {
+    return startsWithHttp(utf8.data(), utf8.size());
 }
 
 } // namespace lumora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace lumora {
@@ -14,10 +15,14 @@ inline constexpr qsizetype kMaxDescriptionLength = 20000;
 
 // One line: tabs and line breaks become spaces.
 QString displayTitle(QString text);
+// True when the UTF-8 text is printable ASCII no longer than a title: displayTitle() would give
+// it back unchanged. Lets a parser that holds the bytes skip the check of the text.
+bool isPlainTitle(QByteArrayView utf8);
 // Line breaks and tabs stay.
 QString displayDescription(QString text);
 // A picture address from server data when it is http or https, else none: a file: address
 // would have the app read a local file (or block on a pipe) to show a poster.
 QString pictureAddress(QString address);
+bool isPictureAddress(QByteArrayView utf8);
 
 } // namespace lumora

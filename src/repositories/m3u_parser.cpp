@@ -631,7 +631,11 @@ struct EntryMarks {
 };
 
 QString titleOr(TextChunks& texts, Bytes name) {
-    QString title = name.isEmpty() ? QString() : displayTitle(texts.fromUtf8(name));
+    if (name.isEmpty())
+        return QStringLiteral("Unknown");
+    if (isPlainTitle(name))
+        return texts.fromUtf8(name);
+    QString title = displayTitle(texts.fromUtf8(name));
     return title.isEmpty() ? QStringLiteral("Unknown") : title;
 }
 
@@ -833,7 +837,7 @@ private:
             movie->id = id;
             movie->categoryId = category.text;
             movie->title = titleOr(texts_, name);
-            movie->icon = pictureAddress(texts_.fromUtf8(logo));
+            movie->icon = isPictureAddress(logo) ? texts_.fromUtf8(logo) : QString();
             movie->rating = QStringLiteral("0.0");
             movie->added = QStringLiteral("0");
             movie->m3uUrl = texts_.fromUtf8(url);
@@ -858,7 +862,7 @@ private:
             // A name of only "=" ends up empty: the fallback title comes first.
             if (name.contains('='))
                 channel->title.remove(QLatin1Char('='));
-            channel->icon = pictureAddress(texts_.fromUtf8(logo));
+            channel->icon = isPictureAddress(logo) ? texts_.fromUtf8(logo) : QString();
             channel->extension = QStringLiteral("ts");
             channel->categoryId = category.text;
             channel->m3uUrl = texts_.fromUtf8(url);
@@ -918,7 +922,7 @@ private:
         episod->id = id;
         episod->seriesId = key;
         episod->title = titleOr(texts_, name);
-        episod->icon = pictureAddress(texts_.fromUtf8(logo));
+        episod->icon = isPictureAddress(logo) ? texts_.fromUtf8(logo) : QString();
         episod->season = seasonNumber;
         episod->extension = QStringLiteral("mp4");
         episod->m3uUrl = texts_.fromUtf8(url);

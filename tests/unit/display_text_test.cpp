@@ -87,9 +87,14 @@ TEST(DisplayText, RecordsKeepOnlyHttpPictureAddresses) {
         bool kept;
     };
     const Case cases[] = {
-        {"http://127.0.0.1/logo.png", true},   {"HTTPS://h/poster.jpg", true},
-        {"file:///etc/passwd", false},         {"/etc/passwd", false},
-        {"data:image/png;base64,AAAA", false}, {"ftp://h/logo.png", false},
+        {"http://127.0.0.1/logo.png", true},
+        {"HTTPS://h/poster.jpg", true},
+        {"file:///etc/passwd", false},
+        {"/etc/passwd", false},
+        {"data:image/png;base64,AAAA", false},
+        {"ftp://h/logo.png", false},
+        // U+0168, whose low byte is an "h".
+        {"\xC5\xA8ttp://h/logo.png", false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.address);
