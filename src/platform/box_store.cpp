@@ -100,6 +100,10 @@ StoredText Box::text(const QString& key) const {
 }
 
 bool Box::put(const QString& key, const QVariant& value) {
+    if (inMemory_) {
+        values_.insert(key, value);
+        return true;
+    }
     const bool text =
         value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
     QByteArray bytes = !text ? QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact)
@@ -211,7 +215,8 @@ QString moveAside(const QString& path) {
     QString aside = path + QStringLiteral(".damaged-") + stamp;
     for (int n = 2; QFile::exists(aside); ++n)
         aside = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-    if (!QFile::rename(path, aside))
+    // QDir renames a directory left in the file's place too.
+    if (!QDir().rename(path, aside))
         return {};
     if (QFile::exists(path + QStringLiteral("-wal")))
         QFile::rename(path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
@@ -224,17 +229,33 @@ const Logger& storeLog() {
     return logger;
 }
 
+// A file that is no usable box whatever is tried again: damaged, no database, a directory, or a
+// file SQLite cannot open or write. Busy or short of memory passes and is left alone.
+bool unusable(const BoxFileError& e) {
+    const int primary = e.code() & 0xFF;
+    return e.damaged() || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+           primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH;
+}
+
 } // namespace
 
 BoxContents BoxStore::readFile(const QString& path) {
     try {
         return readContents(path);
     } catch (const BoxFileError& e) {
-        if (!e.damaged())
+        if (!unusable(e))
             throw;
         const QString aside = moveAside(path);
-        if (aside.isEmpty())
-            throw;
+        if (aside.isEmpty()) {
+            // Without this box the program cannot start (the core box) or show the playlist:
+            // it runs without keeping what changes, and says so.
+            storeLog().severe(QStringLiteral("%1; the file cannot be moved aside, so the box "
+                                             "runs in memory and changes will not be kept")
+                                  .arg(QString::fromUtf8(e.what())));
+            BoxContents memory;
+            memory.inMemory = true;
+            return memory;
+        }
         storeLog().severe(QStringLiteral("%1; kept as %2, the box starts empty")
                               .arg(QString::fromUtf8(e.what()), aside));
         BoxContents fresh = readContents(path);
@@ -250,6 +271,7 @@ std::shared_ptr<Box> BoxStore::adopt(const QString& boxName, BoxContents content
     if (!contents.movedAsideTo.isEmpty())
         writer_->reopen(pathOf(boxName));
     auto box = std::shared_ptr<Box>(new Box(boxName, pathOf(boxName), writer_));
+    box->inMemory_ = contents.inMemory;
     box->values_ = std::move(contents.values);
     box->largeTexts_ = std::move(contents.largeTexts);
     open_.insert(boxName, box);

@@ -39,6 +39,9 @@ struct BoxContents {
     QHash<QString, qsizetype> largeTexts;
     // Where a damaged file was moved when this box started empty in its place.
     QString movedAsideTo;
+    // The file could neither be used nor moved aside: the box lives in memory for this run and
+    // nothing written to it is kept.
+    bool inMemory = false;
 };
 
 // One named box of key-value pairs: read from memory, written through to its SQLite file by the
@@ -58,6 +61,8 @@ public:
     // False when the value is larger than one row of the file can hold: it is then not stored,
     // the key reads empty, and the refusal is logged and listed among the write failures.
     bool put(const QString& key, const QVariant& value);
+    // Nothing written to this box is kept past this run (see BoxContents::inMemory).
+    bool inMemory() const { return inMemory_; }
 
 private:
     friend class BoxStore;
@@ -68,6 +73,7 @@ private:
     QHash<QString, QVariant> values_;
     QHash<QString, qsizetype> largeTexts_;
     std::shared_ptr<BoxWriter> writer_;
+    bool inMemory_ = false;
 };
 
 // All boxes of one directory. Opening reads a box file (off the calling thread when awaited
@@ -85,9 +91,10 @@ public:
     // Blocking open; throws std::runtime_error when the file cannot be opened or read.
     std::shared_ptr<Box> open(const QString& boxName);
     // Reads the file's contents without creating a Box; safe on any thread. A file SQLite finds
-    // damaged or not a database (PRAGMA quick_check runs first) is moved aside with a date in
-    // its name, one line is logged, and an empty box starts in its place. Throws
-    // std::runtime_error when the file cannot be opened or read otherwise.
+    // damaged or not a database (PRAGMA quick_check runs first), a directory, or a file SQLite
+    // cannot open, is moved aside with a date in its name, one line is logged, and an empty box
+    // starts in its place; one that cannot be moved gives an empty box in memory. Throws
+    // std::runtime_error only for a passing failure (the file busy, memory short).
     static BoxContents readFile(const QString& path);
     std::shared_ptr<Box> adopt(const QString& boxName, BoxContents contents);
 

@@ -10,6 +10,7 @@
 #include "support/devserver_process.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -192,14 +193,20 @@ TEST_F(SelectionTest, FailuresStopTheSelection) {
         EXPECT_TRUE(f.context.loads.isEmpty());
     }
     {
-        SCOPED_TRACE("box that cannot be opened");
+        // Not a failure any more: a directory in place of the box is kept aside like a damaged
+        // file, and the playlist starts with an empty box.
+        SCOPED_TRACE("directory in place of the box");
         PortalFixture f;
-        ASSERT_TRUE(QDir().mkpath(QDir(f.graph.dir.path()).filePath(boxFileName("8"))));
+        const QString box = QDir(f.graph.dir.path()).filePath(boxFileName("8"));
+        ASSERT_TRUE(QDir().mkpath(box));
         handOver(f, {PlayListModel("8", "Blocked", xtreamUrl())});
-        EXPECT_FALSE(awaitTask(f.repository.select(f.context, QString(), true)));
-        ASSERT_EQ(f.context.problems.size(), 1);
-        EXPECT_EQ(f.context.problems[0].kind, Kind::SelectionFailed);
-        EXPECT_TRUE(f.context.loads.isEmpty());
+        EXPECT_TRUE(awaitTask(f.repository.select(f.context, QString(), false)));
+        EXPECT_TRUE(f.context.problems.isEmpty());
+        EXPECT_TRUE(QFileInfo(box).isFile());
+        EXPECT_EQ(QDir(f.graph.dir.path())
+                      .entryList({boxFileName("8") + ".damaged-*"}, QDir::Dirs)
+                      .size(),
+                  1);
     }
     {
         // An account whose login stalls is not read as an M3U playlist.

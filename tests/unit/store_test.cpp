@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <csignal>
@@ -395,5 +396,29 @@ TEST(StoreHealing, DamagedBoxesMoveAsideAndStartEmpty) {
             EXPECT_EQ(again.getCoreData(keys::lockCode), "1234");
             EXPECT_EQ(again.getStringData("after"), "yes");
         }
+    }
+}
+
+// A directory in place of a box file is no dead end: it is kept aside like a damaged file, for
+// the core box as for a playlist's, and the fresh box keeps what is written to it.
+TEST(StoreHealing, DirectoryInPlaceOfABoxMovesAside) {
+    for (const QString& name : {QStringLiteral("pl-dir"), keys::coreBox}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir dir;
+        const QString path = BoxStore(dir.path()).pathOf(name);
+        ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+        {
+            BoxStore store(dir.path());
+            std::shared_ptr<Box> box;
+            ASSERT_NO_THROW(box = store.open(name));
+            EXPECT_FALSE(box->inMemory());
+            EXPECT_TRUE(box->put("after", QStringLiteral("yes")));
+        }
+        const QStringList aside =
+            QDir(dir.path()).entryList({QFileInfo(path).fileName() + ".damaged-*"}, QDir::Dirs);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(QFileInfo(dir.filePath(aside[0]) + "/inside").isDir());
+        BoxStore again(dir.path());
+        EXPECT_EQ(again.open(name)->value("after").toString(), "yes");
     }
 }
