@@ -46,7 +46,7 @@ FocusScope {
     BackgroundWidget {
         anchors.fill: parent
 
-        Text {
+        PlainText {
             objectName: "expiryLine"
             anchors.top: parent.top
             anchors.right: parent.right

@@ -44,7 +44,7 @@ FocusScope {
                 visible: root.stopped
                 spacing: 14
 
-                Text {
+                PlainText {
                     objectName: "problemMessage"
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(implicitWidth, 760)
@@ -62,14 +62,14 @@ FocusScope {
                     columns: 2
                     columnSpacing: 16
                     rowSpacing: 6
-                    Text { text: Util.getText("mac_address", "Mac Address"); color: "white"; font: AppFonts.bodyLarge }
-                    Text { objectName: "macValue"; text: splashModel.macAddress; color: "white"; font: AppFonts.sized(AppFonts.titleMedium, 16) }
-                    Text { text: Util.getText("device_key", "Device Key"); color: "white"; font: AppFonts.bodyLarge }
-                    Text { objectName: "keyValue"; text: splashModel.deviceKey; color: "white"; font: AppFonts.sized(AppFonts.titleMedium, 16) }
-                    Text { text: "Portal"; color: "white"; font: AppFonts.bodyLarge }
-                    Text { objectName: "webValue"; text: splashModel.portalWebAddress; color: AppColors.amber; font: AppFonts.sized(AppFonts.titleMedium, 16) }
+                    PlainText { text: Util.getText("mac_address", "Mac Address"); color: "white"; font: AppFonts.bodyLarge }
+                    PlainText { objectName: "macValue"; text: splashModel.macAddress; color: "white"; font: AppFonts.sized(AppFonts.titleMedium, 16) }
+                    PlainText { text: Util.getText("device_key", "Device Key"); color: "white"; font: AppFonts.bodyLarge }
+                    PlainText { objectName: "keyValue"; text: splashModel.deviceKey; color: "white"; font: AppFonts.sized(AppFonts.titleMedium, 16) }
+                    PlainText { text: "Portal"; color: "white"; font: AppFonts.bodyLarge }
+                    PlainText { objectName: "webValue"; text: splashModel.portalWebAddress; color: AppColors.amber; font: AppFonts.sized(AppFonts.titleMedium, 16) }
                 }
-                Text {
+                PlainText {
                     objectName: "problemAddress"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: splashModel.phase === SplashModel.Failed && splashModel.portalAddress !== ""

@@ -1,6 +1,7 @@
 // The picture control on hostile addresses, in a real QML engine with the app's picture network:
 // local files are never opened (a pipe would block every picture after it), a screen of endless
-// posters stays within its bounds, and a picture too large to decode shows the fallback.
+// posters stays within its bounds, and a picture too large to decode shows the fallback. And
+// the text control: markup in a server's title is shown as text and fetches nothing.
 
 #include "support/hostile_server.h"
 #include "unit/portal_test_support.h"
@@ -198,6 +199,38 @@ TEST_F(NetworkPictureTest, APictureTooLargeToDecodeShowsTheFallback) {
     ASSERT_TRUE(test::waitUntil([&] { return picture->property("status").toInt() != 2; }, 20000));
     EXPECT_EQ(picture->property("status").toInt(), kImageError);
     EXPECT_TRUE(picture->property("showsFallback").toBool());
+}
+
+// A title with a picture tag, as a hostile panel sends it. Shown as rich text (what a bare Text
+// does with it) the picture is fetched from the server; the app's text control shows the tag as
+// text and asks for nothing.
+TEST_F(NetworkPictureTest, MarkupInATitleIsShownAsTextAndFetchesNothing) {
+    test::HostileServer server;
+    server.setBody(blankPng(4, 4), "image/png");
+    const QString title = "<img src=\"" + server.baseUrl() + "/body\"> <b>Bold</b> title";
+    auto make = [&](const QByteArray& type, const QString& shown) {
+        QQmlComponent component(&engine_);
+        component.setData("import QtQuick\nimport Lumora\n" + type,
+                          QUrl(QStringLiteral("qrc:/test/Title.qml")));
+        std::unique_ptr<QObject> text(component.createWithInitialProperties({{"text", shown}}));
+        EXPECT_TRUE(text) << component.errorString().toStdString();
+        return text;
+    };
+    auto rich = make("Text { width: 600; textFormat: Text.RichText }", title);
+    ASSERT_TRUE(rich);
+    rich->property("contentWidth"); // lays the text out
+    ASSERT_TRUE(test::waitUntil([&] { return server.requests() > 0; }, 5000))
+        << "the rich text fetched nothing: the check below would prove nothing";
+    const int before = server.requests();
+
+    auto plain = make("PlainText { width: 600 }", title);
+    auto words = make("PlainText { width: 600 }", QStringLiteral(" Bold title"));
+    ASSERT_TRUE(plain && words);
+    // The tags are laid out as characters: wider than the words alone.
+    EXPECT_GT(plain->property("contentWidth").toReal(),
+              words->property("contentWidth").toReal() + 100);
+    test::pumpEvents(500);
+    EXPECT_EQ(server.requests(), before);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ DialogBox {
             id: bar
             width: parent.width
             height: 55
-            Text {
+            PlainText {
                 anchors.fill: parent
                 anchors.leftMargin: 15
                 anchors.rightMargin: 15

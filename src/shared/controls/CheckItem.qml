@@ -22,7 +22,7 @@ FocusScope {
         border.width: 1
         border.color: root.ticked ? root.borderColor : "transparent"
     }
-    Text {
+    PlainText {
         anchors.left: parent.left
         anchors.leftMargin: 15
         anchors.right: box.left
@@ -43,7 +43,7 @@ FocusScope {
         color: root.ticked ? AppColors.accent : "transparent"
         border.width: root.ticked ? 0 : 2
         border.color: "white"
-        Text {
+        PlainText {
             anchors.centerIn: parent
             visible: root.ticked
             text: "\u2713"

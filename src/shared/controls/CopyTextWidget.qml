@@ -20,7 +20,7 @@ Row {
 
     spacing: 8
     Item { width: root.leadingGap; height: 1 }
-    Text {
+    PlainText {
         text: root.text
         color: "white"
         font: root.textStyle

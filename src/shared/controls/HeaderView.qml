@@ -18,7 +18,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             onPressed: root.back()
         }
-        Text {
+        PlainText {
             anchors.centerIn: parent
             text: root.title
             color: "white"

@@ -67,7 +67,7 @@ FocusScope {
                 smooth: true
                 mipmap: true
             }
-            Text {
+            PlainText {
                 text: root.title
                 color: "white"
                 font: root.textStyle

@@ -48,7 +48,7 @@ Item {
                 fillMode: Image.PreserveAspectFit
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            PlainText {
                 id: label
                 text: root.title
                 color: "white"

@@ -15,7 +15,7 @@ Column {
     signal entered()
 
     spacing: 6
-    Text {
+    PlainText {
         text: root.label
         color: "white"
         font: AppFonts.bodyLarge

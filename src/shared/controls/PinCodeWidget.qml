@@ -35,7 +35,7 @@ FocusScope {
             onCompleted: root.check()
             Component.onCompleted: forceActiveFocus()
         }
-        Text {
+        PlainText {
             objectName: "wrongPinLine"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

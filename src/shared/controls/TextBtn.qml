@@ -13,7 +13,7 @@ FocusScope {
     Keys.onReturnPressed: root.pressed()
     Keys.onEnterPressed: root.pressed()
 
-    Text {
+    PlainText {
         id: label
         anchors.centerIn: parent
         text: root.title

@@ -26,7 +26,7 @@ Item {
         x: (root.width - width) / 2
         y: root.height - height - (root.current && root.current.bottomMargin >= 0
                                    ? root.current.bottomMargin : root.height / 2 - 30)
-        Text {
+        PlainText {
             id: label
             objectName: "toastText"
             anchors.centerIn: parent

@@ -33,14 +33,14 @@ DialogBox {
             }
             event.accepted = true
         }
-        Text {
+        PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.title
             color: "white"
             font: AppFonts.headlineMedium
         }
         Item { width: 1; height: 20 }
-        Text {
+        PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             width: root.width - 40
             horizontalAlignment: Text.AlignHCenter

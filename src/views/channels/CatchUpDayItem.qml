@@ -15,13 +15,13 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         anchors.left: parent.left
         anchors.leftMargin: 15
-        Text {
+        PlainText {
             objectName: "dayName"
             text: root.when.toLocaleDateString(Qt.locale("en_US"), "dddd")
             color: root.selected ? AppColors.amber : "white"
             font.pixelSize: 15
         }
-        Text {
+        PlainText {
             objectName: "dayDate"
             text: root.when.toLocaleDateString(Qt.locale("en_US"), "MMM dd")
             color: root.selected ? AppColors.amber : "white"

@@ -23,7 +23,7 @@ Rectangle {
         x: 10
         y: 13
         spacing: 10
-        Text {
+        PlainText {
             width: 80
             text: Util.getDateFromStamp(root.start, Util.getTimeFormat())
             color: "white"
@@ -36,7 +36,7 @@ Rectangle {
             height: 17
             color: "red"
             radius: 2
-            Text { anchors.centerIn: parent; text: "Live"; color: "white"; font.pixelSize: 12 }
+            PlainText { anchors.centerIn: parent; text: "Live"; color: "white"; font.pixelSize: 12 }
         }
         Image {
             visible: !root.airing && root.hasArchive
@@ -45,7 +45,7 @@ Rectangle {
             source: AppColors.images + "clock.png"
             fillMode: Image.PreserveAspectFit
         }
-        Text {
+        PlainText {
             width: root.width - 200
             text: root.title
             elide: Text.ElideRight
@@ -53,7 +53,7 @@ Rectangle {
             font.pixelSize: 17
         }
     }
-    Text {
+    PlainText {
         visible: root.selected && root.description !== ""
         anchors.top: line.bottom
         anchors.topMargin: 8

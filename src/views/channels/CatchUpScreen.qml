@@ -65,7 +65,7 @@ FocusScope {
                 onPressed: root.close()
             }
             Rectangle { width: 2; height: 30; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-            Text {
+            PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: Util.getText("catch_up", "Catch Up")
                 color: "white"
@@ -108,7 +108,7 @@ FocusScope {
                 source: root.channel.icon
                 fallback: ""
             }
-            Text {
+            PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.channel.title
                 color: "white"

@@ -24,7 +24,7 @@ Rectangle {
         anchors.leftMargin: 6
         anchors.rightMargin: 6
         spacing: 8
-        Text {
+        PlainText {
             width: 30
             anchors.verticalCenter: parent.verticalCenter
             text: root.number
@@ -46,7 +46,7 @@ Rectangle {
             source: root.hasArchive ? AppColors.images + "clock.png" : ""
             fillMode: Image.PreserveAspectFit
         }
-        Text {
+        PlainText {
             width: root.width - 150
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
@@ -55,7 +55,7 @@ Rectangle {
             color: "white"
             font.pixelSize: mouse.containsMouse ? 18 : 17
         }
-        Text {
+        PlainText {
             visible: root.liked
             anchors.verticalCenter: parent.verticalCenter
             text: "\u2605"

@@ -165,7 +165,7 @@ FocusScope {
                 }
             }
         }
-        Text {
+        PlainText {
             anchors.centerIn: parent
             visible: root.showCategories && live.categories.noContent && !live.loading
             text: Util.getText("no_content", "No content")
@@ -222,7 +222,7 @@ FocusScope {
                     }
                 }
             }
-            Text {
+            PlainText {
                 id: channelTitle
                 objectName: "channelTitle"
                 anchors.top: preview.bottom

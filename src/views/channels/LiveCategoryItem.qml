@@ -13,7 +13,7 @@ Rectangle {
     color: mouse.containsMouse || root.selected ? Qt.rgba(1, 1, 1, 0.15) : Qt.rgba(1, 1, 1, 0.05)
     border.width: root.selected ? 2 : 0
     border.color: AppColors.amber
-    Text {
+    PlainText {
         anchors.left: parent.left
         anchors.right: count.left
         anchors.leftMargin: 10
@@ -23,7 +23,7 @@ Rectangle {
         color: root.selected ? AppColors.amber : "white"
         font.pixelSize: 17
     }
-    Text {
+    PlainText {
         id: count
         anchors.right: parent.right
         anchors.rightMargin: 10

@@ -14,7 +14,7 @@ Item {
     readonly property color textColor: highlighted ? AppColors.amber : "white"
     Row {
         anchors.fill: parent
-        Text {
+        PlainText {
             id: times
             objectName: "programTimes"
             // As wide as the times need (12-hour times are longer), then a gap before the title.
@@ -25,7 +25,7 @@ Item {
             color: root.textColor
             font.pixelSize: 17
         }
-        Text {
+        PlainText {
             objectName: "programTitle"
             width: root.width - times.width
             anchors.verticalCenter: parent.verticalCenter

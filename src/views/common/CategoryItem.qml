@@ -40,7 +40,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 15
         anchors.rightMargin: 15
-        Text {
+        PlainText {
             anchors.left: parent.left
             anchors.right: countText.left
             anchors.rightMargin: 10
@@ -51,7 +51,7 @@ Item {
             maximumLineCount: 1
             font: root.hovered ? AppFonts.categoryNameHovered : AppFonts.categoryName
         }
-        Text {
+        PlainText {
             id: countText
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
@@ -70,7 +70,7 @@ Item {
         Row {
             spacing: 6
             width: parent.width
-            Text {
+            PlainText {
                 width: Math.min(implicitWidth, parent.width - 20)
                 text: root.label
                 color: root.selected ? AppColors.amber : "white"
@@ -86,7 +86,7 @@ Item {
             }
         }
         Rectangle { width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.4) }
-        Text {
+        PlainText {
             text: root.itemCount + " " + root.kindWord
             color: "white"
             font: AppFonts.categoryTileCount

@@ -147,7 +147,7 @@ FocusScope {
                 onPressed: root.toggleFullScreen()
             }
         }
-        Text {
+        PlainText {
             objectName: "titleText"
             anchors.centerIn: parent
             width: parent.width - 400
@@ -217,7 +217,7 @@ FocusScope {
                             visible: logo.status !== Image.Ready
                         }
                     }
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: barModel.channelTitle
                         color: "white"
@@ -295,7 +295,7 @@ FocusScope {
             radius: 3
             color: AppColors.error
             anchors.verticalCenter: parent.verticalCenter
-            Text {
+            PlainText {
                 anchors.centerIn: parent
                 text: "Live"
                 color: "white"
@@ -303,14 +303,14 @@ FocusScope {
                 font.bold: true
             }
         }
-        Text {
+        PlainText {
             width: 80
             text: programmeLine.line.start !== undefined ? programmeLine.line.start : ""
             color: "white"
             font.pixelSize: 15
             anchors.verticalCenter: parent.verticalCenter
         }
-        Text {
+        PlainText {
             text: programmeLine.line.title !== undefined ? programmeLine.line.title : ""
             color: "white"
             font.pixelSize: 17

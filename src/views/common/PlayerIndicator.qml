@@ -17,7 +17,7 @@ Item {
     }
     Timer { interval: 1000; repeat: true; running: true; triggeredOnStart: true; onTriggered: root.refresh() }
 
-    Text {
+    PlainText {
         objectName: "positionText"
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
@@ -25,7 +25,7 @@ Item {
         color: "white"
         font: AppFonts.sized(AppFonts.bodyLarge, 20)
     }
-    Text {
+    PlainText {
         objectName: "durationText"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter

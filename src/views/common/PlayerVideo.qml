@@ -128,7 +128,7 @@ Item {
         height: subtitleText.height + 8
         color: root.subtitleBackground
         radius: 2
-        Text {
+        PlainText {
             id: subtitleText
             anchors.centerIn: parent
             width: Math.min(implicitWidth, root.width - 56)

@@ -16,14 +16,14 @@ Item {
             fillMode: Image.PreserveAspectFit
             opacity: 0.5
         }
-        Text {
+        PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Current playlist doesn't have contents, or is expired."
             color: "white"
             font: AppFonts.bodyLarge
         }
         // Why a playlist that has entries shows nothing: they cannot be played here.
-        Text {
+        PlainText {
             objectName: "unplayableNotice"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: text !== ""

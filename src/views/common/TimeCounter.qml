@@ -2,7 +2,7 @@ import QtQuick
 import Lumora
 
 // The wall clock in the chosen time format, redrawn every second.
-Text {
+PlainText {
     id: root
     color: "white"
     font: AppFonts.sized(AppFonts.bodyLarge, 18)

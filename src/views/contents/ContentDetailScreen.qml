@@ -114,7 +114,7 @@ FocusScope {
                     onPressed: detail.onLike()
                 }
             }
-            Text {
+            PlainText {
                 objectName: "detailTitle"
                 width: parent.width
                 text: root.content.title
@@ -122,13 +122,13 @@ FocusScope {
                 elide: Text.ElideRight
                 font: AppFonts.sized(AppFonts.headlineLarge, root.large ? 34 : 28)
             }
-            Text {
+            PlainText {
                 objectName: "releaseDate"
                 text: detail.releaseDate
                 color: "white"
                 font: AppFonts.bodyLarge
             }
-            Text {
+            PlainText {
                 objectName: "castLine"
                 width: parent.width
                 text: "Cast: " + detail.cast
@@ -152,7 +152,7 @@ FocusScope {
                         fillMode: Image.PreserveAspectFit
                     }
                 }
-                Text {
+                PlainText {
                     objectName: "ratingValue"
                     leftPadding: 8
                     text: detail.ratingText
@@ -160,14 +160,14 @@ FocusScope {
                     font: AppFonts.bodyLarge
                 }
             }
-            Text {
+            PlainText {
                 objectName: "addedLine"
                 visible: text !== ""
                 text: detail.addedLine
                 color: "white"
                 font: AppFonts.bodyLarge
             }
-            Text {
+            PlainText {
                 objectName: "descriptionText"
                 width: parent.width
                 text: detail.description

@@ -50,7 +50,7 @@ Item {
             width: parent.width
             height: root.bandHeight
             color: Qt.rgba(0, 0, 0, 0.6)
-            Text {
+            PlainText {
                 anchors.fill: parent
                 anchors.margins: 4
                 text: root.title

@@ -216,7 +216,7 @@ FocusScope {
                         root.upRequested()
                     }
                 }
-                Text {
+                PlainText {
                     objectName: "categoryTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     text: grid.shownCategoryTitle + "(" + grid.cardCount + ")"

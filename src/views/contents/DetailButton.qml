@@ -31,7 +31,7 @@ FocusScope {
             height: 26
             fillMode: Image.PreserveAspectFit
         }
-        Text {
+        PlainText {
             visible: root.title !== ""
             anchors.verticalCenter: parent.verticalCenter
             text: root.title

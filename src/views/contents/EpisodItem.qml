@@ -43,7 +43,7 @@ Item {
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
-            Text {
+            PlainText {
                 width: parent.width
                 text: root.title
                 color: "white"
@@ -51,7 +51,7 @@ Item {
                 maximumLineCount: 1
                 font: AppFonts.episodeTitle
             }
-            Text {
+            PlainText {
                 width: parent.width
                 text: root.overview
                 color: Qt.rgba(1, 1, 1, 0.8)

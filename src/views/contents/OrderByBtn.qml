@@ -44,7 +44,7 @@ FocusScope {
                 height: 18
                 fillMode: Image.PreserveAspectFit
             }
-            Text {
+            PlainText {
                 objectName: "orderLabel"
                 text: root.labels[root.chosenIndex] ?? ""
                 color: "white"
@@ -106,7 +106,7 @@ FocusScope {
                         border.color: "white"
                         border.width: 1
                     }
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         x: 8
                         text: entry.modelData

@@ -35,7 +35,7 @@ Item {
             anchors.bottom: parent.bottom
             height: root.large ? 60 : 50
             color: Qt.rgba(0, 0, 0, 0.7)
-            Text {
+            PlainText {
                 anchors.fill: parent
                 anchors.margins: 4
                 text: root.title

@@ -18,7 +18,7 @@ Item {
         border.width: root.focused ? 2 : 0
         border.color: "white"
     }
-    Text {
+    PlainText {
         anchors.verticalCenter: parent.verticalCenter
         x: 20
         width: parent.width - 40

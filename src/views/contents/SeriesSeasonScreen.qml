@@ -91,7 +91,7 @@ FocusScope {
         height: parent.height
         color: Qt.rgba(0.05, 0.03, 0.12, 0.92)
 
-        Text {
+        PlainText {
             id: seriesTitle
             objectName: "seriesTitle"
             anchors.right: parent.right

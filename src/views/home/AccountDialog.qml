@@ -24,7 +24,7 @@ DialogBox {
             radius: 8
             // Square off the bar's lower corners under the rounded box.
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 8; color: parent.color }
-            Text {
+            PlainText {
                 anchors.centerIn: parent
                 text: root.title
                 color: "white"
@@ -48,14 +48,14 @@ DialogBox {
                     required property var modelData
                     width: parent.width
                     height: parent.height / 3
-                    Text {
+                    PlainText {
                         width: parent.width / 2
                         anchors.verticalCenter: parent.verticalCenter
                         text: accountRow.modelData.label
                         color: "white"
                         font: AppFonts.sized(AppFonts.bodyLarge, 18)
                     }
-                    Text {
+                    PlainText {
                         objectName: accountRow.modelData.name + "Value"
                         width: parent.width / 2
                         anchors.verticalCenter: parent.verticalCenter

@@ -112,7 +112,7 @@ FocusScope {
                             required property int index
                             objectName: index === 0 ? "m3uTab" : "xtreamTab"
                             spacing: 4
-                            Text {
+                            PlainText {
                                 text: (tab.index === 0 ? Util.getText("add_m3u_url", "Add M3U Url")
                                                        : Util.getText("xtream_code_api", "XTREAM-CODES-API")).toUpperCase()
                                 color: "white"
@@ -144,9 +144,9 @@ FocusScope {
                         width: parent.width
                         spacing: 10
                         Image { source: AppColors.images + "profile-user.png"; width: 18; height: 18 }
-                        Text { text: Util.getText("mac_address", "Mac Address"); color: "white"; font: AppFonts.bodyLarge }
+                        PlainText { text: Util.getText("mac_address", "Mac Address"); color: "white"; font: AppFonts.bodyLarge }
                         Item { width: parent.width - 200 - macText.implicitWidth; height: 1 }
-                        Text { id: macText; text: MyApp.macAddress; color: "white"; font: AppFonts.bodyLarge }
+                        PlainText { id: macText; text: MyApp.macAddress; color: "white"; font: AppFonts.bodyLarge }
                     }
                     Row {
                         spacing: 50

@@ -38,9 +38,9 @@ FocusScope {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 40; height: 40; radius: 6
                 color: Qt.rgba(1, 1, 1, 0.2)
-                Text { anchors.centerIn: parent; text: "+"; color: "white"; font: AppFonts.sized(AppFonts.titleMedium, 24) }
+                PlainText { anchors.centerIn: parent; text: "+"; color: "white"; font: AppFonts.sized(AppFonts.titleMedium, 24) }
             }
-            Text {
+            PlainText {
                 text: Util.getText("add_playlist", "Add Playlist")
                 color: "white"
                 font: AppFonts.bodyLarge
@@ -51,14 +51,14 @@ FocusScope {
             anchors.fill: parent
             anchors.margins: 10
             spacing: 6
-            Text {
+            PlainText {
                 width: parent.width
                 text: root.title
                 color: "white"
                 elide: Text.ElideRight
                 font: AppFonts.sized(AppFonts.titleMedium, 20)
             }
-            Text {
+            PlainText {
                 objectName: "tileAddress"
                 width: parent.width
                 text: root.isProtected ? "Protected" : root.url
@@ -73,7 +73,7 @@ FocusScope {
                 height: badge.implicitHeight + 6
                 radius: 4
                 color: "#448AFF"
-                Text {
+                PlainText {
                     id: badge
                     anchors.centerIn: parent
                     text: Util.getText("connected", "Connected")

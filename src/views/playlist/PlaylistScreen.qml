@@ -57,7 +57,7 @@ FocusScope {
                         }
                         Image { anchors.verticalCenter: parent.verticalCenter; source: AppColors.images + "logo.png"; width: 70; fillMode: Image.PreserveAspectFit }
                         Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 1; height: 30; color: "white" }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: Util.getText("playlist", "Playlist"); color: "white"; font: AppFonts.sized(AppFonts.bodyLarge, 21) }
+                        PlainText { anchors.verticalCenter: parent.verticalCenter; text: Util.getText("playlist", "Playlist"); color: "white"; font: AppFonts.sized(AppFonts.bodyLarge, 21) }
                     }
                     GridView {
                         id: grid
@@ -113,14 +113,14 @@ FocusScope {
                             }
                         }
                     }
-                    Text {
+                    PlainText {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: Util.getText("playlsit_title", "Lumora doesn't sell playlists or subscriptions")
                         color: "white"
                         font: AppFonts.titleLarge
                     }
-                    Text {
+                    PlainText {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
@@ -155,8 +155,8 @@ FocusScope {
                     width: Util.largeWindow ? 150 : 120
                     height: width
                 }
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Scan QR to add playlist."; color: AppColors.amber; font.pixelSize: 18 }
-                Text {
+                PlainText { anchors.horizontalCenter: parent.horizontalCenter; text: "Scan QR to add playlist."; color: AppColors.amber; font.pixelSize: 18 }
+                PlainText {
                     id: portalLink
                     objectName: "portalLink"
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -180,8 +180,8 @@ FocusScope {
                     }
                     MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: model.openPortalPage() }
                 }
-                Text { anchors.horizontalCenter: parent.horizontalCenter; horizontalAlignment: Text.AlignHCenter; text: "To add/manage playlists, use \nfollowing values on wesite:"; color: "white"; font.pixelSize: 17 }
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Mac Address"; color: "white"; font.pixelSize: 20 }
+                PlainText { anchors.horizontalCenter: parent.horizontalCenter; horizontalAlignment: Text.AlignHCenter; text: "To add/manage playlists, use \nfollowing values on wesite:"; color: "white"; font.pixelSize: 17 }
+                PlainText { anchors.horizontalCenter: parent.horizontalCenter; text: "Mac Address"; color: "white"; font.pixelSize: 20 }
                 CopyTextWidget {
                     id: macCopy
                     objectName: "macCopy"
@@ -189,7 +189,7 @@ FocusScope {
                     text: model.macAddress
                     confirmation: "Copied MAC address"
                 }
-                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "Device Key"; color: "white"; font.pixelSize: 20 }
+                PlainText { anchors.horizontalCenter: parent.horizontalCenter; text: "Device Key"; color: "white"; font.pixelSize: 20 }
                 CopyTextWidget {
                     id: keyCopy
                     objectName: "keyCopy"

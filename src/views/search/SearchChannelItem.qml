@@ -37,7 +37,7 @@ Item {
                 fallback: AppColors.images + "logo.png"
             }
         }
-        Text {
+        PlainText {
             width: parent.width
             height: root.large ? 60 : 50
             text: root.title

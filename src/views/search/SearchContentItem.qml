@@ -35,7 +35,7 @@ Item {
                 fallbackWidth: 120
             }
         }
-        Text {
+        PlainText {
             width: parent.width
             height: root.large ? 60 : 50
             text: root.title

@@ -15,7 +15,7 @@ Column {
     visible: cards.count > 0
     spacing: 4
 
-    Text {
+    PlainText {
         x: 20
         text: root.title
         color: "white"

@@ -161,8 +161,8 @@ FocusScope {
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 6
-                Text { objectName: "settingsMac"; text: "Mac Address: " + settingsModel.macAddress; color: "white"; font: AppFonts.bodyLarge }
-                Text { objectName: "settingsKey"; text: "Device Key: " + settingsModel.deviceKey; color: "white"; font: AppFonts.bodyLarge }
+                PlainText { objectName: "settingsMac"; text: "Mac Address: " + settingsModel.macAddress; color: "white"; font: AppFonts.bodyLarge }
+                PlainText { objectName: "settingsKey"; text: "Device Key: " + settingsModel.deviceKey; color: "white"; font: AppFonts.bodyLarge }
             }
         }
     }

@@ -89,7 +89,7 @@ FocusScope {
                     width: 30
                     fillMode: Image.PreserveAspectFit
                 }
-                Text {
+                PlainText {
                     anchors.left: icon.right
                     anchors.leftMargin: 15
                     anchors.verticalCenter: parent.verticalCenter
@@ -115,7 +115,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
                     Button { objectName: row.index === 1 ? "sizeDown" : ""; text: "-"; width: 40; focusPolicy: Qt.NoFocus; onClicked: root.setSize(root.size > 10 ? root.size - 1 : root.size) }
-                    Text { objectName: row.index === 1 ? "sizeText" : ""; anchors.verticalCenter: parent.verticalCenter; text: Math.round(root.size) + "px"; color: "white"; font: AppFonts.bodyLarge }
+                    PlainText { objectName: row.index === 1 ? "sizeText" : ""; anchors.verticalCenter: parent.verticalCenter; text: Math.round(root.size) + "px"; color: "white"; font: AppFonts.bodyLarge }
                     Button { objectName: row.index === 1 ? "sizeUp" : ""; text: "+"; width: 40; focusPolicy: Qt.NoFocus; onClicked: root.setSize(root.size < 60 ? root.size + 1 : root.size) }
                 }
                 Rectangle {
