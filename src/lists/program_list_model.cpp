@@ -1,5 +1,6 @@
 #include "program_list_model.h"
 
+#include "models/display_text.h"
 #include "repositories/util_repository.h"
 
 namespace lumora {
@@ -24,9 +25,10 @@ QVariant ProgramListModel::data(const QModelIndex& index, int role) const {
         return p->id;
     case Qt::DisplayRole:
     case TitleRole:
-        return decoded(p->title);
+        // Only decoded here (Xtream guides send base-64), so made fit to show here.
+        return displayTitle(decoded(p->title));
     case DescriptionRole:
-        return decoded(p->description);
+        return displayDescription(decoded(p->description));
     case StartRole:
         return p->start;
     case StopRole:

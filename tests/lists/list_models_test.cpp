@@ -20,6 +20,7 @@
 #include "support/qstring_printer.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -641,3 +642,19 @@ TEST_F(ListModelsTest, QmlDelegatesReadRolesAndReferences) {
 }
 
 } // namespace
+
+// Guide texts are decoded only for display, and made fit to show there like any title.
+TEST(ProgramTexts, DecodedTextsLoseHiddenCharacters) {
+    const QString rlo(QChar(0x202E));
+    QJsonObject entry{
+        {"id", "1"},
+        {"title", QString::fromLatin1(("Late" + rlo + "show").toUtf8().toBase64())},
+        {"description", QString::fromLatin1(("Line one\nLine two" + rlo).toUtf8().toBase64())},
+        {"start_timestamp", "0"},
+        {"stop_timestamp", "60"}};
+    ProgramListModel programs;
+    programs.setRecords({std::make_shared<ProgramModel>(entry)});
+    EXPECT_EQ(programs.data(programs.index(0), ProgramListModel::TitleRole).toString(), "Lateshow");
+    EXPECT_EQ(programs.data(programs.index(0), ProgramListModel::DescriptionRole).toString(),
+              "Line one\nLine two");
+}
