@@ -20,6 +20,12 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
+#ifdef LUMORA_DISPLAY_JOURNEYS
+#include "display/display_probe.h"
+
+#include <QQuickWindow>
+#endif
+
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 using namespace lumora;
@@ -115,6 +121,15 @@ private:
 
 class Setup : public QObject {
     Q_OBJECT
+public:
+#ifdef LUMORA_DISPLAY_JOURNEYS
+    // The journeys on a real display draw as the app does: OpenGL, chosen before the application
+    // object exists.
+    Setup() {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    }
+#endif
+
 public slots:
     // The setup object exists before the application; everything else waits for it.
     void applicationAvailable() {
@@ -132,6 +147,10 @@ public slots:
         // The app and Util are the module's own singletons; only the test's helper is added.
         QQmlEngine::setObjectOwnership(testServer_.get(), QQmlEngine::CppOwnership);
         qmlRegisterSingletonInstance("LumoraTest", 1, 0, "TestServer", testServer_.get());
+#ifdef LUMORA_DISPLAY_JOURNEYS
+        QQmlEngine::setObjectOwnership(&probe_, QQmlEngine::CppOwnership);
+        qmlRegisterSingletonInstance("LumoraTest", 1, 0, "DisplayProbe", &probe_);
+#endif
         app_ = std::make_unique<MyApp>();
     }
     void qmlEngineAvailable(QQmlEngine* engine) {
@@ -148,6 +167,9 @@ private:
     std::unique_ptr<test::DevServerProcess> server_;
     std::unique_ptr<TestServer> testServer_;
     std::unique_ptr<MyApp> app_;
+#ifdef LUMORA_DISPLAY_JOURNEYS
+    test::DisplayProbe probe_;
+#endif
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(screens, Setup)

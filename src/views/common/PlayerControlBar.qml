@@ -134,6 +134,7 @@ FocusScope {
             width: 35
             height: 35
             BackBtn {
+                objectName: "barBackButton"
                 anchors.fill: parent
                 visible: !root.inFullScreen
                 onPressed: root.askStop()

@@ -8,6 +8,7 @@ import Lumora
 // leaving or stepping.
 FocusScope {
     id: root
+    objectName: "playerScreen"
     property int contentType: ContentsType.Movie // or episod
     property string contentId: ""
     // The record to play, when the opening screen holds it (wins over contentId).
