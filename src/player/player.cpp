@@ -161,8 +161,12 @@ void Player::open(const QStringList& uris, int startIndex, StreamHeadersPtr head
     openItems(uris, startIndex, false, std::move(headers));
 }
 
+void Player::openUrlPaused(const QString& uri, StreamHeadersPtr headers) {
+    openItems(QStringList{uri}, 0, false, std::move(headers), true);
+}
+
 void Player::openItems(const QStringList& uris, int startIndex, bool live,
-                       StreamHeadersPtr headers) {
+                       StreamHeadersPtr headers, bool paused) {
     if (!core_ || uris.isEmpty())
         return;
     for (const QString& uri : uris) {
@@ -174,7 +178,7 @@ void Player::openItems(const QStringList& uris, int startIndex, bool live,
         return;
     }
     PendingLoad load{uris, std::clamp(startIndex, 0, int(uris.size()) - 1), live,
-                     std::move(headers)};
+                     std::move(headers), paused};
     state_.playlist = uris;
     emit playlistChanged();
     errorText_.clear();
@@ -210,8 +214,11 @@ void Player::refuse(const QStringList& uris, const QString& reason) {
 }
 
 void Player::startLoad(const PendingLoad& load) {
-    // Opening means playing, also after a pause of the item before.
-    play();
+    // Opening means playing, also after a pause of the item before, unless asked to wait.
+    if (load.paused)
+        pause();
+    else
+        play();
     if (load.uris.size() == 1) {
         loadItem(load.uris.first(), "replace", load.live, load.headers.get());
         return;

@@ -91,6 +91,8 @@ public:
     // Plays nothing for these items and reports `reason` as the error, as a failed opening does
     // (a stream the playlist marks as one this player cannot decrypt).
     void refuse(const QStringList& uris, const QString& reason);
+    // Opens one item and stops at its first picture (a question is asked before it plays).
+    void openUrlPaused(const QString& uri, StreamHeadersPtr headers = nullptr);
     // Opens a live channel. It reads only a little ahead of the picture: a live server sends no
     // faster than real time after its first burst, so a deeper buffer gains nothing, while a
     // read left waiting on the network holds up the switch to the next channel by up to
@@ -162,10 +164,12 @@ private:
         int index = 0;
         bool live = false;
         StreamHeadersPtr headers;
+        bool paused = false;
     };
 
     void init();
-    void openItems(const QStringList& uris, int startIndex, bool live, StreamHeadersPtr headers);
+    void openItems(const QStringList& uris, int startIndex, bool live, StreamHeadersPtr headers,
+                   bool paused = false);
     Q_INVOKABLE void drainEvents(); // by name from mpv's threads; private, so not for QML
     void handleEvent(const mpv_event& event);
     void handleProperty(quint64 id, const void* data, int format);

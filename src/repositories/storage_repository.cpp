@@ -134,7 +134,21 @@ QStringList StorageRepository::getLockedCategories(ContentsType kind) const {
 }
 
 void StorageRepository::flush() {
+    // A listener may remove itself (or add one) while it runs.
+    const auto listeners = flushListeners_;
+    for (const auto& [id, listener] : listeners)
+        listener();
     store_->flush();
+}
+
+quint64 StorageRepository::addFlushListener(FlushListener listener) {
+    const quint64 id = nextListenerId_++;
+    flushListeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void StorageRepository::removeFlushListener(quint64 id) {
+    std::erase_if(flushListeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
 std::vector<BoxWriteFailure> StorageRepository::takeWriteFailures() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -51,8 +52,12 @@ public:
     static QString favoriteKey(ContentsType kind);
     static QString watchedKey(ContentsType kind);
 
-    // Returns once every write made so far is on disk.
+    // Returns once every write made so far is on disk. The flush listeners run first, so state
+    // held outside the store (the place in a playing film) is written on every exit path.
     void flush();
+    using FlushListener = std::function<void()>;
+    quint64 addFlushListener(FlushListener listener);
+    void removeFlushListener(quint64 id);
     // Writes that did not reach their box file since the last call; each was logged once.
     std::vector<BoxWriteFailure> takeWriteFailures();
     BoxStore& store() { return *store_; }
@@ -63,6 +68,8 @@ private:
     std::unique_ptr<BoxStore> store_;
     std::shared_ptr<Box> coreBox_;
     std::shared_ptr<Box> dataBox_;
+    std::vector<std::pair<quint64, FlushListener>> flushListeners_;
+    quint64 nextListenerId_ = 1;
 };
 
 } // namespace lumora

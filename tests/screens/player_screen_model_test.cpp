@@ -54,7 +54,7 @@ TEST(PlayerScreenRules, SaveThresholdsAndResumeTarget) {
     EXPECT_EQ(PlayerScreenModel::resumeTarget(0, 0.5), 0);
 }
 
-TEST_F(PlayerScreenModelTest, ResumeQuestionFromTwoSecondsSeeksToTheFixedTarget) {
+TEST_F(PlayerScreenModelTest, ResumeQuestionComesBeforePlaybackAndSeeksToTheFixedTarget) {
     loadCatalogue("2001-0.50,");
     ASSERT_EQ(movie("2001")->progress, 0.5);
     auto m = screen();
@@ -65,13 +65,50 @@ TEST_F(PlayerScreenModelTest, ResumeQuestionFromTwoSecondsSeeksToTheFixedTarget)
     EXPECT_EQ(m->playUrl(), server_->baseUrl() + "/movie/demo/demo/2001.mkv");
     EXPECT_EQ(m->title(), "The Signal");
     ASSERT_TRUE(waitFor([&] { return questions.count() == 1; }, 15000));
-    EXPECT_GE(m->player()->state().position, 2s);
     EXPECT_EQ(questions.first().first().toLongLong(), 45); // 90 s at 0.5
+    // The film waits at its first picture while the question is open.
+    QTest::qWait(1500);
+    EXPECT_FALSE(m->player()->isPlaying());
+    EXPECT_LT(m->player()->state().position, 500ms);
     m->acceptResume();
-    ASSERT_TRUE(waitFor([&] { return m->player()->state().position >= 45s; }));
-    EXPECT_LT(m->player()->state().position, 48s);
+    m->resumeQuestionClosed(); // the dialog closes after its YES
+    ASSERT_TRUE(waitFor([&] { return m->player()->state().position >= 46s; }));
+    EXPECT_LT(m->player()->state().position, 49s);
+    EXPECT_TRUE(m->player()->isPlaying());
     QTest::qWait(500);
     EXPECT_EQ(questions.count(), 1); // once per item
+}
+
+TEST_F(PlayerScreenModelTest, ResumeQuestionClosedWithoutYesPlaysFromTheStart) {
+    loadCatalogue("2001-0.50,");
+    auto m = screen();
+    QSignalSpy questions(m.get(), &PlayerScreenModel::resumeQuestionRequested);
+    m->setMovie(movie("2001"));
+    m->start();
+    ASSERT_TRUE(waitFor([&] { return questions.count() == 1; }, 15000));
+    m->resumeQuestionClosed();
+    ASSERT_TRUE(waitFor([&] { return m->player()->state().position >= 1s; }));
+    EXPECT_LT(m->player()->state().position, 5s);
+    EXPECT_FALSE(m->awaitingResumeAnswer());
+}
+
+TEST_F(PlayerScreenModelTest, EveryFlushOfTheStoreWritesThePlaceReachedFirst) {
+    // The exit paths (window closed, termination signals, the exit question) all flush the
+    // store; the film's place must be in it although the player was never left.
+    loadCatalogue();
+    auto m = screen();
+    m->setMovie(movie("2001"));
+    m->start();
+    ASSERT_TRUE(pauseAt(*m, 30s));
+    EXPECT_FALSE(stored(keys::continueWatchMovies).contains("2001-"));
+    storage.flush();
+    EXPECT_TRUE(stored(keys::continueWatchMovies).startsWith("2001-0.33"))
+        << stored(keys::continueWatchMovies).toStdString();
+    // A closed screen writes nothing any more.
+    m.reset();
+    storage.saveStringData(keys::continueWatchMovies, "");
+    storage.flush();
+    EXPECT_EQ(stored(keys::continueWatchMovies), "");
 }
 
 TEST_F(PlayerScreenModelTest, NoQuestionWithoutProgressButAfterSteppingToOneWithProgress) {

@@ -8,7 +8,7 @@ QtObject {
     function toast(message, bottomMargin, width) {
         if (host) host.toast(message, bottomMargin === undefined ? -1 : bottomMargin, width === undefined ? 300 : width)
     }
-    function confirm(title, message, yesAction) { if (host) host.confirm(title, message, yesAction) }
+    function confirm(title, message, yesAction) { if (host) return host.confirm(title, message, yesAction); return null }
     function askPin(unlockAction) { if (host) host.askPin(unlockAction) }
     function alert(content, title, width, height, options) { if (host) return host.alert(content, title, width, height, options || {}); return null }
     function progress(visible) { if (host) host.progress(visible) }

@@ -31,8 +31,13 @@ FocusScope {
         contentId: root.contentId
         content: root.content
         episod: root.episod
-        onResumeQuestionRequested: Dialogs.confirm("Resume", "Resume playback from last position?",
-                                                   function() { playback.acceptResume() })
+        onResumeQuestionRequested: {
+            const question = Dialogs.confirm("Resume", "Resume playback from last position?",
+                                             function() { playback.acceptResume() })
+            // NO, Escape or a click outside: the item plays from where it stands.
+            if (question) question.closed.connect(function() { playback.resumeQuestionClosed() })
+            else playback.resumeQuestionClosed()
+        }
         onCloseRequested: root.close()
     }
 

@@ -1,6 +1,7 @@
 #include "views/contents/player_screen_model.h"
 
 #include "repositories/player_repository.h"
+#include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_globals.h"
 #include "state/content_bloc.h"
@@ -23,12 +24,37 @@ PlayerScreenModel::PlayerScreenModel(Player* player, QObject* parent)
     : ScreenModel(parent), player_(player ? player : new Player(this)) {
     if (player)
         player->setParent(this);
-    connect(player_, &Player::positionChanged, this, &PlayerScreenModel::onPosition);
+    // The question needs the item's duration, known once it is opened (before its first
+    // picture); an item that starts without one is not asked about.
+    connect(player_, &Player::durationChanged, this, [this](qint64 duration) {
+        if (duration > 0)
+            offerResume();
+    });
+    connect(player_, &Player::bufferingChanged, this, [this](bool buffering) {
+        if (!buffering && player_->state().duration.count() <= 0)
+            offerResume();
+    });
+    connect(player_, &Player::errorOccurred, this, [this] {
+        // An item that could not open has no place to resume at; nothing waits any more.
+        if (awaitingResume_ && !resumeOffered_)
+            awaitingResume_ = false;
+    });
     follow(episodsBloc(), [this](const EpisodsState&) { emit episodesChanged(); });
+    // Every exit path flushes the store: the place reached is written first, also when the app
+    // is closed, ended by a signal or left through its exit question while the film plays.
+    flushListener_ = storage().addFlushListener([this] { saveProgress(); });
+    saveTimer_ = new QTimer(this);
+    saveTimer_->setInterval(progressSaveIntervalMs);
+    connect(saveTimer_, &QTimer::timeout, this, [this] {
+        if (player_->isPlaying())
+            saveProgress();
+    });
 }
 
 // The player goes with the screen.
-PlayerScreenModel::~PlayerScreenModel() = default;
+PlayerScreenModel::~PlayerScreenModel() {
+    storage().removeFlushListener(flushListener_);
+}
 
 void PlayerScreenModel::setContentType(ContentsType type) {
     if (type == type_)
@@ -132,28 +158,46 @@ void PlayerScreenModel::start() {
     resumeOffered_ = false;
     openCurrent();
     player_->setSubtitleTrack(QStringLiteral("auto"));
+    saveTimer_->start();
 }
 
 void PlayerScreenModel::openCurrent() {
     playUrl_ = episod_ ? urlOf(*episod_) : urlOf(*movie_);
     emit contentChanged();
-    player_->open(QStringList{playUrl_}, 0, episod_ ? episod_->headers : movie_->headers);
+    // With a saved place the question comes first: the item stops at its first picture, so it
+    // neither plays from the start meanwhile nor jumps once the user answered.
+    awaitingResume_ = progress_ > 0;
+    const StreamHeadersPtr headers = episod_ ? episod_->headers : movie_->headers;
+    if (awaitingResume_)
+        player_->openUrlPaused(playUrl_, headers);
+    else
+        player_->open(QStringList{playUrl_}, 0, headers);
 }
 
-void PlayerScreenModel::onPosition(qint64 microseconds) {
-    if (resumeOffered_ || progress_ <= 0 || (!movie_ && !episod_))
-        return;
-    // Until the item's own duration is known there is no place to resume at.
-    if (microseconds / 1000000 <= 1 || player_->state().duration.count() <= 0)
+void PlayerScreenModel::offerResume() {
+    if (!awaitingResume_ || resumeOffered_ || (!movie_ && !episod_))
         return;
     resumeOffered_ = true;
-    resumeTarget_ = resumeTarget(wholeSeconds(player_->state().duration), progress_);
     emit contentChanged();
+    if (player_->state().duration.count() <= 0) {
+        // Started without a duration: there is no place to go back to.
+        resumeQuestionClosed();
+        return;
+    }
+    resumeTarget_ = resumeTarget(wholeSeconds(player_->state().duration), progress_);
     emit resumeQuestionRequested(resumeTarget_);
 }
 
 void PlayerScreenModel::acceptResume() {
     player_->seek(std::chrono::seconds(resumeTarget_));
+    resumeQuestionClosed();
+}
+
+void PlayerScreenModel::resumeQuestionClosed() {
+    if (!awaitingResume_)
+        return;
+    awaitingResume_ = false;
+    player_->play();
 }
 
 std::optional<double> PlayerScreenModel::savableFraction(qint64 positionSeconds,

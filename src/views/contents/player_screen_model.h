@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -80,8 +81,15 @@ public:
     Q_INVOKABLE void back();
     // Steps to the next or previous item; with an episode index, to that episode.
     Q_INVOKABLE void skip(bool next, int episodIndex = -1);
-    // YES in the resume question: seek to the place fixed when it opened.
+    // YES in the resume question: seek to the place fixed when it opened, then play.
     Q_INVOKABLE void acceptResume();
+    // The resume question closed: playback starts where it stands (after acceptResume, at the
+    // place it sought to; otherwise from the start).
+    Q_INVOKABLE void resumeQuestionClosed();
+    // An item with a saved place waits at its first picture until the question is answered.
+    bool awaitingResumeAnswer() const { return awaitingResume_; }
+    // How often the place is written while playing, so a crash or power cut loses little.
+    static constexpr int progressSaveIntervalMs = 30000;
 
     // Watched fraction worth saving: strictly between 0.05 and 0.99, from whole seconds.
     static std::optional<double> savableFraction(qint64 positionSeconds, qint64 durationSeconds);
@@ -92,12 +100,13 @@ signals:
     void contentChanged();
     void subtitleStyleChanged();
     void episodesChanged();
-    // The screen asks "Resume playback from last position?"; YES calls acceptResume().
+    // The screen asks "Resume playback from last position?" before the item plays; YES calls
+    // acceptResume(), closing the question resumeQuestionClosed().
     void resumeQuestionRequested(qint64 targetSeconds);
     void closeRequested();
 
 private:
-    void onPosition(qint64 microseconds);
+    void offerResume();
     void saveProgress();
     void openCurrent();
     QString urlOf(const ContentModel& movie) const;
@@ -114,7 +123,10 @@ private:
     QString playUrl_;
     double progress_ = 0;
     bool resumeOffered_ = false;
+    bool awaitingResume_ = false;
     qint64 resumeTarget_ = 0;
+    quint64 flushListener_ = 0;
+    QTimer* saveTimer_ = nullptr;
     bool subtitleEnabled_ = true;
     double subtitleSize_ = 20;
     QColor subtitleColor_ = Qt::white;
