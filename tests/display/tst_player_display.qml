@@ -35,7 +35,8 @@ TestCase {
             MyApp.navigator.back()
             tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
         }
-        waitFor("homeScreen")
+        // The next journey starts where a user starts: on the Live tile.
+        findChild(waitFor("homeScreen"), "liveTile").forceActiveFocus()
     }
 
     // One window on the display, and a picture drawn inside the player's view.
@@ -56,9 +57,11 @@ TestCase {
         tryVerify(function() { b = findChild(win, name); return b !== null && b.visible }, 5000, name)
         return b
     }
-    function stopByKeys() {
+    function stopByKeys(what) {
         keyClick(Qt.Key_Escape)
-        var yes = visibleButton("yesButton")
+        var yes = null
+        tryVerify(function() { yes = findChild(win, "yesButton"); return yes !== null && yes.visible }, 5000,
+                  (what || "") + ": Escape asks the stop question (keys on " + win.activeFocusItem + ")")
         tryVerify(function() { return findChild(win, "noButton").activeFocus }, 3000, "NO has the keys")
         keyClick(Qt.Key_Left)
         verify(yes.activeFocus)
@@ -119,10 +122,206 @@ TestCase {
                 keyClick(Qt.Key_Escape)
                 tryVerify(function() { return findChild(win, "yesButton") === null || !findChild(win, "yesButton").visible }, 3000)
             }
-            if (byKeys) stopByKeys()
+            if (byKeys) stopByKeys(what)
             else stopByMouse(player)
             detail = waitFor("contentDetailScreen")
             compare(DisplayProbe.topLevelWindows().length, 1)
         }
+    }
+
+    function openSeasons() {
+        var home = waitFor("homeScreen")
+        tryVerify(function() { return findChild(home, "liveTile").activeFocus }, 3000)
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Right)
+        verify(findChild(home, "seriesTile").activeFocus)
+        keyClick(Qt.Key_Return)
+        var grid = findChild(waitFor("contentsScreen"), "contentScreen")
+        tryVerify(function() { return grid.screenModel.cards.count > 0 }, 9000)
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Return)
+        var detail = waitFor("contentDetailScreen")
+        tryVerify(function() { return !detail.screenModel.loading }, 5000)
+        keyClick(Qt.Key_Return)
+        var seasons = waitFor("seriesSeasonScreen")
+        tryVerify(function() { return seasons.screenModel.episods.count > 1 }, 5000)
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Right)
+        tryCompare(seasons.screenModel, "selectedEpisodIndex", 0)
+        return seasons
+    }
+
+    // Fifteen openings of an episode, alternately by keys and by the mouse; in full screen the
+    // episode strip shows over the picture, takes the keys and steps to the chosen episode.
+    function test_episodeOpensInsideLumoraEveryTime() {
+        var seasons = openSeasons()
+        var list = findChild(seasons, "episodList")
+        for (var round = 0; round < 15; ++round) {
+            var byKeys = round % 2 === 0
+            var what = "episode opening " + (round + 1) + (byKeys ? " by keys" : " by mouse")
+            if (byKeys) {
+                keyClick(Qt.Key_Return)
+            } else {
+                var row = list.itemAtIndex(0)
+                verify(row !== null, what + ": first episode row")
+                mouseClick(row)
+            }
+            var player = waitFor("playerScreen")
+            verifyPictureInsideLumora(player, what)
+            if (round === 1) {
+                // Full screen by the bar's button, then the episode strip by its button.
+                mouseMove(player, 300, 300)
+                mouseMove(player, 305, 305)
+                mouseClick(visibleButton("fullScreenButton"))
+                tryVerify(function() { return player.video.fullScreenPage !== null }, 3000)
+                var page = player.video.fullScreenPage
+                tryVerify(function() { return page.controlsItem !== null }, 3000)
+                mouseMove(page, 300, 300)
+                mouseMove(page, 305, 305)
+                var button = null
+                tryVerify(function() { button = findChild(page, "episodesButton"); return button && button.visible }, 3000)
+                mouseClick(button)
+                var strip = findChild(player, "episodList")
+                tryVerify(function() { return strip.visible && strip.activeFocus }, 3000, "the strip shows over full screen with the keys")
+                compare(strip.parent, page)
+                wait(300)
+                DisplayProbe.saveShot(page, "episode-strip-full-screen")
+                var first = player.screenModel.contentId
+                keyClick(Qt.Key_Right)
+                keyClick(Qt.Key_Return)
+                tryVerify(function() { return !strip.visible && player.screenModel.contentId !== first }, 3000, "Enter chose the next episode")
+                verifyPictureInsideLumora(player, what + " after choosing from the strip")
+                // The keys are back on the full-screen bar: Escape asks the stop question.
+                keyClick(Qt.Key_Escape)
+                visibleButton("yesButton")
+                keyClick(Qt.Key_Escape)
+                tryVerify(function() { return !findChild(win, "yesButton") || !findChild(win, "yesButton").visible }, 3000)
+                mouseMove(page, 300, 300)
+                mouseMove(page, 305, 305)
+                mouseClick(visibleButton("leaveFullScreen"))
+                tryVerify(function() { return player.video.fullScreenPage === null }, 3000)
+            }
+            if (round === 2) {
+                // Leaving the player from full screen, by its stop question.
+                mouseMove(player, 300, 300)
+                mouseMove(player, 305, 305)
+                mouseClick(visibleButton("fullScreenButton"))
+                tryVerify(function() { return player.video.fullScreenPage !== null
+                                       && player.video.fullScreenPage.controlsItem !== null }, 3000)
+            }
+            if (byKeys) stopByKeys(what)
+            else stopByMouse(player)
+            seasons = waitFor("seriesSeasonScreen")
+            verify(!findChild(win.contentItem, "fullScreenPage"), what + ": no full-screen page left")
+            list = findChild(seasons, "episodList")
+            compare(DisplayProbe.topLevelWindows().length, 1)
+            // Back on the first episode for the next round.
+            if (seasons.screenModel.selectedEpisodIndex !== 0) {
+                keyClick(Qt.Key_Left)
+                tryCompare(seasons.screenModel, "selectedEpisodIndex", 0)
+            }
+        }
+    }
+
+    // The keys a user tried on one film in a row (the app used to vanish after them), the audio
+    // chooser, and subtitles lifted above the shown controls.
+    function test_keysChooserAndSubtitlesOnAFilm() {
+        var grid = openMovieBrowser()
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Right)
+        compare(grid.screenModel.cards.recordAt(grid.screenModel.highlightedIndex).title, "Harbour of Glass")
+        keyClick(Qt.Key_Return)
+        var detail = waitFor("contentDetailScreen")
+        tryVerify(function() { return !detail.screenModel.loading }, 5000)
+        keyClick(Qt.Key_Return)
+        var player = waitFor("playerScreen")
+        verifyPictureInsideLumora(player, "Harbour of Glass")
+        var p = player.screenModel.player
+        var keys = [Qt.Key_Space, Qt.Key_Right, Qt.Key_Right, Qt.Key_Space]
+        for (var i = 0; i < keys.length; ++i) { keyClick(keys[i]); wait(200) }
+        tryVerify(function() { return p.playing && p.position > 20 }, 9000, "played on after two jumps")
+        // The audio chooser, by the mouse, over the playing picture.
+        mouseMove(player, 300, 300)
+        mouseMove(player, 305, 305)
+        mouseClick(visibleButton("audioButton"))
+        var ok = null
+        tryVerify(function() { ok = findChild(win, "choiceList"); return ok !== null && ok.visible }, 3000, "audio chooser")
+        wait(300)
+        DisplayProbe.saveShot(player, "movie-audio-chooser")
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return !findChild(win, "choiceList") || !findChild(win, "choiceList").visible }, 3000)
+        // Subtitles sit above the controls while they show.
+        mouseMove(player, 300, 300)
+        mouseMove(player, 305, 305)
+        var panel = visibleButton("bottomPanel")
+        var box = null
+        tryVerify(function() { box = findChild(player.video, "subtitleBox"); return box && box.visible }, 9000, "a subtitle shows")
+        var boxBottom = box.mapToItem(player, 0, box.height).y
+        var panelTop = panel.mapToItem(player, 0, 0).y
+        verify(boxBottom <= panelTop, "subtitle bottom " + boxBottom + " above the panel top " + panelTop)
+        keyClick(Qt.Key_Escape)
+        keyClick(Qt.Key_Left)
+        keyClick(Qt.Key_Return)
+        waitFor("contentDetailScreen")
+        compare(DisplayProbe.topLevelWindows().length, 1)
+    }
+
+    // A film with a saved place: the question comes first, with a visible focus and the keys on
+    // it, while the film waits at its first picture; YES by keys goes to the place.
+    function test_resumeQuestionBeforeTheFilmPlays() {
+        var grid = openMovieBrowser()
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Return)
+        var detail = waitFor("contentDetailScreen")
+        tryVerify(function() { return !detail.screenModel.loading }, 5000)
+        // Watched to the middle, then left: the place is kept.
+        keyClick(Qt.Key_Return)
+        var player = waitFor("playerScreen")
+        var first = player.screenModel.player
+        tryVerify(function() { return first.playing && first.duration > 0 }, 15000)
+        first.seekSeconds(first.duration / 2)
+        tryVerify(function() { return first.position >= first.duration / 2 - 1 && first.playing }, 5000)
+        stopByKeys("leaving half way")
+        detail = waitFor("contentDetailScreen")
+        tryVerify(function() { return detail.content.progress > 0.4 }, 5000)
+        keyClick(Qt.Key_Return)
+        player = waitFor("playerScreen")
+        var p = player.screenModel.player
+        var no = visibleButton("noButton")
+        tryVerify(function() { return no.activeFocus }, 3000, "NO has the keys")
+        wait(1000)
+        verify(!p.playing, "the film waits for the answer")
+        verify(p.position < 0.5)
+        keyClick(Qt.Key_Left)
+        verify(findChild(win, "yesButton").activeFocus)
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return p.playing && p.position >= p.duration / 2 - 1 }, 9000, "resumed at the place")
+        verifyPictureInsideLumora(player, "resumed film")
+        stopByKeys()
+        waitFor("contentDetailScreen")
+    }
+
+    // The live preview draws inside the live screen; full screen and back by the mouse and
+    // Escape, with one window throughout.
+    function test_livePreviewAndFullScreen() {
+        var home = waitFor("homeScreen")
+        tryVerify(function() { return findChild(home, "liveTile").activeFocus }, 3000)
+        keyClick(Qt.Key_Return)
+        var browser = waitFor("contentsScreen")
+        var live = null
+        tryVerify(function() { live = findChild(browser, "channelsScreen"); return live !== null }, 5000)
+        var m = live.screenModel
+        tryVerify(function() { return m.player.playing && m.player.position > 0.4 }, 15000, "the preview plays")
+        var preview = findChild(live, "preview")
+        tryVerify(function() { return DisplayProbe.colourCount(preview) > 20 }, 5000, "the preview drew the picture")
+        compare(DisplayProbe.topLevelWindows().length, 1)
+        mouseClick(preview)
+        tryVerify(function() { return preview.fullScreenPage !== null && preview.fullScreenPage.controlsItem !== null }, 5000)
+        tryVerify(function() { return DisplayProbe.colourCount(preview.fullScreenPage) > 20 }, 5000, "full screen drew the picture")
+        compare(DisplayProbe.topLevelWindows().length, 1)
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return preview.fullScreenPage === null }, 3000, "Escape leaves live full screen")
+        compare(current().objectName, "contentsScreen")
+        verify(m.player.playing)
     }
 }

@@ -134,6 +134,12 @@ TEST_F(PlayerControlBarModelTest, KeyTable) {
     QSignalSpy channelStops(channelBar.get(), &PlayerControlBarModel::stopQuestionRequested);
     EXPECT_FALSE(channelBar->keyPressed(Qt::Key_Escape));
     EXPECT_EQ(channelStops.count(), 0);
+    // ...but in full screen nothing is under the page's keys: Escape leaves full screen.
+    QSignalSpy leaves(channelBar.get(), &PlayerControlBarModel::leaveFullScreenRequested);
+    channelBar->setProperty("inFullScreen", true);
+    EXPECT_TRUE(channelBar->keyPressed(Qt::Key_Escape));
+    EXPECT_EQ(leaves.count(), 1);
+    EXPECT_EQ(channelStops.count(), 0);
 }
 
 TEST_F(PlayerControlBarModelTest, SubtitleChooserSelectsTheConfirmedTrack) {

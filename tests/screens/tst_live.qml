@@ -122,9 +122,10 @@ TestCase {
         tryVerify(function() { return TestServer.storedData("watched-channels").split(",").indexOf(next) >= 0 }, 5000)
         verify(m.selectedChannel.watched)
         positionAdvances(m)
-        keyClick(Qt.Key_Escape, Qt.NoModifier) // leaves nothing while full screen owns the keys
-        preview.toggleFullScreen()
+        // Escape leaves full screen (and only that: the live screen stays).
+        keyClick(Qt.Key_Escape, Qt.NoModifier)
         tryVerify(function() { return preview.fullScreenPage === null })
+        compare(stack().currentItem.objectName, "contentsScreen")
         closeLive()
     }
 

@@ -154,9 +154,11 @@ void VideoView::updateAttachment() {
     const bool want = output_ && isComponentComplete() && isVisible() && window();
     if (want != attached_) {
         attached_ = want;
-        if (want)
+        // The output goes with its player; a view may outlive both (a full-screen page on the
+        // window while its screen closes).
+        if (output_ && want)
             output_->attach(this);
-        else
+        else if (output_)
             output_->detach(this);
     }
     if (isActive() != wasActive_) {

@@ -22,6 +22,8 @@ FocusScope {
     readonly property bool narrow: Window.window ? width < Window.window.width / 2 : false
     readonly property bool previewForm: contentType === ContentsType.Channel && !inFullScreen
     readonly property bool controlsVisible: barModel.controlsShown && !previewForm
+    // How much of the picture's bottom the shown controls cover (the subtitles move above it).
+    readonly property real coveredBottom: bottomPanel.visible ? bottomPanel.height : 0
 
     // After "Stop Playback?" was confirmed.
     signal backRequested()
@@ -40,7 +42,9 @@ FocusScope {
         contentType: root.contentType
         watchKey: root.watchKey
         channel: root.channel
+        inFullScreen: root.inFullScreen
         onStopQuestionRequested: root.askStop()
+        onLeaveFullScreenRequested: root.toggleFullScreen()
         onTrackChooserRequested: (title, labels, selected, width, height, firstVisibleRow) => {
             var d = Dialogs.alert(chooserBody, title, width, height, {
                 bodyProperties: { labels: labels, selected: selected, firstVisibleRow: firstVisibleRow,

@@ -45,7 +45,9 @@ Item {
             subtitleEnabled: root.subtitleEnabled, subtitleSize: root.subtitleSize,
             subtitleColor: root.subtitleColor, subtitleBackground: root.subtitleBackground })
         fullScreenPage.anchors.fill = w.contentItem
-        fullScreenPage.forceActiveFocus()
+        // The keys go to the page's own bar (the page is no focus scope of its own).
+        if (fullScreenPage.controlsItem) fullScreenPage.controlsItem.forceActiveFocus()
+        else fullScreenPage.forceActiveFocus()
         w.showFullScreen()
     }
     function leaveFullScreen() {
@@ -120,10 +122,15 @@ Item {
     // Subtitles: centred lines, 20 from each edge.
     Rectangle {
         id: subtitleBox
+        objectName: "subtitleBox"
         visible: root.subtitleEnabled && subtitleText.text !== ""
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 20
+        // Above the control bar while it shows, never drawn through it.
+        anchors.bottomMargin: {
+            const bar = root.controlsItem as PlayerControlBar
+            return 20 + (bar && bar.controlsVisible ? bar.coveredBottom : 0)
+        }
         width: subtitleText.width + 16
         height: subtitleText.height + 8
         color: root.subtitleBackground

@@ -126,8 +126,14 @@ bool PlayerControlBarModel::keyPressed(int key) {
         return false;
     switch (key) {
     case Qt::Key_Escape:
-        if (contentType_ == ContentsType::channel)
-            return false; // the live channels screen acts on it
+        if (contentType_ == ContentsType::channel) {
+            // In the preview the live channels screen acts on it; full screen has no screen
+            // under its keys, so Escape takes the user back to the preview.
+            if (!inFullScreen_)
+                return false;
+            emit leaveFullScreenRequested();
+            return true;
+        }
         emit stopQuestionRequested();
         return true;
     case Qt::Key_Space:

@@ -43,6 +43,8 @@ class PlayerControlBarModel : public ScreenModel, public QQmlParserStatus, publi
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY controlsShownChanged)
     Q_PROPERTY(int hideDelay READ hideDelay WRITE setHideDelay NOTIFY hideDelayChanged)
+    // The bar of a full-screen page (set by the bar's view).
+    Q_PROPERTY(bool inFullScreen MEMBER inFullScreen_ NOTIFY inFullScreenChanged)
     // The live channel (or the catch-up channel) whose information shows.
     Q_PROPERTY(
         lumora::ChannelRef channel READ channelRef WRITE setChannelRef NOTIFY channelInfoChanged)
@@ -114,6 +116,9 @@ signals:
     void hideDelayChanged();
     void channelInfoChanged();
     void stopQuestionRequested();
+    // Escape on a live channel in full screen: back to the live screen's preview.
+    void leaveFullScreenRequested();
+    void inFullScreenChanged();
     void trackChooserRequested(const QString& title, const QStringList& labels, int selected,
                                int width, int height, int firstVisibleRow);
 
@@ -128,6 +133,7 @@ private:
     QString watchKey_;
     Status status_ = None;
     bool controlsShown_ = false;
+    bool inFullScreen_ = false;
     int hideDelay_ = 7000;
     bool complete_ = false;
     bool watchedSent_ = false;

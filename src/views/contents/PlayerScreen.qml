@@ -69,6 +69,9 @@ FocusScope {
     PlayerEpisodList {
         id: episodList
         objectName: "episodList"
+        // Over the full-screen page while there is one, so it is seen and takes the keys there.
+        parent: video.fullScreenPage ? video.fullScreenPage : root
+        z: 1
         visible: root.episodesShown
         anchors.left: parent.left
         anchors.right: parent.right
@@ -80,8 +83,9 @@ FocusScope {
         onDismissed: root.episodesShown = false
     }
     onEpisodesShownChanged: {
-        if (episodesShown) episodList.open()
-        else if (video.controlsItem) video.controlsItem.forceActiveFocus()
+        if (episodesShown) { episodList.open(); return }
+        const shown = video.fullScreenPage ? video.fullScreenPage : video
+        if (shown.controlsItem) shown.controlsItem.forceActiveFocus()
     }
 
     Component.onCompleted: playback.start()
