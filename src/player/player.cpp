@@ -407,6 +407,18 @@ void Player::handleEvent(const mpv_event& event) {
         break;
     }
     case MPV_EVENT_PLAYBACK_RESTART:
+        // Property changes may reach us after this event; whoever decides at the first picture
+        // (the resume question) needs the duration now.
+        if (state_.duration.count() == 0) {
+            if (char* text = mpv().get_property_string(core_->handle(), "duration")) {
+                const auto v = toMicros(QByteArray(text).toDouble());
+                mpv().free(text);
+                if (v.count() > 0) {
+                    state_.duration = v;
+                    emit durationChanged(v.count());
+                }
+            }
+        }
         loading_ = false;
         seeking_ = false;
         started_ = true;

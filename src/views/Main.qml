@@ -56,7 +56,8 @@ ApplicationWindow {
         }
         const ready = function() {
             const item = incubator.object
-            item.StackView.removed.connect(function() { item.destroy() })
+            // At exit the window may have taken the screen down already.
+            item.StackView.removed.connect(function() { if (item) item.destroy() })
             made(item)
         }
         if (incubator.status === Component.Ready) {

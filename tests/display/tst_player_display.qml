@@ -43,12 +43,13 @@ TestCase {
     function verifyPictureInsideLumora(player, what) {
         var p = player.screenModel.player
         tryVerify(function() { return p.playing && p.position > 0.4 }, 15000, what + ": plays")
-        var windows = []
-        tryVerify(function() {
+        // mpv's own window, when it opens one, shows within a moment of the first picture.
+        var windows = DisplayProbe.topLevelWindows()
+        for (var i = 0; i < 10 && windows.length === 1; ++i) {
+            wait(100)
             windows = DisplayProbe.topLevelWindows()
-            return windows.length === 1
-        }, 2000, what + ": one top-level window, found " + JSON.stringify(windows))
-        compare(windows[0], "Lumora")
+        }
+        compare(JSON.stringify(windows), JSON.stringify(["Lumora"]), what + ": the top-level windows")
         tryVerify(function() { return DisplayProbe.colourCount(player.video) > 20 }, 5000,
                   what + ": the test pattern drawn inside Lumora's player")
     }

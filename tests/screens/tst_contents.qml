@@ -84,7 +84,7 @@ TestCase {
         verify(findChild(detail, "trailerButton").visible)
         keyClick(Qt.Key_Return)
 
-        var player = waitFor("")
+        var player = waitFor("playerScreen")
         verify(player.screenModel !== undefined)
         compare(player.screenModel.title, "The Signal")
         var p = player.screenModel.player
@@ -157,7 +157,7 @@ TestCase {
         compare(episod.season, model.seasons.recordAt(1).seasonNumber)
         keyClick(Qt.Key_Return)
 
-        var player = waitFor("")
+        var player = waitFor("playerScreen")
         compare(player.screenModel.title, episod.title)
         var p = player.screenModel.player
         tryVerify(function() { return p.position > 0.5 }, 9000, "position advances")
@@ -254,7 +254,7 @@ TestCase {
         compare(findChild(detail, "castLine").text, "Cast: ")
         compare(findChild(detail, "detailTitle").text, "The Signal")
         keyClick(Qt.Key_Return)
-        var player = waitFor("")
+        var player = waitFor("playerScreen")
         var p = player.screenModel.player
         tryVerify(function() { return p.position > 0.5 }, 9000, "position advances")
         p.seekSeconds(p.duration / 2)

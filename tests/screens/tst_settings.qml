@@ -233,7 +233,7 @@ TestCase {
         keyClick(Qt.Key_Escape)
         pageClosed()
 
-        var player = openFromHome(Navigator.Player, { contentType: ContentsType.Movie, contentId: "2001" }, "")
+        var player = openFromHome(Navigator.Player, { contentType: ContentsType.Movie, contentId: "2001" }, "playerScreen")
         compare(player.screenModel.subtitleSize, size + 2)
         compare(player.screenModel.subtitleColor, picked)
         MyApp.navigator.back()

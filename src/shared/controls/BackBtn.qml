@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 
 FocusScope {
     id: root
@@ -22,7 +23,9 @@ FocusScope {
         width: 25
         height: 25
         fillMode: Image.PreserveAspectFit
-        mipmap: true
+        // Decoded at the size shown: mipmaps of small pictures in the scene graph's atlas
+        // cost a texture copy each and warn on every opening.
+        sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
     }
     MouseArea {
         id: mouse

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 
 Item {
     Image {
@@ -6,6 +7,8 @@ Item {
         width: 400
         source: AppColors.images + "no_signal.png"
         fillMode: Image.PreserveAspectFit
-        mipmap: true
+        // Decoded at the size shown: mipmaps of small pictures in the scene graph's atlas
+        // cost a texture copy each and warn on every opening.
+        sourceSize.width: width * Screen.devicePixelRatio
     }
 }

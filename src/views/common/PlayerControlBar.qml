@@ -49,7 +49,9 @@ FocusScope {
             var d = Dialogs.alert(chooserBody, title, width, height, {
                 bodyProperties: { labels: labels, selected: selected, firstVisibleRow: firstVisibleRow,
                                   chosen: function(row) { barModel.confirmTrack(row) } } })
-            if (d) d.closed.connect(function() { Qt.callLater(barModel.confirmTrack, -1) })
+            // The bar may be gone when the dialog closes (the player was left meanwhile).
+            const model = barModel
+            if (d) d.closed.connect(function() { Qt.callLater(function() { if (model) model.confirmTrack(-1) }) })
         }
     }
     Component { id: chooserBody; SetSubtitleWidget {} }
@@ -111,7 +113,9 @@ FocusScope {
             height: button.size
             source: AppColors.images + button.icon
             fillMode: Image.PreserveAspectFit
-            mipmap: true
+            // Decoded at the size shown: mipmaps of small pictures in the scene graph's atlas
+            // cost a texture copy each and warn on every opening.
+            sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
         }
         MouseArea {
             id: buttonMouse
