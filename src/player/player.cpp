@@ -165,8 +165,8 @@ void Player::openUrlPaused(const QString& uri, StreamHeadersPtr headers) {
     openItems(QStringList{uri}, 0, false, std::move(headers), true);
 }
 
-void Player::openItems(const QStringList& uris, int startIndex, bool live,
-                       StreamHeadersPtr headers, bool paused) {
+void Player::openItems(const QStringList& uris, int startIndex, bool live, StreamHeadersPtr headers,
+                       bool paused) {
     if (!core_ || uris.isEmpty())
         return;
     for (const QString& uri : uris) {

@@ -115,7 +115,8 @@ FocusScope {
             fillMode: Image.PreserveAspectFit
             // Decoded at the size shown: mipmaps of small pictures in the scene graph's atlas
             // cost a texture copy each and warn on every opening.
-            sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+            sourceSize.width: width * Screen.devicePixelRatio
+            sourceSize.height: height * Screen.devicePixelRatio
         }
         MouseArea {
             id: buttonMouse
