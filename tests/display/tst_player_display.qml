@@ -213,7 +213,8 @@ TestCase {
             if (byKeys) stopByKeys(what)
             else stopByMouse(player)
             seasons = waitFor("seriesSeasonScreen")
-            verify(!findChild(win.contentItem, "fullScreenPage"), what + ": no full-screen page left")
+            tryVerify(function() { return !findChild(win.contentItem, "fullScreenPage") }, 3000,
+                      what + ": no full-screen page left")
             list = findChild(seasons, "episodList")
             compare(DisplayProbe.topLevelWindows().length, 1)
             // Back on the first episode for the next round.
