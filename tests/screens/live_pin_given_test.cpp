@@ -42,6 +42,9 @@ TEST_F(LivePinGivenTest, OnlyTheChannelWhosePinWasGivenPlaysFirst) {
         ASSERT_TRUE(live.selectedChannel().valid());
         EXPECT_EQ(live.selectedChannel().channelId(), "201"); // the first of the list
         EXPECT_EQ(!live.playUrl().isEmpty(), c.plays) << live.playUrl().toStdString();
+        // The guide request the selection started ends before the screen goes, so no request is
+        // left suspended when the program ends.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return live.guideLoaded(); }, 10000));
     }
 }
 
