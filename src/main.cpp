@@ -10,6 +10,7 @@
 #include "shared/utils/logger.h"
 #include "state/app_bloc_observer.h"
 #include "views/exit_signals.h"
+#include "views/mpris/mpris_service.h"
 #include "views/my_app.h"
 #include "views/pictures/picture_network.h"
 
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -59,6 +61,19 @@ void centreOnCursorDisplay(QWindow* window) {
     window->setPosition(centredWindowPosition(displays, primary, QCursor::pos(), window->size()));
 }
 
+void raiseWindow(QQmlApplicationEngine& engine) {
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QWindow*>(engine.rootObjects().first());
+    if (!window)
+        return;
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
 // One line per screen that comes to the top of the window's stack ("showing HomeScreen"): with
 // the rest of the log off, it is what tells a reader of the output how far start-up got.
 class ScreenLog : public QObject {
@@ -97,6 +112,9 @@ int main(int argc, char** argv) {
     quitOnTerminationSignals();
     QGuiApplication::setApplicationName(QStringLiteral("Lumora"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lumora"));
+    // Ties the window to the installed menu entry and icon (Wayland app id, X11 startup id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(LUMORA_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.png")));
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     setupLogging();
@@ -141,6 +159,9 @@ int main(int argc, char** argv) {
         new ScreenLog(stack);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { myApp.flushStore(); });
+    // The desktop's media controls, when there is a session bus to offer them on.
+    const auto mpris = MprisService::start(
+        {.raise = [&engine] { raiseWindow(engine); }, .quit = [&myApp] { myApp.exitApp(); }});
     const int code = app.exec();
     registry.get<StorageRepository>().flush();
     return code;

@@ -1,8 +1,13 @@
 #include "player/view/screen_awake.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QTimer>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -45,6 +50,73 @@ QTimer* keepAliveTimer() {
     return timer;
 }
 
+// The desktop's idle inhibitor on the session bus. The calls are asynchronous: the UI thread
+// never waits on the bus. A release that comes while the Inhibit is still on its way gives the
+// cookie back as soon as it arrives.
+class BusInhibit {
+public:
+    static constexpr const char* service = "org.freedesktop.ScreenSaver";
+    static constexpr const char* path = "/org/freedesktop/ScreenSaver";
+
+    void want(bool wanted) {
+        wanted_ = wanted;
+        if (wanted)
+            request();
+        else
+            giveBack();
+    }
+    bool inForce() const { return cookie_.has_value(); }
+
+private:
+    static QDBusMessage call(const char* method) {
+        return QDBusMessage::createMethodCall(QLatin1String(service), QLatin1String(path),
+                                              QLatin1String(service), QLatin1String(method));
+    }
+
+    void request() {
+        if (pending_ || cookie_)
+            return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            return;
+        QDBusMessage message = call("Inhibit");
+        message << QStringLiteral("Lumora") << QStringLiteral("Playing a video");
+        pending_ = true;
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), qApp);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp,
+                         [this](QDBusPendingCallWatcher* w) {
+                             w->deleteLater();
+                             pending_ = false;
+                             QDBusPendingReply<uint> reply = *w;
+                             if (reply.isError())
+                                 return; // no such service: the X11 reset goes on
+                             cookie_ = reply.value();
+                             if (!wanted_)
+                                 giveBack();
+                             else
+                                 keepAliveTimer()->stop();
+                         });
+    }
+
+    void giveBack() {
+        if (!cookie_)
+            return;
+        QDBusMessage message = call("UnInhibit");
+        message << *cookie_;
+        cookie_.reset();
+        QDBusConnection::sessionBus().asyncCall(message);
+    }
+
+    bool wanted_ = false;
+    bool pending_ = false;
+    std::optional<uint> cookie_;
+};
+
+BusInhibit& busInhibit() {
+    static BusInhibit inhibit;
+    return inhibit;
+}
+
 } // namespace
 
 void ScreenAwake::hold() {
@@ -57,6 +129,7 @@ void ScreenAwake::hold() {
     resetX11ScreenSaver();
 #endif
     keepAliveTimer()->start();
+    busInhibit().want(true);
 }
 
 void ScreenAwake::release() {
@@ -66,10 +139,15 @@ void ScreenAwake::release() {
     SetThreadExecutionState(ES_CONTINUOUS);
 #endif
     keepAliveTimer()->stop();
+    busInhibit().want(false);
 }
 
 int ScreenAwake::holders() {
     return count;
+}
+
+bool ScreenAwake::inhibitedOnBus() {
+    return busInhibit().inForce();
 }
 
 } // namespace lumora

@@ -16,6 +16,8 @@ FocusScope {
     property channelRef channel
     // Episodes only: whether the screen offers its episode list.
     property bool episodesOffered: false
+    // Movies and episodes: the poster the desktop's media controls show.
+    property string artwork: ""
     property PlayerVideo video: null // the PlayerVideo holding this layer
     readonly property alias controlModel: barModel
     readonly property bool inFullScreen: video ? video.isFullScreenPage : false
@@ -55,6 +57,24 @@ FocusScope {
         }
     }
     Component { id: chooserBody; SetSubtitleWidget {} }
+
+    // What the desktop's media controls show and steer; their next, previous and stop are the
+    // bar's own.
+    MprisSource {
+        player: root.player
+        contentType: root.contentType
+        title: root.title
+        channelTitle: barModel.channelTitle
+        programmeTitle: barModel.currentProgramme.title ?? ""
+        artUrl: root.contentType === ContentsType.Channel || root.contentType === ContentsType.Program
+                ? barModel.channelIcon : root.artwork
+        onSkipRequested: (next) => root.skipRequested(next)
+        // A live channel has nothing to go back to from here: it pauses.
+        onStopRequested: {
+            if (root.contentType !== ContentsType.Channel) root.backRequested()
+            else if (root.player) root.player.pause()
+        }
+    }
 
     focus: true
     Keys.onPressed: (event) => { if (barModel.keyPressed(event.key)) event.accepted = true }

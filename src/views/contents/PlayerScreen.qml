@@ -57,6 +57,7 @@ FocusScope {
                 player: playback.player
                 contentType: playback.contentType
                 title: playback.title
+                artwork: playback.episod.valid ? playback.episod.icon : playback.content.icon
                 watchKey: playback.watchKey
                 episodesOffered: playback.contentType === ContentsType.Episod
                 onBackRequested: playback.back()
