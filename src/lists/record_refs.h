@@ -63,7 +63,9 @@ class ChannelRef {
     Q_PROPERTY(bool watched READ watched FINAL)
 public:
     ChannelRef() = default;
-    explicit ChannelRef(ChannelPtr r) : record(std::move(r)) {}
+    explicit ChannelRef(ChannelPtr r)
+        : record(std::move(r)), guide(record ? record->programs.value_or(ProgramList{})
+                                             : ProgramList{}) {}
 
     bool valid() const { return record != nullptr; }
     QString channelId() const { return record ? record->id : QString(); }
@@ -73,9 +75,14 @@ public:
     bool hasArchive() const { return record && record->hasArchive; }
     bool liked() const { return record && record->liked; }
     bool watched() const { return record && record->watched; }
-    bool operator==(const ChannelRef& other) const { return record == other.record; }
+    // A guide filled in place makes a reference unequal to one taken before: QML passes on only
+    // a changed value, and a control bar must see the channel's guide arrive.
+    bool operator==(const ChannelRef& other) const {
+        return record == other.record && guide == other.guide;
+    }
 
     ChannelPtr record;
+    ProgramList guide; // the record's guide when this reference was taken
 };
 
 class CategoryRef {
