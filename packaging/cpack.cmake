@@ -28,6 +28,4 @@ qml6-module-qtquick-templates, qml6-module-qtquick-window, qml6-module-qt5compat
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# Only what the install rules name: the program's own files.
-set(CPACK_COMPONENTS_ALL "")
 include(CPack)

@@ -64,8 +64,8 @@ class ChannelRef {
 public:
     ChannelRef() = default;
     explicit ChannelRef(ChannelPtr r)
-        : record(std::move(r)), guide(record ? record->programs.value_or(ProgramList{})
-                                             : ProgramList{}) {}
+        : record(std::move(r)),
+          guide(record ? record->programs.value_or(ProgramList{}) : ProgramList{}) {}
 
     bool valid() const { return record != nullptr; }
     QString channelId() const { return record ? record->id : QString(); }

@@ -57,9 +57,8 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) 
 
 // playerctl against Lumora's MPRIS name.
 inline QString playerctl(const QStringList& args) {
-    return runTool(QStringLiteral("playerctl"), QStringList{QStringLiteral("-p"),
-                                                            QStringLiteral("Lumora")} +
-                                                    args)
+    return runTool(QStringLiteral("playerctl"),
+                   QStringList{QStringLiteral("-p"), QStringLiteral("Lumora")} + args)
         .out;
 }
 

@@ -28,23 +28,23 @@ struct Channel {
 
 // The demo account's channels in the server's order, which "All" keeps.
 QList<Channel> serverChannels(const DevServerProcess& server) {
-    const HttpReply reply = httpGet(server.url(QStringLiteral(
-        "/player_api.php?username=demo&password=demo&action=get_live_streams")));
+    const HttpReply reply = httpGet(server.url(
+        QStringLiteral("/player_api.php?username=demo&password=demo&action=get_live_streams")));
     QList<Channel> channels;
     for (const QJsonValue& v : QJsonDocument::fromJson(reply.body).array()) {
         const QJsonObject o = v.toObject();
-        channels.append({QString::number(o.value("stream_id").toInt()),
-                         o.value("name").toString()});
+        channels.append(
+            {QString::number(o.value("stream_id").toInt()), o.value("name").toString()});
     }
     return channels;
 }
 
 // The title of the programme on air now on a channel, from the server's guide.
 QString onAirTitle(const DevServerProcess& server, const QString& channelId) {
-    const HttpReply reply = httpGet(server.url(
-        QStringLiteral("/player_api.php?username=demo&password=demo&action="
-                       "get_simple_data_table&stream_id=") +
-        channelId));
+    const HttpReply reply =
+        httpGet(server.url(QStringLiteral("/player_api.php?username=demo&password=demo&action="
+                                          "get_simple_data_table&stream_id=") +
+                           channelId));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QJsonArray listings =
         QJsonDocument::fromJson(reply.body).object().value("epg_listings").toArray();
@@ -99,7 +99,8 @@ TEST(MediaKeys, PlayerctlSteersTheLivePreviewAndQuitKeepsTheStore) {
     EXPECT_TRUE(waitUntil([&] {
         focused = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).out;
         return windows.contains(focused);
-    })) << focused.toStdString() << " has the focus, not one of " << windows.join(' ').toStdString();
+    })) << focused.toStdString()
+        << " has the focus, not one of " << windows.join(' ').toStdString();
     ASSERT_TRUE(openLivePreview(app)) << app.output().toStdString();
 
     // The playing channel and, once its guide is in, the programme on air.
@@ -125,8 +126,7 @@ TEST(MediaKeys, PlayerctlSteersTheLivePreviewAndQuitKeepsTheStore) {
     playerctl({QStringLiteral("next")});
     EXPECT_TRUE(waitUntil([&] { return metadata("xesam:artist") == channels[1].name; }))
         << metadata("xesam:artist").toStdString();
-    ASSERT_TRUE(
-        waitUntil([] { return playerctl({QStringLiteral("status")}) == "Playing"; }, 30000))
+    ASSERT_TRUE(waitUntil([] { return playerctl({QStringLiteral("status")}) == "Playing"; }, 30000))
         << playerctl({QStringLiteral("status")}).toStdString() << "\n"
         << app.output().toStdString();
 

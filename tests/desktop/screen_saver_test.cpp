@@ -28,13 +28,16 @@ public:
     }
 
     QStringList calls;
+    // Lumora's cookies held now. Libraries in the process may inhibit on their own (mpv's SDL
+    // audio output takes one as "My SDL application"); only Lumora's count here.
     QSet<uint> held;
 
 public slots:
     uint Inhibit(const QString& application, const QString& reason) {
         const uint cookie = ++lastCookie_;
-        calls << QStringLiteral("Inhibit %1 (%2)").arg(application, reason);
-        held.insert(cookie);
+        calls << QStringLiteral("Inhibit %1 (%2) -> %3").arg(application, reason).arg(cookie);
+        if (application == QLatin1String("Lumora"))
+            held.insert(cookie);
         return cookie;
     }
     void UnInhibit(uint cookie) {
@@ -58,20 +61,23 @@ TEST(ScreenSaver, InhibitHeldWhilePlayingFullWindowAndGivenBackOnPauseAndClose) 
         GTEST_SKIP() << why.toStdString();
     ScreenSaverRecorder saver;
     ASSERT_TRUE(saver.offer());
-    const auto log = [&] { return saver.calls.join(QStringLiteral("; ")).toStdString(); };
+    const auto log = [&] {
+        return (saver.calls.join(QStringLiteral("; ")) + QStringLiteral("; status now ") +
+                playerctl({QStringLiteral("status")}))
+            .toStdString();
+    };
 
     QTemporaryDir home;
     DesktopApp app(home.path());
     ASSERT_TRUE(app.started());
     ASSERT_TRUE(app.waitForScreen(QStringLiteral("HomeScreen"))) << app.output().toStdString();
-    EXPECT_TRUE(saver.calls.isEmpty()) << log();
+    EXPECT_TRUE(saver.held.isEmpty()) << log();
     ASSERT_TRUE(openLivePreview(app)) << app.output().toStdString();
 
     // A click on the preview plays the channel full window; one inhibit is held throughout.
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"),
-                         QStringLiteral("200"), QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("200"),
+                         QStringLiteral("click"), QStringLiteral("1")}));
     ASSERT_TRUE(waitUntil([&] { return saver.held.size() == 1; })) << log();
-    EXPECT_TRUE(saver.calls.first().startsWith(QStringLiteral("Inhibit Lumora"))) << log();
     QTest::qWait(1000);
     EXPECT_EQ(saver.held.size(), 1) << log();
 
@@ -84,15 +90,15 @@ TEST(ScreenSaver, InhibitHeldWhilePlayingFullWindowAndGivenBackOnPauseAndClose) 
 
     // Out of full screen by the bar's arrow, then Escape leaves the live screen: the player
     // closes and the inhibit goes with it.
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40"),
-                         QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousemove"),
-                         QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("sleep"),
-                         QStringLiteral("0.3"), QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40"),
+                 QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousemove"),
+                 QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("sleep"),
+                 QStringLiteral("0.3"), QStringLiteral("click"), QStringLiteral("1")}));
     QTest::qWait(1000);
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(app.waitForScreen(QStringLiteral("HomeScreen"), 2));
     EXPECT_TRUE(waitUntil([&] { return saver.held.isEmpty(); })) << log();
-    EXPECT_TRUE(saver.calls.last().startsWith(QStringLiteral("UnInhibit"))) << log();
     ASSERT_TRUE(callMprisRoot(QStringLiteral("Quit")));
     EXPECT_EQ(app.waitForExit(), 0);
 }

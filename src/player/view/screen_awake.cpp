@@ -1,5 +1,7 @@
 #include "player/view/screen_awake.h"
 
+#include "player/view/session_bus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -76,13 +78,13 @@ private:
     void request() {
         if (pending_ || cookie_)
             return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
+        const auto bus = sessionBus();
+        if (!bus)
             return;
         QDBusMessage message = call("Inhibit");
         message << QStringLiteral("Lumora") << QStringLiteral("Playing a video");
         pending_ = true;
-        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), qApp);
+        auto* watcher = new QDBusPendingCallWatcher(bus->asyncCall(message), qApp);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp,
                          [this](QDBusPendingCallWatcher* w) {
                              w->deleteLater();
@@ -104,7 +106,8 @@ private:
         QDBusMessage message = call("UnInhibit");
         message << *cookie_;
         cookie_.reset();
-        QDBusConnection::sessionBus().asyncCall(message);
+        if (const auto bus = sessionBus())
+            bus->asyncCall(message);
     }
 
     bool wanted_ = false;

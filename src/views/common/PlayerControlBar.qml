@@ -65,7 +65,7 @@ FocusScope {
         contentType: root.contentType
         title: root.title
         channelTitle: barModel.channelTitle
-        programmeTitle: barModel.currentProgramme.title ?? ""
+        programme: barModel.currentProgramme
         artUrl: root.contentType === ContentsType.Channel || root.contentType === ContentsType.Program
                 ? barModel.channelIcon : root.artwork
         onSkipRequested: (next) => root.skipRequested(next)

@@ -1,6 +1,7 @@
 #include "views/mpris/mpris_service.h"
 
 #include "player/player.h"
+#include "player/view/session_bus.h"
 #include "views/mpris/mpris_player_adaptor.h"
 #include "views/mpris/mpris_root_adaptor.h"
 #include "views/mpris/mpris_source.h"
@@ -25,7 +26,7 @@ constexpr qint64 seekThresholdMicros = 1'000'000;
 } // namespace
 
 std::unique_ptr<MprisService> MprisService::start(Actions actions) {
-    if (!QDBusConnection::sessionBus().isConnected())
+    if (!sessionBus())
         return nullptr;
     std::unique_ptr<MprisService> service(new MprisService(std::move(actions)));
     if (!service->registerOnBus())
@@ -54,9 +55,8 @@ bool MprisService::registerOnBus() {
         return false;
     // A second Lumora takes an instance name, as the MPRIS convention has it.
     for (const QString& name :
-         {busNameBase,
-          busNameBase + QStringLiteral(".instance") +
-              QString::number(QCoreApplication::applicationPid())}) {
+         {busNameBase, busNameBase + QStringLiteral(".instance") +
+                           QString::number(QCoreApplication::applicationPid())}) {
         const auto reply =
             bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
                                              QDBusConnectionInterface::DontAllowReplacement);
@@ -124,9 +124,9 @@ void MprisService::refresh() {
     }
     if (changed.isEmpty())
         return;
-    QDBusMessage signal = QDBusMessage::createSignal(
-        objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
     signal << playerInterface << changed << QStringList();
     QDBusConnection::sessionBus().send(signal);
 }

@@ -41,6 +41,10 @@ void MprisSource::setProgrammeTitle(const QString& title) {
     assign(programmeTitle_, title);
 }
 
+void MprisSource::setProgramme(const QVariantMap& line) {
+    setProgrammeTitle(line.value(QStringLiteral("title")).toString());
+}
+
 void MprisSource::setArtUrl(const QString& url) {
     assign(artUrl_, url);
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace lumora {
@@ -19,13 +20,15 @@ class MprisSource : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(lumora::Player* player READ player WRITE setPlayer NOTIFY changed)
-    Q_PROPERTY(lumora::contents_type::ContentsType contentType READ contentType WRITE
-                   setContentType NOTIFY changed)
+    Q_PROPERTY(lumora::contents_type::ContentsType contentType READ contentType WRITE setContentType
+                   NOTIFY changed)
     // Movie or episode title.
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)
     // Live and catch-up: the channel and the programme on air (or the archive programme).
     Q_PROPERTY(QString channelTitle READ channelTitle WRITE setChannelTitle NOTIFY changed)
     Q_PROPERTY(QString programmeTitle READ programmeTitle WRITE setProgrammeTitle NOTIFY changed)
+    // The control bar's programme line (its "title" is the programme's).
+    Q_PROPERTY(QVariantMap programme READ programme WRITE setProgramme NOTIFY changed)
     // The poster or channel logo the server gave.
     Q_PROPERTY(QString artUrl READ artUrl WRITE setArtUrl NOTIFY changed)
 
@@ -43,6 +46,8 @@ public:
     void setChannelTitle(const QString& title);
     QString programmeTitle() const { return programmeTitle_; }
     void setProgrammeTitle(const QString& title);
+    QVariantMap programme() const { return {{QStringLiteral("title"), programmeTitle_}}; }
+    void setProgramme(const QVariantMap& line);
     QString artUrl() const { return artUrl_; }
     void setArtUrl(const QString& url);
 
