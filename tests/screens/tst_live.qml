@@ -7,8 +7,8 @@ import LumoraTest
 // Live TV over the real Main.qml and the stand-in server: from Home's Live tile the preview plays
 // the first channel of "all", another channel plays with the guide on air, next from full screen
 // marks it watched; an adult channel under "all" asks for the PIN and a wrong PIN plays nothing;
-// catch-up plays a past programme; an M3U playlist plays with the guide its header names, no
-// Xtream request and no Catch Up.
+// catch-up plays a past programme; an M3U playlist plays with the guide its header names and
+// plays a past programme from the address of its catch-up attributes, with no Xtream request.
 TestCase {
     id: test
     name: "Live"
@@ -243,7 +243,7 @@ TestCase {
         tryVerify(function() { return !MyApp.navigator.opening })
     }
 
-    function test_4_m3uChannelsPlayWithTheirXmltvGuideAndNoCatchUp() {
+    function test_4_m3uChannelsShowTheirXmltvGuideAndPlayTheirCatchUp() {
         var playlists = MyApp.playListBloc.playlists
         var first = MyApp.playListBloc.selectedPlaylistId
         var m3u = null
@@ -263,7 +263,7 @@ TestCase {
         positionAdvances(m)
         // The guide comes from the XMLTV guide the playlist's header names, read into the store:
         // the rows start with the programme on air, with its times and title; the Xtream API is
-        // not asked, and without catch-up attributes no archive is offered.
+        // not asked.
         tryVerify(function() { return m.guideLoaded }, 15000)
         var guide = findChild(live, "guideList")
         tryVerify(function() { return guide.count > 0 && guide.itemAtIndex(0) !== null }, 5000)
@@ -275,6 +275,51 @@ TestCase {
         // The stand-in's titles read "Show #N", decoded as the Xtream ones are.
         var title = findChild(onAir, "programTitle").text
         verify(title.indexOf(" #") > 0, title)
+        // This entry's catch-up attributes ("append") give it an archive: Catch Up, a day, a past
+        // programme plays the address its template makes, which the stand-in checks.
+        compare(m.selectedChannel.channelId, "1")
+        verify(m.catchUpOffered)
+        var button = findChild(live, "catchUpButton")
+        verify(button.visible)
+        mouseClick(button)
+        tryVerify(function() { return stack().currentItem.objectName === "catchUpScreen" && !stack().busy }, 5000)
+        var screen = stack().currentItem
+        var c = screen.screenModel
+        tryVerify(function() { return c.loaded }, 5000)
+        compare(c.days[c.selectedDay], Qt.formatDate(new Date(), "yyyy-MM-dd"))
+        var list = findChild(screen, "programList")
+        function endedProgramme() {
+            for (var i = 0; i < list.count; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                var item = list.itemAtIndex(i)
+                if (item && Number(item.start) < now - 3600 && item.hasArchive) return i
+            }
+            return -1
+        }
+        var pick = endedProgramme()
+        if (pick < 0) {
+            mouseClick(findChild(screen, "dayList").itemAtIndex(c.selectedDay - 1))
+            tryVerify(function() { return list.count > 0 })
+            pick = endedProgramme()
+        }
+        verify(pick >= 0, "no ended programme today or yesterday")
+        var past = list.itemAtIndex(pick)
+        mouseClick(past)
+        tryVerify(function() { return c.player !== null }, 3000)
+        var expected = TestServer.baseUrl() + "/m3u/live/102.ts?utc=" + past.start + "&lutc="
+        verify(c.playUrl.indexOf(expected) === 0, c.playUrl)
+        positionAdvances(c)
+        keyClick(Qt.Key_Escape)
+        var no = null
+        tryVerify(function() { no = findChild(win, "noButton"); return no !== null && no.activeFocus })
+        keyClick(Qt.Key_Left)
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return c.player === null })
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return stack().currentItem === live && !stack().busy }, 5000)
+        // An entry without catch-up attributes offers none.
+        mouseClick(row(2))
+        compare(m.selectedChannel.channelId, "2")
         verify(!m.catchUpOffered)
         verify(!findChild(live, "catchUpButton").visible)
         compare(TestServer.requestCount("/player_api.php"), apiCalls)

@@ -2,6 +2,7 @@
 // guide, the guide is read into the store, getPrograms answers from it as the Xtream guide does,
 // a restart reads the stored guide without asking, the refresh period brings one request, and a
 // failed refresh keeps the stored guide and says so once.
+#include "repositories/catch_up_address.h"
 #include "repositories/content_repository.h"
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
@@ -229,6 +230,37 @@ TEST_F(PlaylistGuideTest, ShiftAndArchiveOfTheEntryApplyToItsProgrammes) {
     }
     for (const ProgramPtr& program : *plain.programs)
         EXPECT_FALSE(program->hasArchive);
+}
+
+// The demo playlist's archive channels carry three kinds of catch-up attributes, and the stand-in
+// plays the addresses they make only for a past programme.
+TEST_F(PlaylistGuideTest, TheDemoPlaylistsCatchUpAddressesPlay) {
+    if (!DevServerProcess::mediaReady())
+        GTEST_SKIP() << "demo media missing: run scripts/make-media";
+    AppRun run(dir.path());
+    const M3uResult playlist = run.load();
+    QStringList modes;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const ChannelPtr& channel : playlist.catalogue.channels) {
+        if (!channel->hasArchive)
+            continue;
+        const CatchUpRule& rule = channel->guide->catchUp;
+        if (modes.contains(rule.mode))
+            continue;
+        modes.append(rule.mode);
+        struct Case {
+            qint64 start;
+            int status;
+        };
+        for (const Case& c : {Case{now - 7200, 200}, Case{now + 7200, 404}}) {
+            const std::optional<QString> address =
+                catchUpAddress(channel->m3uUrl, rule, c.start, c.start + 1800, now);
+            ASSERT_TRUE(address) << rule.mode.toStdString();
+            EXPECT_EQ(httpGet(QUrl(*address), 10000, 4096).status, c.status)
+                << address->toStdString();
+        }
+    }
+    EXPECT_EQ(modes, (QStringList{"default", "append", "shift"}));
 }
 
 // The stand-in's guide is a valid XMLTV file by the format's own validator.

@@ -32,12 +32,30 @@ M3uWriter::M3uWriter(const Catalogue& catalogue, QString base, M3uExport::Style 
       credentials_(pathPart(user) + '/' + pathPart(password) + '/'),
       liveExtension_(std::move(liveExtension)), attributes_(attributes) {}
 
+QString M3uWriter::catchUpAttributes(const Channel& channel) const {
+    if (style_ != M3uExport::Style::Plain || !channel.archive)
+        return {};
+    switch (archiveChannels_++ % 3) {
+    case 0:
+        return QStringLiteral(" catchup=\"default\" catchup-days=\"7\" "
+                              "catchup-source=\"%1/m3u/archive/%2.ts?start={utc}&end={utcend}\"")
+            .arg(base_)
+            .arg(channel.id);
+    case 1:
+        return QStringLiteral(
+            " catchup=\"append\" catchup-days=\"7\" catchup-source=\"?utc={utc}&lutc={lutc}\"");
+    default:
+        return QStringLiteral(" catchup=\"shift\" catchup-days=\"7\"");
+    }
+}
+
 void M3uWriter::entry(QString& out, const QString& epgId, const QString& name, const QString& logo,
-                      const QString& group, const QString& url) const {
+                      const QString& group, const QString& url, const QString& extra) const {
     if (attributes_) {
         out += QStringLiteral("#EXTINF:-1 tvg-id=\"%1\" tvg-name=\"%2\" tvg-logo=\"%3\" "
-                              "group-title=\"%4\",%5\n")
-                   .arg(attribute(epgId), attribute(name), attribute(logo), attribute(group), name);
+                              "group-title=\"%4\"%5,%6\n")
+                   .arg(attribute(epgId), attribute(name), attribute(logo), attribute(group), extra,
+                        name);
     } else {
         out += QStringLiteral("#EXTINF:-1,%1\n").arg(name);
     }
@@ -71,7 +89,7 @@ QByteArray M3uWriter::next(int maxEntries) {
                                               .arg(liveExtension_)
                                         : QStringLiteral("%1/m3u/live/%2.ts").arg(base_).arg(ch.id);
             entry(out, ch.epgChannelId, ch.name, MediaLibrary::logoUrl(base_, ch.logo),
-                  c.liveCategoryName(ch.categoryId), url);
+                  c.liveCategoryName(ch.categoryId), url, catchUpAttributes(ch));
             ++written;
         } else if (phase_ == 2) {
             if (index_ >= c.movies.size()) {

@@ -34,7 +34,9 @@ public:
 
 private:
     void entry(QString& out, const QString& epgId, const QString& name, const QString& logo,
-               const QString& group, const QString& url) const;
+               const QString& group, const QString& url, const QString& extra = {}) const;
+    // The catch-up attributes of a plain playlist's archive channel: the three forms in turn.
+    QString catchUpAttributes(const Channel& channel) const;
 
     const Catalogue& catalogue_;
     QString base_;
@@ -46,6 +48,7 @@ private:
     std::size_t index_ = 0;
     std::vector<Episode> episodes_; // of series index_ - 1 while in phase 3
     std::size_t episodeIndex_ = 0;
+    mutable int archiveChannels_ = 0;
 };
 
 } // namespace lumora::devserver

@@ -302,6 +302,33 @@ void Streams::timeshift(const httplib::Request& req, httplib::Response& res) {
     sendFile(req, res, MediaLibrary::liveFile(ch->media), "video/mp2t");
 }
 
+void Streams::m3uArchive(const httplib::Request& req, httplib::Response& res, qint64 id,
+                         const char* startName, const char* stopName) {
+    // Only what a filled template gives: whole seconds, a start in the past, an end after it
+    // (lutc is the time of asking).
+    static const QRegularExpression seconds(QStringLiteral(R"(^\d{9,11}$)"));
+    const QString start = param(req, startName);
+    const QString stop = param(req, stopName);
+    const bool isRange = QLatin1String(stopName) == QLatin1String("end");
+    if (!seconds.match(start).hasMatch() || !seconds.match(stop).hasMatch() ||
+        (isRange && stop.toLongLong() <= start.toLongLong())) {
+        replyError(res, 400,
+                   QStringLiteral("%1 and %2 must be seconds since the epoch")
+                       .arg(QLatin1String(startName), QLatin1String(stopName)));
+        return;
+    }
+    const Channel* ch = ctx_.catalogue.channel(id);
+    if (!ch || !ch->archive) {
+        replyError(res, 404, "no archive for this channel");
+        return;
+    }
+    if (start.toLongLong() > QDateTime::currentSecsSinceEpoch()) {
+        replyError(res, 404, "programme not recorded yet");
+        return;
+    }
+    sendFile(req, res, MediaLibrary::liveFile(ch->media), "video/mp2t");
+}
+
 void Streams::registerRoutes(httplib::Server& server) {
     server.Get(R"(/live/([^/]+)/([^/]+)/(\d+)\.(ts|m3u8))", [this](const httplib::Request& req,
                                                                    httplib::Response& res) {
@@ -340,7 +367,15 @@ void Streams::registerRoutes(httplib::Server& server) {
 
     server.Get(R"(/m3u/live/(\d+)\.ts)",
                [this](const httplib::Request& req, httplib::Response& res) {
-                   live(req, res, number(pathMatch(req, 1)), "ts", {});
+                   // utc= and lutc= ask the live address for its archive ("shift", "append").
+                   if (hasParam(req, "utc"))
+                       m3uArchive(req, res, number(pathMatch(req, 1)), "utc", "lutc");
+                   else
+                       live(req, res, number(pathMatch(req, 1)), "ts", {});
+               });
+    server.Get(R"(/m3u/archive/(\d+)\.ts)",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                   m3uArchive(req, res, number(pathMatch(req, 1)), "start", "end");
                });
     server.Get(R"(/m3u/guarded/(\d+)\.ts)",
                [this](const httplib::Request& req, httplib::Response& res) {

@@ -32,6 +32,9 @@ private:
     void episode(const httplib::Request& req, httplib::Response& res, qint64 id,
                  const QString& extension);
     void timeshift(const httplib::Request& req, httplib::Response& res);
+    // The plain playlist's archive, at the addresses its catch-up attributes make.
+    void m3uArchive(const httplib::Request& req, httplib::Response& res, qint64 id,
+                    const char* startName, const char* stopName);
 
     ServerContext& ctx_;
 };
