@@ -87,6 +87,8 @@ public:
     const QStringList& sources() const { return sources_; }
     int channelCount() const { return int(channels_.size()); }
     qint64 programmeCount() const { return recordCount_; }
+    // The programmes' texts, as UTF-8.
+    qint64 textBytes() const { return qint64(poolSize_); }
 
     // The guide channel of a playlist channel: the first guide that has programmes for it.
     int find(const GuideKey& key) const;
