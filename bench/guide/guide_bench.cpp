@@ -291,7 +291,7 @@ void benchBig(const QString& work) {
     const QString packed = plain + QStringLiteral(".gz");
     const QString stored = work + QStringLiteral("/guide1g.guide");
     if (!QFile::exists(packed)) {
-        figure("guide1g_plain_size", double(writeGuide(plain, 2000, 14, 60)) / 1048576.0, "MB");
+        figure("guide1g_plain_size", double(writeGuide(plain, 2000, 14, 170)) / 1048576.0, "MB");
         figure("guide1g_gzip_size", double(gzipFile(plain, packed)) / 1048576.0, "MB");
         QFile::remove(plain); // only the packed file is read
     } else {
@@ -387,17 +387,28 @@ int main(int argc, char** argv) {
         {"runs", "runs per timed figure (the median is printed)", "n", "3"},
         {"node", "also time @iptv/xmltv and epg-parser (Node.js) on the same guide"},
         {"big", "also read a 1 GB guide for memory and stalls, and open it after a restart"},
+        {"restart-only", "only open the stored guides already made (run by the bench itself, so "
+                         "a restart is measured in a fresh process)"},
     });
     cli.process(app);
     runs = std::max(1, cli.value("runs").toInt());
     const QString work = cli.value("work") + QStringLiteral("/guide-bench");
     QDir().mkpath(work);
     note("cores", QString::number(QThread::idealThreadCount()));
-    benchHundred(work, cli.isSet("node"));
-    benchRestart(work, work + QStringLiteral("/guide100.guide"), "guide100", 2000, 1000);
-    if (cli.isSet("big")) {
-        benchBig(work);
-        benchRestart(work, work + QStringLiteral("/guide1g.guide"), "guide1g", 2000, 900);
+    if (cli.isSet("restart-only")) {
+        benchRestart(work, work + QStringLiteral("/guide100.guide"), "guide100", 2000, 1000);
+        if (QFile::exists(work + QStringLiteral("/guide1g.guide")))
+            benchRestart(work, work + QStringLiteral("/guide1g.guide"), "guide1g", 2000, 900);
+        return 0;
     }
+    benchHundred(work, cli.isSet("node"));
+    if (cli.isSet("big"))
+        benchBig(work);
+    // A restart is a fresh process: run this program again for it.
+    QProcess restart;
+    restart.setProcessChannelMode(QProcess::ForwardedChannels);
+    restart.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--restart-only"), QStringLiteral("--work"), cli.value("work")});
+    restart.waitForFinished(-1);
     return 0;
 }

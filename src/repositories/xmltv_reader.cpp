@@ -1,5 +1,6 @@
 #include "repositories/xmltv_reader.h"
 
+#include "repositories/xmltv_programme_filter.h"
 #include "repositories/xmltv_time.h"
 
 #include <QHash>
@@ -31,10 +32,13 @@ namespace {
 
 class Reader {
 public:
-    Reader(QIODevice& device, const GuideWanted& wanted, StoredGuideWriter& out)
-        : xml_(&device), wanted_(wanted), out_(out) {}
+    Reader(const GuideWanted& wanted, StoredGuideWriter& out) : wanted_(wanted), out_(out) {}
 
-    XmltvReadResult run() {
+    // Whether a programme of this channel is kept, from its raw attribute.
+    bool keeps(QByteArrayView channelId) { return channelOf(QString::fromUtf8(channelId)) >= 0; }
+
+    XmltvReadResult run(QIODevice& device) {
+        xml_.setDevice(&device);
         out_.beginGuide();
         // readNextStartElement() would read past the end of the document, which is an error.
         while (!xml_.atEnd()) {
@@ -162,8 +166,14 @@ private:
 
 } // namespace
 
-XmltvReadResult readXmltv(QIODevice& device, const GuideWanted& wanted, StoredGuideWriter& out) {
-    return Reader(device, wanted, out).run();
+XmltvReadResult readXmltv(QIODevice& device, const GuideWanted& wanted, StoredGuideWriter& out,
+                          qint64 chunkBytes) {
+    Reader reader(wanted, out);
+    XmltvProgrammeFilter filter(
+        device, [&reader](QByteArrayView channel) { return reader.keeps(channel); }, chunkBytes);
+    XmltvReadResult result = reader.run(filter);
+    result.programmesSeen += filter.skippedProgrammes();
+    return result;
 }
 
 } // namespace lumora

@@ -37,7 +37,10 @@ struct XmltvReadResult {
 
 // Reads one XMLTV guide as a stream, into the current guide of `out`: the channels that a wanted
 // key matches and their programmes with title, sub-title, description and first icon (the first
-// of each, whatever its language). Other elements are skipped, entities decoded.
-XmltvReadResult readXmltv(QIODevice& device, const GuideWanted& wanted, StoredGuideWriter& out);
+// of each, whatever its language). Other elements are skipped, entities decoded. The programmes
+// of other channels are left out before they are parsed; `chunkBytes` is how much is read from
+// the device at a time (tests make it tiny to cut the text everywhere).
+XmltvReadResult readXmltv(QIODevice& device, const GuideWanted& wanted, StoredGuideWriter& out,
+                          qint64 chunkBytes = qint64(256) << 10);
 
 } // namespace lumora

@@ -370,3 +370,52 @@ TEST(StoredGuide, ADamagedOrForeignFileIsNoGuide) {
     }
     EXPECT_EQ(StoredGuide::open(dir.filePath(QStringLiteral("missing.guide"))), nullptr);
 }
+
+// The programmes of other channels are left out from the raw bytes before the XML reader parses
+// them; whatever the bytes look like and wherever a read cuts them, the guide read is the same.
+TEST(XmltvGuide, LeavingOutOtherChannelsFromTheBytesKeepsExactlyTheirs) {
+    const QByteArray text =
+        guide(channel("a", "A") + channel("x", "X") + channel("a&amp;b", "AB") +
+              // A comment and a CDATA section with tag-like text in them.
+              "<!-- <programme channel=\"a\"><title>In a comment</title></programme> -->\n"
+              "<programme start=\"20240501060000\" stop=\"20240501070000\" channel=\"x\">"
+              "<title>X one</title><desc><![CDATA[ends early </programme> not really]]></desc>"
+              "<credits><actor>Someone</actor></credits></programme>\n"
+              "<programme start=\"20240501060000\" stop=\"20240501070000\" channel=\"a\">"
+              "<title>A one</title><desc><![CDATA[<b>bold</b> </programme>]]></desc></programme>\n"
+              "<programme channel=\"x\" start=\"20240501070000\" stop=\"20240501080000\"/>\n"
+              // Single quotes, and attributes over several lines with '>' inside a value.
+              "<programme\n start='20240501070000'\n stop='20240501080000' note='a>b'\n"
+              " channel='a'><title>A two</title></programme>\n"
+              "<programme start=\"20240501080000\" stop=\"20240501090000\" channel=\"x\" >"
+              "<title>X three</title></programme >\n"
+              // An entity in the channel: only the XML reader can read it.
+              "<programme start=\"20240501060000\" stop=\"20240501070000\" channel=\"a&amp;b\">"
+              "<title>AB one</title></programme>\n"
+              "<programmes-are-not-this/>\n"
+              "<programme start=\"20240501080000\" stop=\"20240501090000\" channel=\"a\">"
+              "<title>A three</title></programme>");
+    const QList<GuideKey> keys = {byId("a"), byId("a&b")};
+    for (const qint64 chunk : {qint64(1), qint64(3), qint64(7), qint64(64), qint64(1) << 20}) {
+        QTemporaryDir dir;
+        StoredGuideWriter writer(dir.filePath(QStringLiteral("g.guide")));
+        GuideWanted wanted;
+        for (const GuideKey& key : keys)
+            wanted.add(key);
+        QByteArray bytes = text;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const XmltvReadResult read = readXmltv(buffer, wanted, writer, chunk);
+        EXPECT_TRUE(read.error.isEmpty()) << chunk << " " << read.error.toStdString();
+        EXPECT_EQ(read.programmesSeen, 7) << chunk;
+        EXPECT_EQ(read.programmesKept, 4) << chunk;
+        QString error;
+        ASSERT_TRUE(writer.finish(0, {}, &error)) << error.toStdString();
+        const auto stored = StoredGuide::open(dir.filePath(QStringLiteral("g.guide")));
+        ASSERT_TRUE(stored);
+        Built built{stored, {read}, {}};
+        EXPECT_EQ(titlesOf(built, byId("a")), (QStringList{"A one", "A two", "A three"})) << chunk;
+        EXPECT_EQ(titlesOf(built, byId("a&b")), QStringList{"AB one"}) << chunk;
+        EXPECT_EQ(titlesOf(built, byId("x")), QStringList{}) << chunk;
+    }
+}

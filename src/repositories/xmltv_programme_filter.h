@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <functional>
+
+namespace lumora {
+
+// Passes a guide's bytes through, leaving out the programme elements of channels the playlist
+// does not have, before the XML reader sees them: a guide often has twice the channels a
+// playlist has, and reading a programme costs far more than finding where it ends. It looks at
+// the raw start tag only; a programme it cannot judge from the raw bytes (no channel attribute,
+// one with entities or line breaks in it) is passed on for the reader to judge. Comments and
+// CDATA sections are stepped over whole, so a tag-like text inside them is no tag.
+class XmltvProgrammeFilter : public QIODevice {
+public:
+    // `keep` is asked with the raw channel attribute of each programme.
+    XmltvProgrammeFilter(QIODevice& source, std::function<bool(QByteArrayView channel)> keep,
+                         qint64 chunkBytes = qint64(256) << 10);
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return finished_ && out_.size() == outAt_; }
+    qint64 skippedProgrammes() const { return skipped_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    // Scans what has arrived, stopping before a programme until the reader has everything before
+    // it (the channel elements before it decide which channels are kept); false when it stopped
+    // or needs more bytes.
+    bool scan();
+    void emitUpTo(qsizetype end);
+
+    QIODevice& source_;
+    std::function<bool(QByteArrayView)> keep_;
+    qint64 chunkBytes_;
+    QByteArray pending_; // bytes read from the source and not yet decided
+    qsizetype at_ = 0;   // scan position in pending_
+    qsizetype from_ = 0; // start of the bytes of pending_ not yet emitted or dropped
+    bool skipping_ = false;
+    bool sourceDone_ = false;
+    bool finished_ = false;
+    QByteArray out_;
+    qsizetype outAt_ = 0;
+    qint64 skipped_ = 0;
+};
+
+} // namespace lumora
