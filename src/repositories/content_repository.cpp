@@ -80,8 +80,12 @@ QString listName(XtreamList which) {
 
 ContentRepository::ContentRepository(StorageRepository& storage, UtilRepository& util)
     : storage_(storage), util_(util), cache_(storage),
-      guide_(std::make_unique<PlaylistGuide>(storage, util, cache_)), engine_(fastestJsonEngine()),
-      logger_(QStringLiteral("ContentRepository")) {}
+      guide_(std::make_unique<PlaylistGuide>(storage, util, cache_)),
+      xtreamGuide_(std::make_unique<PlaylistGuide>(storage, util, cache_)),
+      engine_(fastestJsonEngine()), logger_(QStringLiteral("ContentRepository")) {
+    // The Xtream fallback is the panel's extra: the short guide is what the user was promised.
+    xtreamGuide_->setSaysFailures(false);
+}
 
 ContentRepository::~ContentRepository() = default;
 
@@ -276,9 +280,12 @@ QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind, Catal
 }
 
 QCoro::Task<ChannelList> ContentRepository::getChannels(CatalogueLoadPtr load) {
-    co_return (co_await loadList(XtreamList::channels, ContentsType::channel, false,
-                                 QStringLiteral("get_live_streams"), std::move(load)))
-        .channels;
+    ChannelList channels = (co_await loadList(XtreamList::channels, ContentsType::channel, false,
+                                              QStringLiteral("get_live_streams"), std::move(load)))
+                               .channels;
+    xtreamChannels_ = channels;
+    xtreamGuideFor_.clear(); // a new list: the fallback guide matches these channels
+    co_return channels;
 }
 
 QCoro::Task<QJsonObject> ContentRepository::getObject(QUrl url, QString what) {
@@ -317,13 +324,34 @@ QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString channelId) {
     const QJsonObject answer = co_await getObject(
         actionUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(channelId)),
         QStringLiteral("get_simple_data_table"));
+    ProgramGuide guide;
     try {
-        co_return programGuideFrom(answer, nowSeconds);
+        guide = programGuideFrom(answer, nowSeconds);
     } catch (const std::exception& e) {
         logger_.warning(
             QStringLiteral("get_simple_data_table failed: %1").arg(QString::fromUtf8(e.what())));
     }
-    co_return ProgramGuide{};
+    if (guide.programs && !guide.programs->isEmpty())
+        co_return guide;
+    // No entries in the short guide: the account's XMLTV guide may have them.
+    co_return co_await xtreamGuideOf(channelId);
+}
+
+QCoro::Task<ProgramGuide> ContentRepository::xtreamGuideOf(QString channelId) {
+    const AppGlobals& g = AppGlobals::instance();
+    if (!storage_.hasDataStorage() || xtreamChannels_.isEmpty() || g.xtreamHost.isEmpty())
+        co_return ProgramGuide{};
+    const QString playlist = storage_.dataStorageName();
+    if (xtreamGuideFor_ != playlist) {
+        // One guide for all channels, fetched once per refresh period and kept like an M3U
+        // playlist's; its channels are found by their names.
+        xtreamGuideFor_ = playlist;
+        const QString source = g.xtreamHost + QStringLiteral("/xmltv.php?username=") +
+                               encoded(g.xtreamUser) + QStringLiteral("&password=") +
+                               encoded(g.xtreamPassword);
+        usePlaylistGuide(xtreamGuide_.get(), playlist, {source}, xtreamChannels_);
+    }
+    co_return co_await xtreamGuide_->programsOf(channelId);
 }
 
 QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {

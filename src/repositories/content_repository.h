@@ -66,8 +66,10 @@ public:
 
     HttpClient& httpClient() { return http_; }
     CatalogueCache& cache() { return cache_; }
-    // The programme guide of the selected M3U playlist.
+    // The programme guide of the selected M3U playlist, and the XMLTV guide an Xtream account's
+    // channels fall back on when their short guide is empty.
     PlaylistGuide& playlistGuide() { return *guide_; }
+    PlaylistGuide& xtreamGuide() { return *xtreamGuide_; }
     // Injected by tests and benchmarks; defaults to the fastest parser built in.
     void setJsonEngine(JsonEngine engine) { engine_ = engine; }
     // Threads used to build M3U records.
@@ -97,6 +99,7 @@ private:
     QCoro::Task<XtreamBuild> loadList(XtreamList which, ContentsType kind, bool categories,
                                       QString action, CatalogueLoadPtr load);
     QCoro::Task<QJsonObject> getObject(QUrl url, QString what);
+    QCoro::Task<ProgramGuide> xtreamGuideOf(QString channelId);
     TextLookup textLookup() const;
     void reportSkipped(const XtreamBuild& built, XtreamList which) const;
 
@@ -105,6 +108,9 @@ private:
     HttpClient http_;
     CatalogueCache cache_;
     std::unique_ptr<PlaylistGuide> guide_;
+    std::unique_ptr<PlaylistGuide> xtreamGuide_;
+    ChannelList xtreamChannels_; // of the last channel list loaded, for the XMLTV fallback
+    QString xtreamGuideFor_;     // the playlist the fallback guide was started for
     JsonEngine engine_;
     int m3uThreads_ = 2;
     Logger logger_;

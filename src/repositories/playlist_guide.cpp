@@ -14,8 +14,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QTimer>
 #include <chrono>
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 namespace lumora {
 
@@ -37,6 +38,15 @@ QString base64(const QString& text) {
 }
 
 constexpr auto kFirstGuideWait = std::chrono::minutes(10);
+
+// A short wait on the event loop. A named timer in a function of its own: g++ 12 destroys a
+// temporary awaitable in a loop's co_await twice.
+QCoro::Task<> pause() {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(50);
+    co_await timer;
+}
 
 } // namespace
 
@@ -88,8 +98,9 @@ QCoro::Task<> PlaylistGuide::use(QString playlistId, QStringList sources, Channe
 
     const qint64 now = cache_.now().toSecsSinceEpoch();
     const qint64 age = stored ? now - stored->fetchedAt() : 0;
-    const bool due = !sources.isEmpty() && (!stored || stored->sources() != sources || age < 0 ||
-                                            age / 3600 >= 24 * qint64(cache_.periodDays()));
+    const bool due = !sources.isEmpty() &&
+                     (!stored || stored->sourcesDigest() != StoredGuide::digestOf(sources) ||
+                      age < 0 || age / 3600 >= 24 * qint64(cache_.periodDays()));
     if (due)
         co_await refresh(generation, path, sources);
     if (!*alive || generation != generation_)
@@ -168,7 +179,8 @@ QCoro::Task<bool> PlaylistGuide::refresh(quint64 generation, QString path, QStri
 }
 
 void PlaylistGuide::sayRefreshFailed() {
-    util_.showToast(QStringLiteral("The programme guide could not be updated"));
+    if (saysFailures_)
+        util_.showToast(QStringLiteral("The programme guide could not be updated"));
 }
 
 QCoro::Task<ProgramGuide> PlaylistGuide::programsOf(QString channelId) {
@@ -176,7 +188,7 @@ QCoro::Task<ProgramGuide> PlaylistGuide::programsOf(QString channelId) {
     const std::shared_ptr<bool> alive = alive_;
     const auto deadline = std::chrono::steady_clock::now() + kFirstGuideWait;
     while (*alive && busy_ && !guide_ && std::chrono::steady_clock::now() < deadline)
-        co_await qCoro(this, &PlaylistGuide::updated, std::chrono::seconds(30));
+        co_await pause();
     if (!*alive || !guide_)
         co_return ProgramGuide{};
     const auto it = channels_.constFind(channelId);

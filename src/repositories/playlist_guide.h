@@ -43,6 +43,8 @@ public:
     // Tests and tools lower these.
     void setMaxDownloadBytes(qint64 bytes) { maxDownloadBytes_ = bytes; }
     void setInactivityTimeoutMs(int ms) { timeoutMs_ = ms; }
+    // Whether a failed refresh is told to the user (a fallback guide fails quietly).
+    void setSaysFailures(bool says) { saysFailures_ = says; }
 
 signals:
     // The guide that programsOf() answers from changed, or a read of it ended.
@@ -71,6 +73,7 @@ private:
     QHash<QString, Channel> channels_;
     qint64 maxDownloadBytes_ = qint64(2) << 30;
     int timeoutMs_ = 5000;
+    bool saysFailures_ = true;
 };
 
 } // namespace lumora

@@ -1,5 +1,6 @@
 #include "repositories/stored_guide.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -159,7 +160,7 @@ bool StoredGuideWriter::finish(qint64 fetchedAt, const QStringList& sources, QSt
     {
         QDataStream stream(&table, QIODevice::WriteOnly);
         stream.setVersion(QDataStream::Qt_6_4);
-        stream << sources << quint32(guides_) << quint64(channels_.size());
+        stream << StoredGuide::digestOf(sources) << quint32(guides_) << quint64(channels_.size());
         for (size_t c = 0; c < channels_.size(); ++c)
             stream << channels_[c].guide << channels_[c].id << channels_[c].names << first[c]
                    << count[c];
@@ -233,7 +234,7 @@ std::shared_ptr<const StoredGuide> StoredGuide::open(const QString& path, QStrin
     stream.setVersion(QDataStream::Qt_6_4);
     quint32 guides = 0;
     quint64 channels = 0;
-    stream >> guide->sources_ >> guides >> channels;
+    stream >> guide->sourcesDigest_ >> guides >> channels;
     if (stream.status() != QDataStream::Ok || guides > 1000 || channels > h.tableSize)
         return failed(QStringLiteral("the stored guide is damaged"));
     guide->indexes_.resize(guides);
@@ -260,6 +261,11 @@ std::shared_ptr<const StoredGuide> StoredGuide::open(const QString& path, QStrin
         guide->channels_.push_back(std::move(ch));
     }
     return guide;
+}
+
+QByteArray StoredGuide::digestOf(const QStringList& sources) {
+    return QCryptographicHash::hash(sources.join(QLatin1Char('\n')).toUtf8(),
+                                    QCryptographicHash::Sha256);
 }
 
 StoredGuide::~StoredGuide() {

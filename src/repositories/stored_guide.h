@@ -84,7 +84,10 @@ public:
     ~StoredGuide();
 
     qint64 fetchedAt() const { return fetchedAt_; }
-    const QStringList& sources() const { return sources_; }
+    // Which guide addresses it was read from, as a digest: the addresses may carry an account's
+    // password, which has no place in a file.
+    const QByteArray& sourcesDigest() const { return sourcesDigest_; }
+    static QByteArray digestOf(const QStringList& sources);
     int channelCount() const { return int(channels_.size()); }
     qint64 programmeCount() const { return recordCount_; }
     // The programmes' texts, as UTF-8.
@@ -114,7 +117,7 @@ private:
     const uchar* map_ = nullptr;
     qint64 size_ = 0;
     qint64 fetchedAt_ = 0;
-    QStringList sources_;
+    QByteArray sourcesDigest_;
     quint64 poolOffset_ = 0;
     quint64 poolSize_ = 0;
     quint64 recordsOffset_ = 0;

@@ -232,6 +232,33 @@ TEST_F(PlaylistGuideTest, ShiftAndArchiveOfTheEntryApplyToItsProgrammes) {
         EXPECT_FALSE(program->hasArchive);
 }
 
+// An Xtream channel whose short guide is empty falls back on the account's xmltv.php: one request
+// for all channels, none for channels whose short guide has entries.
+TEST_F(PlaylistGuideTest, AnXtreamChannelWithoutShortGuideFallsBackOnTheAccountsXmltv) {
+    AppGlobals& g = AppGlobals::instance();
+    g.isM3u = false;
+    g.xtreamHost = server->baseUrl();
+    g.xtreamUser = QStringLiteral("demo");
+    g.xtreamPassword = QStringLiteral("demo");
+    g.xtreamApiUrl =
+        server->baseUrl() + QStringLiteral("/player_api.php?username=demo&password=demo");
+    AppRun run(dir.path());
+    ASSERT_FALSE(QCoro::waitFor(run.repository.getChannels()).isEmpty());
+    const int before = server->requestCount(QStringLiteral("/xmltv.php"));
+
+    const ProgramGuide shortGuide = run.programs(QStringLiteral("101"));
+    ASSERT_TRUE(shortGuide.programs && !shortGuide.programs->isEmpty());
+    EXPECT_EQ(server->requestCount(QStringLiteral("/xmltv.php")), before);
+
+    // 109 has nothing in get_simple_data_table; the panel's XMLTV export has it.
+    const ProgramGuide fallback = run.programs(QStringLiteral("109"));
+    ASSERT_TRUE(fallback.programs && !fallback.programs->isEmpty());
+    EXPECT_TRUE(fallback.currentProgram);
+    EXPECT_EQ(server->requestCount(QStringLiteral("/xmltv.php")), before + 1);
+    run.programs(QStringLiteral("109"));
+    EXPECT_EQ(server->requestCount(QStringLiteral("/xmltv.php")), before + 1);
+}
+
 // The demo playlist's archive channels carry three kinds of catch-up attributes, and the stand-in
 // plays the addresses they make only for a past programme.
 TEST_F(PlaylistGuideTest, TheDemoPlaylistsCatchUpAddressesPlay) {

@@ -70,6 +70,7 @@ struct Built {
     std::shared_ptr<const StoredGuide> guide;
     QList<XmltvReadResult> reads;
     QString error;
+    QStringList sources;
 };
 
 // Every file goes the way a download goes: into a file, then unpacked, read and stored.
@@ -92,7 +93,7 @@ Built build(const QList<QByteArray>& files, const QList<GuideKey>& keys,
     input.fetchedAt = 1000;
     input.maxUnpackedBytes = maxUnpacked;
     GuideBuildResult result = buildStoredGuide(input);
-    return {result.guide, result.reads, result.error};
+    return {result.guide, result.reads, result.error, input.sources};
 }
 
 QStringList titlesOf(const Built& built, const GuideKey& key) {
@@ -309,7 +310,9 @@ TEST(XmltvGuide, SeveralGuidesMergedFirstWithProgrammesWins) {
     EXPECT_EQ(titlesOf(built, byId("a")), QStringList{"A first"});
     EXPECT_EQ(titlesOf(built, byId("b")), QStringList{"B second"});
     ASSERT_TRUE(built.guide);
-    EXPECT_EQ(built.guide->sources().size(), 2);
+    ASSERT_EQ(built.sources.size(), 2);
+    EXPECT_EQ(built.guide->sourcesDigest(), StoredGuide::digestOf(built.sources));
+    EXPECT_NE(built.guide->sourcesDigest(), StoredGuide::digestOf(built.sources.first(1)));
     EXPECT_EQ(built.guide->fetchedAt(), 1000);
 }
 
@@ -413,7 +416,7 @@ TEST(XmltvGuide, LeavingOutOtherChannelsFromTheBytesKeepsExactlyTheirs) {
         ASSERT_TRUE(writer.finish(0, {}, &error)) << error.toStdString();
         const auto stored = StoredGuide::open(dir.filePath(QStringLiteral("g.guide")));
         ASSERT_TRUE(stored);
-        Built built{stored, {read}, {}};
+        Built built{stored, {read}, {}, {}};
         EXPECT_EQ(titlesOf(built, byId("a")), (QStringList{"A one", "A two", "A three"})) << chunk;
         EXPECT_EQ(titlesOf(built, byId("a&b")), QStringList{"AB one"}) << chunk;
         EXPECT_EQ(titlesOf(built, byId("x")), QStringList{}) << chunk;

@@ -1,5 +1,6 @@
 #include "xmltv_guide.h"
 
+#include "accounts.h"
 #include "epg.h"
 #include "faults.h"
 #include "http_util.h"
@@ -64,12 +65,13 @@ void writeChannel(QString& out, const Channel& channel) {
 
 // Every channel with a guide. One without a guide id is listed under an id of its own, which
 // no playlist entry names: playlists find it by its display name.
-std::vector<Channel> guidedChannels(const Catalogue& catalogue) {
+std::vector<Channel> guidedChannels(const Catalogue& catalogue, bool everyChannel) {
     std::vector<Channel> out;
     for (const Channel& c : catalogue.channels) {
-        if (!c.hasGuide)
+        if (!c.hasGuide && !everyChannel)
             continue;
         out.push_back(c);
+        out.back().hasGuide = true;
         if (c.epgChannelId.isEmpty())
             out.back().epgChannelId = QStringLiteral("channel%1.devserver").arg(c.id);
     }
@@ -130,8 +132,8 @@ private:
 
 } // namespace
 
-XmltvWriter::XmltvWriter(const Catalogue& catalogue, qint64 nowSecs, int guideMb)
-    : catalogue_(catalogue), now_(nowSecs) {
+XmltvWriter::XmltvWriter(const Catalogue& catalogue, qint64 nowSecs, int guideMb, bool everyChannel)
+    : catalogue_(catalogue), now_(nowSecs), everyChannel_(everyChannel) {
     if (guideMb > 0) {
         // Channels of the size one extra channel's week takes, up to the size asked for.
         QString sample;
@@ -144,7 +146,7 @@ XmltvWriter::XmltvWriter(const Catalogue& catalogue, qint64 nowSecs, int guideMb
 
 QByteArray XmltvWriter::next() {
     if (channels_.empty() && phase_ == 0)
-        channels_ = guidedChannels(catalogue_);
+        channels_ = guidedChannels(catalogue_, everyChannel_);
     const std::vector<Channel>& channels = channels_;
     const std::size_t total = channels.size() + std::size_t(extras_);
     QString out;
@@ -214,6 +216,20 @@ void XmltvGuide::registerRoutes(httplib::Server& server) {
                 });
         });
     };
+    // The Xtream panels' own XMLTV export of an account's channels.
+    server.Get("/xmltv.php", [this](const httplib::Request& req, httplib::Response& res) {
+        const Account* account = findAccount(param(req, "username"), param(req, "password"));
+        if (!account) {
+            replyError(res, 401, "wrong username or password");
+            return;
+        }
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        XmltvWriter writer(ctx_.catalogue, now, 0, true);
+        QByteArray whole;
+        for (QByteArray piece = writer.next(); !piece.isEmpty(); piece = writer.next())
+            whole += piece;
+        replyBody(res, whole, kXmlType);
+    });
     route("/xmltv/demo.xml", Packer::Kind::plain, kXmlType);
     route("/xmltv/demo.xml.gz", Packer::Kind::gzip, "application/gzip");
     route("/xmltv/demo.xml.xz", Packer::Kind::xz, "application/x-xz");
