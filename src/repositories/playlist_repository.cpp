@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
 #include <qcoro/qcorotimer.h>
 
 using namespace std::chrono_literals;
@@ -170,15 +171,21 @@ QString xtreamApiUrl(const XtreamSource& source) {
 }
 
 QString liveExtensionOf(const QString& url) {
-    const QString marker = QStringLiteral("output=");
-    const qsizetype at = url.indexOf(marker);
-    if (at < 0)
-        return QStringLiteral("ts");
-    QString format = url.mid(at + marker.size());
-    if (const qsizetype next = format.indexOf(marker); next >= 0)
-        format.truncate(next);
-    if (format == QLatin1String("hls") || format == QLatin1String("m3u8"))
-        return QStringLiteral("m3u8");
+    // Each value ends at the next pair, a fragment or a further "output=".
+    const QLatin1String marker("output=");
+    for (qsizetype at = url.indexOf(marker); at >= 0; at = url.indexOf(marker, at + 1)) {
+        QStringView value = QStringView(url).mid(at + marker.size());
+        qsizetype end = value.size();
+        for (QChar stop : {QLatin1Char('&'), QLatin1Char('#')})
+            if (const qsizetype i = value.indexOf(stop); i >= 0)
+                end = std::min(end, i);
+        if (const qsizetype i = value.indexOf(marker); i >= 0)
+            end = std::min(end, i);
+        value = value.left(end);
+        if (value.compare(QLatin1String("hls"), Qt::CaseInsensitive) == 0 ||
+            value.compare(QLatin1String("m3u8"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("m3u8");
+    }
     return QStringLiteral("ts");
 }
 

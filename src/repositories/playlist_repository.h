@@ -78,7 +78,8 @@ std::optional<XtreamSource> parseXtreamSource(const QString& url);
 // host + "/player_api.php?username=" + user + "&password=" + password, the two values
 // percent-encoded so that no character of theirs can change the URL.
 QString xtreamApiUrl(const XtreamSource& source);
-// "ts" or "m3u8", from the text after the first "output=".
+// "m3u8" when any "output=" value of the URL is "hls" or "m3u8" (wherever it stands, whatever
+// pairs follow it), else "ts".
 QString liveExtensionOf(const QString& url);
 
 // Judges an account login answer by its body's shape (see loginResultFromBody).

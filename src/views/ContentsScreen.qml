@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Lumora
 
 // The contents browser: one top bar over the live, movie or series section. It keeps, per
@@ -20,6 +21,9 @@ FocusScope {
         onCloseRequested: MyApp.navigator.back()
     }
     Component.onCompleted: browser.contentType = root.contentsType
+    // Back on top (a browser opened from search cleared the search text): the text in the box
+    // filters again.
+    StackView.onActivated: if (search.text !== "") search.resend()
 
     BackgroundWidget { anchors.fill: parent }
 

@@ -6,6 +6,7 @@
 #include "views/contents/content_detail_screen_model.h"
 #include "views/contents/content_screen_model.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
@@ -115,6 +116,51 @@ TEST_F(ContentScreenModelTest, CardsAskForThePinByTheirOwnCategoryOrTitle) {
         EXPECT_EQ(grid.needsPin(item(c.category, c.title)), c.pin) << c.title;
 }
 
+// An adult category asks on every choice; its PIN opens its own cards only while it is shown,
+// and nothing of another category or of the other kind (whose category ids are its own).
+TEST_F(ContentScreenModelTest, AnAdultCategoryAsksOnEveryChoiceAndItsPinStaysWithIt) {
+    loadCatalogue({}, R"([
+        {"stream_id":2001,"name":"The Signal","category_id":"11"},
+        {"stream_id":2008,"name":"Velvet Hours","category_id":"15"}])",
+                  R"([{"category_id":"11","category_name":"Action"},
+                      {"category_id":"15","category_name":"Adult Movies"}])",
+                  R"([{"category_id":"15","category_name":"Adult Series"},
+                      {"category_id":"16","category_name":"Crime"}])");
+    ContentScreenModel grid;
+    grid.start();
+    QSignalSpy locks(&util, &UtilRepository::lockRequested);
+    QSignalSpy opened(&grid, &ContentScreenModel::detailRequested);
+    auto give = [&](bool right) { util.resolveRequest(locks.last().at(0).toInt(), right); };
+    const int adult = grid.categories()->rowOf("15");
+
+    grid.chooseCategory(adult);
+    ASSERT_EQ(locks.count(), 1);
+    give(true);
+    ASSERT_EQ(grid.shownCategoryTitle(), "Adult Movies");
+    grid.chooseCard(grid.cards()->rowOf("2008")); // no second prompt inside it
+    EXPECT_EQ(locks.count(), 1);
+    EXPECT_EQ(opened.count(), 1);
+
+    grid.chooseCategory(adult); // the one shown, chosen again
+    EXPECT_EQ(locks.count(), 2);
+    give(true);
+    grid.chooseCategory(grid.categories()->rowOf("all"));
+    EXPECT_EQ(locks.count(), 2);
+    grid.chooseCard(grid.cards()->rowOf("2008")); // under "all" it asks again
+    EXPECT_EQ(locks.count(), 3);
+    give(false);
+    EXPECT_EQ(opened.count(), 1);
+    grid.chooseCategory(adult);
+    EXPECT_EQ(locks.count(), 4);
+    give(true);
+
+    // Series: category "15" there is another category, behind its own PIN.
+    grid.setContentType(ContentsType::series);
+    ASSERT_EQ(grid.categories()->recordAt(grid.categories()->rowOf("15")).title(), "Adult Series");
+    grid.chooseCategory(grid.categories()->rowOf("15"));
+    EXPECT_EQ(locks.count(), 5);
+}
+
 TEST_F(ContentScreenModelTest, AnOrdinaryCardOpensWithoutThePin) {
     loadCatalogue();
     ContentScreenModel grid;
@@ -200,6 +246,75 @@ TEST(ContentDetailRules, DateAddedLineIsLeftOutWithoutATime) {
     EXPECT_EQ(ContentDetailScreenModel::addedLineOf(""), "");
     EXPECT_EQ(ContentDetailScreenModel::addedLineOf("soon"), "");
     EXPECT_EQ(ContentDetailScreenModel::addedLineOf("1700000000"), "Date Added 14/11/2023");
+}
+
+// Members are read in order; one of the wrong kind stops the reading and keeps what came before
+// it; null reads as absent (the empty fallback), and an answer without "info" keeps everything.
+TEST(ContentDetailRules, DetailsKeepTheMembersReadBeforeOneOfTheWrongKind) {
+    const DetailTexts before{.description = "old text",
+                             .trailer = "OldTrl",
+                             .backdrop = "http://h/old.jpg",
+                             .releaseDate = "1999",
+                             .cast = "Old Cast"};
+    const QJsonObject full{{"description", "A film."},        {"youtube_trailer", "Trl01"},
+                           {"cover_big", "http://h/big.jpg"}, {"cover", "http://h/cover.jpg"},
+                           {"releasedate", "2021-04-01"},     {"cast", "Ada Example"}};
+    auto with = [&full](const char* key, const QJsonValue& value) {
+        QJsonObject info = full;
+        info.insert(QLatin1String(key), value);
+        return info;
+    };
+    struct Case {
+        const char* what;
+        QJsonObject reply;
+        ContentsType kind;
+        bool read;
+        DetailTexts after;
+    } cases[] = {
+        {"all text",
+         {{"info", full}},
+         ContentsType::movie,
+         true,
+         {"A film.", "Trl01", "http://h/big.jpg", "2021-04-01", "Ada Example"}},
+        {"a series takes cover",
+         {{"info", full}},
+         ContentsType::series,
+         true,
+         {"A film.", "Trl01", "http://h/cover.jpg", "2021-04-01", "Ada Example"}},
+        {"cast null: absent",
+         {{"info", with("cast", QJsonValue::Null)}},
+         ContentsType::movie,
+         true,
+         {"A film.", "Trl01", "http://h/big.jpg", "2021-04-01", ""}},
+        {"trailer null: the record's is replaced",
+         {{"info", with("youtube_trailer", {})}},
+         ContentsType::movie,
+         true,
+         {"A film.", "", "http://h/big.jpg", "2021-04-01", "Ada Example"}},
+        {"release date a number: the two before kept",
+         {{"info", with("releasedate", 2021)}},
+         ContentsType::movie,
+         false,
+         {"A film.", "Trl01", "http://h/big.jpg", "1999", "Old Cast"}},
+        {"description a list: nothing read",
+         {{"info", with("description", QJsonArray{1})}},
+         ContentsType::movie,
+         false,
+         before},
+        {"info not an object", {{"info", "text"}}, ContentsType::movie, false, before},
+        {"no info", {{"other", 1}}, ContentsType::movie, true, before},
+        {"info null", {{"info", QJsonValue::Null}}, ContentsType::movie, true, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DetailTexts texts = before;
+        EXPECT_EQ(ContentDetailScreenModel::readDetails(c.reply, c.kind, texts), c.read);
+        EXPECT_EQ(texts.description, c.after.description);
+        EXPECT_EQ(texts.trailer, c.after.trailer);
+        EXPECT_EQ(texts.backdrop, c.after.backdrop);
+        EXPECT_EQ(texts.releaseDate, c.after.releaseDate);
+        EXPECT_EQ(texts.cast, c.after.cast);
+    }
 }
 
 TEST(ContentDetailRules, TrailerIdStaysInsideTheQueryValue) {

@@ -1,6 +1,6 @@
 // A channel change on the live screen, with its real model and a headless player on the
 // stand-in's live streams: every way of changing the channel loads the new stream once, as a
-// live stream (reading only a little ahead).
+// live stream (reading only a little ahead); choosing the channel playing loads nothing.
 #include "player/mpv_library.h"
 #include "player_screen_fixture.h"
 #include "views/channels/channels_screen_model.h"
@@ -41,7 +41,6 @@ TEST_F(LiveChannelChangeTest, EachWayOfChangingTheChannelLoadsItOnceAsALiveStrea
         std::function<void()> change;
     } ways[] = {
         {"row of another channel", [&] { live.selectChannel(live.selectedChannelRow() + 1); }},
-        {"the playing channel again", [&] { live.selectChannel(live.selectedChannelRow()); }},
         {"next from the control bar", [&] { live.skip(true); }},
         {"previous from the control bar", [&] { live.skip(false); }},
     };
@@ -57,6 +56,29 @@ TEST_F(LiveChannelChangeTest, EachWayOfChangingTheChannelLoadsItOnceAsALiveStrea
         EXPECT_TRUE(player.errorText().isEmpty());
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return live.guideLoaded(); }, 5000));
+}
+
+// A click on the channel already playing does not start it again; on a paused one it plays on.
+TEST_F(LiveChannelChangeTest, TheChannelAlreadyPlayingIsNotRestartedByAClick) {
+    loadChannels();
+    ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
+    live.start();
+    Player& player = *live.player();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 15000));
+    const QString url = live.playUrl();
+    QSignalSpy loads(&player, &Player::playlistChanged);
+
+    live.selectChannel(live.selectedChannelRow());
+    QTest::qWait(500);
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_TRUE(player.isPlaying());
+
+    player.pause();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isPlaying(); }, 5000));
+    live.selectChannel(live.selectedChannelRow());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 5000));
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_EQ(live.playUrl(), url);
 }
 
 } // namespace

@@ -44,16 +44,20 @@ protected:
 
     // A fresh catalogue copy in the playlist box (so it loads without the network): movies of the
     // stand-in server, three in category 11 and one in 12.
-    // The catalogue below, or these movies (an Xtream movie list) in its place.
-    void loadCatalogue(const QString& continueWatchMovies = {}, const QString& movies = {}) {
+    // The catalogue below, or these movies (an Xtream movie list) in its place, and these movie
+    // and series categories.
+    void loadCatalogue(const QString& continueWatchMovies = {}, const QString& movies = {},
+                       const QString& movieCategories = {},
+                       const QString& seriesCategories = QStringLiteral("[]")) {
         namespace keys = storage_keys;
         storage.saveStringData(keys::continueWatchMovies, continueWatchMovies);
         storage.saveStringData(keys::savedContentUpdateDate,
                                CatalogueCache::dateText(QDateTime::currentDateTime()));
         storage.saveStringData(keys::savedMovieCategories,
-                               R"([{"category_id":"11","category_name":"Action"},
-                                   {"category_id":"12","category_name":"Drama"}])");
-        storage.saveStringData(keys::savedSeriesCategories, "[]");
+                               !movieCategories.isEmpty() ? movieCategories : R"([
+            {"category_id":"11","category_name":"Action"},
+            {"category_id":"12","category_name":"Drama"}])");
+        storage.saveStringData(keys::savedSeriesCategories, seriesCategories);
         storage.saveStringData(keys::savedChannelCategories, "[]");
         storage.saveStringData(keys::savedMovies, !movies.isEmpty() ? movies : R"([
             {"stream_id":2001,"name":"The Signal","category_id":"11","container_extension":"mkv"},

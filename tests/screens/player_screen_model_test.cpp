@@ -179,6 +179,47 @@ TEST_F(PlayerScreenModelTest, SteppingStaysInTheCategoryAndStopsAtItsEnds) {
     EXPECT_EQ(m->player()->state().playlist, QStringList{m->playUrl()});
 }
 
+// Stepping asks for the PIN where opening the card from the grid would: an adult title in an
+// ordinary category asks (and a refused PIN keeps the movie playing); in an adult category,
+// unlocked to reach the movie playing, the others play without asking again.
+TEST_F(PlayerScreenModelTest, SteppingToAnAdultTitleAsksForThePinAsTheGridWould) {
+    loadCatalogue({}, R"([
+        {"stream_id":2002,"name":"Harbour of Glass","category_id":"12","container_extension":"mkv"},
+        {"stream_id":2004,"name":"XXX Night","category_id":"12","container_extension":"mkv"},
+        {"stream_id":2008,"name":"Velvet Hours","category_id":"15","container_extension":"mp4"},
+        {"stream_id":2009,"name":"Velvet Nights","category_id":"15","container_extension":"mkv"}])",
+                  R"([{"category_id":"12","category_name":"Drama"},
+                      {"category_id":"15","category_name":"Adult Movies"}])");
+    QSignalSpy locks(&util, &UtilRepository::lockRequested);
+    auto m = screen();
+    m->setMovie(movie("2002"));
+    m->start();
+
+    m->skip(true);
+    ASSERT_EQ(locks.count(), 1);
+    EXPECT_EQ(m->contentId(), "2002"); // until the PIN is given
+    util.resolveRequest(locks.at(0).at(0).toInt(), false);
+    EXPECT_EQ(m->contentId(), "2002");
+    EXPECT_TRUE(m->playUrl().endsWith("/2002.mkv"));
+
+    m->skip(true);
+    ASSERT_EQ(locks.count(), 2);
+    util.resolveRequest(locks.at(1).at(0).toInt(), true);
+    EXPECT_EQ(m->contentId(), "2004");
+    EXPECT_TRUE(m->playUrl().endsWith("/2004.mkv"));
+    EXPECT_TRUE(waitFor([&] { return stored(keys::watchedMovies).startsWith("2004,"); }));
+    m->skip(false); // the ordinary one
+    EXPECT_EQ(locks.count(), 2);
+    EXPECT_EQ(m->contentId(), "2002");
+
+    auto adult = screen();
+    adult->setMovie(movie("2008"));
+    adult->start();
+    adult->skip(true);
+    EXPECT_EQ(locks.count(), 2);
+    EXPECT_EQ(adult->contentId(), "2009");
+}
+
 TEST_F(PlayerScreenModelTest, EpisodesStepWithinTheSelectedSeasonAndFromTheList) {
     loadCatalogue();
     loadSeries();

@@ -58,6 +58,32 @@ TEST_F(SearchScreenModelTest, ChannelResultOpensTheLiveScreenOnThatChannel) {
     }
 }
 
+// A text typed earlier in a browser's search box does not filter the live browser opened from a
+// result (whose box is empty): the channel found is listed among its category's, selected and
+// playing.
+TEST_F(SearchScreenModelTest, TheLiveBrowserOpenedFromAResultStartsWithNoSearchText) {
+    loadChannels();
+    contentBloc.searchTitle(true, QStringLiteral("zeta"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contentBloc.state().searchTitle == "zeta"; }, 3000));
+    SearchScreenModel search;
+    search.start();
+    contentBloc.searchTitle(false, QStringLiteral("alpha"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search.searchText() == "alpha"; }, 3000));
+    QSignalSpy opened(&search, &SearchScreenModel::liveRequested);
+    search.chooseChannel(search.channels()->rowOf("202"));
+    ASSERT_TRUE(opened.wait(3000));
+    EXPECT_EQ(contentBloc.state().searchTitle, "");
+
+    ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
+    live.start();
+    EXPECT_EQ(live.selectedChannel().channelId(), "202");
+    EXPECT_EQ(live.categories()->record(live.selectedCategoryRow())->id, "1");
+    EXPECT_EQ(live.channels()->count(), 2);
+    EXPECT_EQ(live.channels()->recordAt(live.selectedChannelRow()).channelId(), "202");
+    EXPECT_TRUE(live.playUrl().contains("/202.")) << live.playUrl().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live.guideLoaded(); }, 5000));
+}
+
 TEST_F(SearchScreenModelTest, ChannelOfAnUnlistedCategoryOpensNothing) {
     loadChannels();
     SearchScreenModel search;

@@ -16,6 +16,7 @@ TestCase {
 
     property var win: null
     property var live: null
+    SignalSpy { id: loads; signalName: "playlistChanged" }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function initTestCase() {
@@ -78,11 +79,17 @@ TestCase {
     function test_1_previewGuideFullScreenAndNext() {
         openLiveFromHome()
         var m = live.screenModel
+        loads.target = m.player
         // The first channel of "all" plays on its own.
         compare(m.categories.recordAt(m.selectedCategoryRow).categoryId, "all")
         compare(m.selectedChannelRow, 0)
         compare(m.selectedChannel.channelId, m.channels.recordAt(0).channelId)
         positionAdvances(m)
+        // Shown first, it counts as watched: "Recently Viewed" lists it.
+        var firstId = m.selectedChannel.channelId
+        tryVerify(function() { return TestServer.storedData("watched-channels").split(",")[0] === firstId }, 5000)
+        var recent = findChild(live, "categoryList").itemAtIndex(m.categories.rowOf("recent"))
+        tryVerify(function() { return recent.itemCount >= 1 }, 3000)
 
         // Another channel: it plays, and its guide starts with the programme on air.
         mouseClick(row(1))
@@ -99,6 +106,13 @@ TestCase {
         verify(findChild(first, "programTimes").text.indexOf("   ~ ") > 0)
         verify(findChild(first, "programTitle").text.length > 0)
         positionAdvances(m)
+        // A click on the channel playing does not start it again.
+        loads.clear()
+        var before = m.player.position
+        mouseClick(row(1))
+        wait(500)
+        compare(loads.count, 0)
+        verify(m.player.position > before, m.player.position + " after " + before)
 
         // A like rebuilds the screen; the user's pause stays and the stream is not reopened.
         m.player.pause()
@@ -115,13 +129,21 @@ TestCase {
         mouseClick(findChild(preview.controlsItem, "previewButton"))
         tryVerify(function() { return preview.fullScreenPage !== null })
         tryVerify(function() { return preview.fullScreenPage.controlsItem !== null })
-        preview.fullScreenPage.controlsItem.skipRequested(true)
+        var bar = preview.fullScreenPage.controlsItem
+        bar.skipRequested(true)
         compare(m.selectedChannelRow, 2)
         var next = m.selectedChannel.channelId
         verify(next !== id)
         tryVerify(function() { return TestServer.storedData("watched-channels").split(",").indexOf(next) >= 0 }, 5000)
         verify(m.selectedChannel.watched)
         positionAdvances(m)
+        // The bar's programme lines follow the new channel's guide.
+        tryVerify(function() { return m.guideLoaded }, 5000)
+        compare(bar.controlModel.channelTitle, m.selectedChannel.title)
+        tryVerify(function() { return (bar.controlModel.currentProgramme.title || "") !== "" }, 3000)
+        verify(bar.controlModel.currentProgramme.live)
+        verify((bar.controlModel.nextProgramme.title || "") !== "")
+        compare(bar.controlModel.currentProgramme.title, findChild(findChild(live, "guideList").itemAtIndex(0), "programTitle").text)
         // Escape leaves full screen (and only that: the live screen stays).
         keyClick(Qt.Key_Escape, Qt.NoModifier)
         tryVerify(function() { return preview.fullScreenPage === null })

@@ -104,16 +104,19 @@ TEST(SourceDetection, SpecialCharactersInCredentialsCannotChangeTheApiUrl) {
     EXPECT_EQ(xtreamApiUrl(*source), api);
 }
 
-TEST(SourceDetection, LiveExtensionFromTheTextAfterOutput) {
+TEST(SourceDetection, LiveExtensionFromTheOutputValues) {
     const std::pair<const char*, const char*> cases[] = {
         {"http://h/get.php?username=a&password=b&type=m3u_plus&output=ts", "ts"},
         {"http://h/get.php?username=a&password=b&output=mpegts", "ts"},
         {"http://h/get.php?username=a&password=b&output=hls", "m3u8"},
         {"http://h/get.php?username=a&password=b&output=m3u8", "m3u8"},
-        // The rest of the URL counts too, so this is no known format.
-        {"http://h/get.php?username=a&password=b&output=m3u8&type=m3u", "ts"},
-        // Up to a second "output=".
+        // Pairs after it do not hide it.
+        {"http://h/get.php?username=a&password=b&output=m3u8&type=m3u", "m3u8"},
+        {"http://h/get.php?output=HLS&type=m3u_plus#top", "m3u8"},
+        // Any of several values.
+        {"http://h/get.php?output=ts&username=a&output=m3u8", "m3u8"},
         {"http://h/get.php?output=hlsoutput=ts", "m3u8"},
+        {"http://h/get.php?output=m3u8x&type=m3u", "ts"},
         {"http://h/get.php?output=rtmp", "ts"},
         {"http://h/list.m3u", "ts"},
     };

@@ -10,39 +10,55 @@ FocusScope {
     objectName: "catchUpScreen"
     property channelRef channel
     readonly property alias screenModel: catchUp
-    property bool daysFocused: true
 
     function close() { MyApp.navigator.back() }
 
     CatchUpScreenModel {
         id: catchUp
         channel: root.channel
+        onDaysFocusedChanged: root.focusList()
+        onDayScrollRequested: (row, delay, milliseconds) => dayScroll.start(row, delay, milliseconds)
+        onProgramScrollRequested: (row, delay, milliseconds) => programScroll.start(row, delay, milliseconds)
     }
+    // The list that has the keys has the focus too (and its frame shows it).
+    function focusList() { (catchUp.daysFocused ? dayList : programList).forceActiveFocus() }
+
+    // Brings a row of a list to its top after a delay, animated with an ease-in-out curve.
+    component ListScroll: Timer {
+        id: scroll
+        required property ListView list
+        property int row: 0
+        property int duration: 200
+        function start(row: int, delay: int, milliseconds: int) {
+            scroll.row = row
+            scroll.duration = milliseconds
+            scroll.interval = Math.max(1, delay)
+            scroll.restart()
+        }
+        onTriggered: {
+            var from = scroll.list.contentY
+            scroll.list.positionViewAtIndex(scroll.row, ListView.Beginning)
+            scroll.animation.to = scroll.list.contentY
+            scroll.list.contentY = from
+            scroll.animation.duration = scroll.duration
+            scroll.animation.restart()
+        }
+        property NumberAnimation animation: NumberAnimation {
+            target: scroll.list
+            property: "contentY"
+            easing.type: Easing.InOutCubic
+        }
+    }
+    ListScroll { id: dayScroll; list: dayList }
+    ListScroll { id: programScroll; list: programList }
 
     focus: true
     Keys.onPressed: (event) => {
         if (catchUp.player) return
-        if (event.key === Qt.Key_Escape) {
+        if (event.key === Qt.Key_Escape)
             root.close()
-        } else if (event.key === Qt.Key_Tab) {
-            root.daysFocused = !root.daysFocused
-            if (!root.daysFocused) catchUp.selectProgram(-1)
-        } else if (event.key === Qt.Key_Right) {
-            if (root.daysFocused) {
-                if (catchUp.selectedDay + 1 < catchUp.days.length) catchUp.selectDay(catchUp.selectedDay + 1)
-            } else if (catchUp.selectedProgram + 1 < catchUp.dayPrograms.count) {
-                catchUp.selectProgram(catchUp.selectedProgram + 1)
-                programList.positionViewAtIndex(Math.max(0, catchUp.selectedProgram - 2), ListView.Beginning)
-            }
-        } else if (event.key === Qt.Key_Left) {
-            if (root.daysFocused) {
-                if (catchUp.selectedDay > 0) catchUp.selectDay(catchUp.selectedDay - 1)
-            } else if (catchUp.selectedProgram > 0) {
-                catchUp.selectProgram(catchUp.selectedProgram - 1)
-            }
-        } else {
+        else if (!catchUp.handleKey(event.key))
             return
-        }
         event.accepted = true
     }
 
@@ -80,6 +96,7 @@ FocusScope {
             anchors.bottom: parent.bottom
             width: parent.width
             clip: true
+            keyNavigationEnabled: false
             model: catchUp.days
             delegate: CatchUpDayItem {
                 required property int index
@@ -89,6 +106,17 @@ FocusScope {
                 selected: index === catchUp.selectedDay
                 onTapped: catchUp.selectDay(index)
             }
+        }
+        // The white frame of the list that has the keys.
+        Rectangle {
+            objectName: "dayListFrame"
+            anchors.fill: dayList
+            anchors.margins: -2
+            visible: catchUp.loaded && catchUp.daysFocused
+            color: "transparent"
+            border.width: 2
+            border.color: "white"
+            radius: 4
         }
     }
     Rectangle { x: left.width; width: 1; height: parent.height; color: "white" }
@@ -123,6 +151,7 @@ FocusScope {
             anchors.bottom: parent.bottom
             width: parent.width
             clip: true
+            keyNavigationEnabled: false
             spacing: 4
             model: catchUp.dayPrograms
             delegate: CatchUpProgramItem {
@@ -133,6 +162,16 @@ FocusScope {
                 airing: programId === catchUp.currentProgramId
                 onTapped: catchUp.playProgram(index)
             }
+        }
+        Rectangle {
+            objectName: "programListFrame"
+            anchors.fill: programList
+            anchors.margins: -2
+            visible: catchUp.loaded && !catchUp.daysFocused
+            color: "transparent"
+            border.width: 2
+            border.color: "white"
+            radius: 4
         }
     }
 
@@ -163,8 +202,11 @@ FocusScope {
         }
         // The keys go to the control bar while the page shows.
         onVisibleChanged: visible ? (controlsItem ?? playerPage).forceActiveFocus()
-                                  : root.forceActiveFocus()
+                                  : root.focusList()
     }
 
-    Component.onCompleted: catchUp.start()
+    Component.onCompleted: {
+        catchUp.start()
+        root.focusList()
+    }
 }

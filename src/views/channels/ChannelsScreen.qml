@@ -26,6 +26,12 @@ FocusScope {
 
     function leave() {
         if (leaving) return
+        // In the grid layout the host's Back first returns to the category tiles; the screen
+        // stays, and a later Escape leaves it.
+        if (!standalone && gridLayout && categoryChosen) {
+            root.leaveRequested()
+            return
+        }
         leaving = true
         root.leaveRequested()
         if (standalone) MyApp.navigator.back()
@@ -110,8 +116,10 @@ FocusScope {
         visible: live.loading
     }
 
-    readonly property bool showCategories: !gridLayout || !categoryChosen
-    readonly property bool showChannels: !gridLayout || categoryChosen
+    // No category at all (or none matching the grid's search): only the no-content view.
+    readonly property bool noContent: live.categories.noContent && !live.loading
+    readonly property bool showCategories: (!gridLayout || !categoryChosen) && !noContent
+    readonly property bool showChannels: (!gridLayout || categoryChosen) && !noContent
     readonly property real leftWidth: showChannels ? width * 5 / 9 : width
 
     Item {
@@ -165,12 +173,9 @@ FocusScope {
                 }
             }
         }
-        PlainText {
-            anchors.centerIn: parent
-            visible: root.showCategories && live.categories.noContent && !live.loading
-            text: Util.getText("no_content", "No content")
-            color: "white"
-            font.pixelSize: 20
+        PlaylistNoContentView {
+            anchors.fill: parent
+            visible: root.noContent && (!root.gridLayout || !root.categoryChosen)
         }
 
         // Channels of the chosen category.

@@ -62,6 +62,9 @@ QCoro::Task<> CatchUpScreenModel::loadPrograms() {
     loaded_ = true;
     emit loadedChanged();
     selectDay(today >= 0 ? today : 0);
+    // Today far down the list comes into view with the days before it.
+    if (selectedDay_ > 4)
+        emit dayScrollRequested(selectedDay_ - 3, 100, 100);
 }
 
 void CatchUpScreenModel::selectDay(int day) {
@@ -78,6 +81,7 @@ void CatchUpScreenModel::selectDay(int day) {
     dayPrograms_->setRecords(dayList_);
     emit daysChanged();
     contentBloc().updatePrograms(dayList_);
+    emit programScrollRequested(0, 50, 300);
 }
 
 void CatchUpScreenModel::selectProgram(int row) {
@@ -132,6 +136,41 @@ void CatchUpScreenModel::skipProgram(bool next) {
     }
     contentBloc().selectProgram(target);
     openProgram(target);
+}
+
+bool CatchUpScreenModel::handleKey(int key) {
+    if (player_ || !loaded_)
+        return false;
+    const bool right = key == Qt::Key_Right;
+    switch (key) {
+    case Qt::Key_Tab:
+        daysFocused_ = !daysFocused_;
+        emit daysFocusedChanged();
+        if (!daysFocused_)
+            selectProgram(-1);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+        break;
+    default:
+        return false;
+    }
+    if (daysFocused_) {
+        const int day = selectedDay_ + (right ? 1 : -1);
+        if (day < 0 || day >= days_.size())
+            return true;
+        selectDay(day);
+        emit dayScrollRequested(day > 0 ? day - 1 : 0, 0, 200);
+        return true;
+    }
+    const int current = selectedProgram();
+    const int row = right ? current + 1 : current - 1;
+    if (right ? row >= dayList_.size() : current <= 0)
+        return true;
+    selectProgram(row);
+    if (row > 2)
+        emit programScrollRequested(row - 2, 0, 800);
+    return true;
 }
 
 void CatchUpScreenModel::closePlayer() {

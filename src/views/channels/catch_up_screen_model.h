@@ -31,6 +31,8 @@ class CatchUpScreenModel : public ScreenModel {
     // The archive player page: its player exists only while the page is open.
     Q_PROPERTY(lumora::Player* player READ player NOTIFY playerChanged)
     Q_PROPERTY(QString playUrl READ playUrl NOTIFY playUrlChanged)
+    // The day list has the keys (else the programme list).
+    Q_PROPERTY(bool daysFocused READ daysFocused NOTIFY daysFocusedChanged)
 
 public:
     explicit CatchUpScreenModel(QObject* parent = nullptr);
@@ -46,6 +48,7 @@ public:
     QString currentProgramId() const { return current_ ? current_->id : QString(); }
     Player* player() const { return player_; }
     QString playUrl() const { return playUrl_; }
+    bool daysFocused() const { return daysFocused_; }
 
     // Requests the guide once.
     Q_INVOKABLE void start();
@@ -57,6 +60,9 @@ public:
     // Previous or next within the day, from the player's control bar.
     Q_INVOKABLE void skipProgram(bool next);
     Q_INVOKABLE void closePlayer();
+    // Tab switches between the lists, Right and Left move in the one that has the keys; true
+    // when the key was used. No key plays; none is used while the player page is open.
+    Q_INVOKABLE bool handleKey(int key);
 
 signals:
     void channelChanged();
@@ -65,6 +71,11 @@ signals:
     void selectedProgramChanged();
     void playerChanged();
     void playUrlChanged();
+    void daysFocusedChanged();
+    // The day or programme list shows `row` at its top, animated over `milliseconds`, after
+    // `delay`.
+    void dayScrollRequested(int row, int delay, int milliseconds);
+    void programScrollRequested(int row, int delay, int milliseconds);
 
 private:
     QCoro::Task<> loadPrograms();
@@ -78,6 +89,7 @@ private:
     int selectedDay_ = 0;
     bool loaded_ = false;
     bool started_ = false;
+    bool daysFocused_ = true;
     ProgramListModel* dayPrograms_;
     QPointer<Player> player_;
     QString playUrl_;

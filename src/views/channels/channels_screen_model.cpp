@@ -121,7 +121,7 @@ void ChannelsScreenModel::start(const QString& categoryId, const QString& channe
                 categoryId_ = categoryId.isEmpty() ? channel->categoryId : categoryId;
                 firstBuild_ = false;
                 rebuild(state);
-                choose(channel, false);
+                chooseFirst(channel);
                 return;
             }
         }
@@ -174,7 +174,7 @@ void ChannelsScreenModel::rebuild(const ContentState& state) {
         if (channels_->count() > 0) {
             const int index = state.selectedChannelIndex;
             const int row = index >= 0 && index < channels_->count() ? index : 0;
-            choose(channels_->record(row), false);
+            chooseFirst(channels_->record(row));
             return;
         }
     }
@@ -213,14 +213,23 @@ CategoryPtr ChannelsScreenModel::categoryOf(const ChannelModel& channel) const {
 }
 
 bool ChannelsScreenModel::needsPin(const ChannelModel& channel) const {
-    return needsParentalLock(categoryOf(channel).get(), channel.title, unlockedCategoryId_);
+    // Unlocked only while its channels are the ones listed.
+    const QString unlocked = categoryId_ == unlockedCategoryId_ ? unlockedCategoryId_ : QString();
+    return needsParentalLock(categoryOf(channel).get(), channel.title, unlocked);
+}
+
+bool ChannelsScreenModel::guarded(const ChannelModel& channel) const {
+    return needsParentalLock(categoryOf(channel).get(), channel.title, QString());
 }
 
 void ChannelsScreenModel::selectCategory(int row) {
     const CategoryPtr category = categories_->record(row);
     if (!category)
         return;
-    auto apply = [this, id = category->id] {
+    const bool adult = UtilRepository::isAdult(category->title);
+    auto apply = [this, id = category->id, adult] {
+        // The PIN given for a category holds while its channels are listed.
+        unlockedCategoryId_ = adult ? id : QString();
         categoryId_ = id;
         programs_->setRecords({});
         guideLoaded_ = false;
@@ -242,13 +251,12 @@ void ChannelsScreenModel::selectCategory(int row) {
         }
         emit channelsRewound();
     };
-    if (UtilRepository::isAdult(category->title) && category->id != unlockedCategoryId_) {
+    // Every choice of an adult category asks, even of the one listed.
+    if (adult) {
         QPointer<ChannelsScreenModel> self(this);
-        util().showLockAlert([self, apply, id = category->id] {
-            if (!self)
-                return;
-            self->unlockedCategoryId_ = id;
-            apply();
+        util().showLockAlert([self, apply] {
+            if (self)
+                apply();
         });
         return;
     }
@@ -259,6 +267,13 @@ void ChannelsScreenModel::selectChannel(int row) {
     const ChannelPtr channel = channels_->record(row);
     if (!channel || !categoryOf(*channel))
         return;
+    // The channel already on the preview goes on as it is; a pause ends.
+    if (channel == selected_ && !playUrl_.isEmpty()) {
+        if (previewActive_ && !player_->isPlaying() && !player_->isBuffering())
+            player_->play();
+        sendSelection();
+        return;
+    }
     if (needsPin(*channel)) {
         QPointer<ChannelsScreenModel> self(this);
         util().showLockAlert([self, channel] {
@@ -267,7 +282,9 @@ void ChannelsScreenModel::selectChannel(int row) {
         });
         return;
     }
-    choose(channel, true);
+    // A guarded channel reached through its unlocked category keeps playing after the list
+    // moves on to another category.
+    choose(channel, true, guarded(*channel));
 }
 
 void ChannelsScreenModel::skip(bool next) {
@@ -298,8 +315,15 @@ void ChannelsScreenModel::skip(bool next) {
         step();
 }
 
+void ChannelsScreenModel::chooseFirst(const ChannelPtr& channel) {
+    firstShown_ = channel;
+    choose(channel, false);
+}
+
 void ChannelsScreenModel::choose(const ChannelPtr& channel, bool reopen, bool pinGiven) {
     const bool changed = channel != selected_;
+    if (channel != firstShown_)
+        firstShown_.reset(); // the user moved on before the first channel could play
     if (!pinGivenChannelId_.isEmpty()) {
         pinGiven = pinGiven || channel->id == pinGivenChannelId_;
         pinGivenChannelId_.clear();
@@ -371,6 +395,11 @@ void ChannelsScreenModel::openPreview(bool force) {
     player_->setSubtitleTrack(QStringLiteral("no"));
     if (!previewActive_)
         player_->pause();
+    // The channel the screen shows first counts as watched once it plays (its PIN given).
+    if (firstShown_ && firstShown_ == selected_) {
+        firstShown_.reset();
+        contentBloc().watched(ContentsType::channel, selected_->id);
+    }
 }
 
 QCoro::Task<> ChannelsScreenModel::loadGuide(ChannelPtr channel) {

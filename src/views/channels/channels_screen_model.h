@@ -85,8 +85,8 @@ public:
     // A tap on a category; adult ones ask for the PIN first.
     Q_INVOKABLE void selectCategory(int row);
     // A click on a channel row; a channel of an adult category or with an adult title asks for
-    // the PIN unless its category was unlocked on this screen. The channel already playing is
-    // opened again (the user's way to retry).
+    // the PIN unless its category, unlocked when chosen, is the one listed. The channel already
+    // on the preview is not opened again (a paused one plays on).
     Q_INVOKABLE void selectChannel(int row);
     // Previous or next from a control bar; the channel stepped to counts as watched.
     Q_INVOKABLE void skip(bool next);
@@ -94,8 +94,10 @@ public:
     // The no-signal state's retry.
     Q_INVOKABLE void retry();
 
-    // Whether playing this channel needs the PIN on this screen.
+    // Whether playing this channel needs the PIN on this screen now.
     bool needsPin(const ChannelModel& channel) const;
+    // Whether this channel is behind the PIN at all (its category or its title is adult).
+    bool guarded(const ChannelModel& channel) const;
 
 signals:
     void layoutChanged();
@@ -113,6 +115,8 @@ private:
     void rebuild(const ContentState& state);
     bool selectionEcho(const ContentState& state) const;
     void choose(const ChannelPtr& channel, bool reopen, bool pinGiven = false);
+    // The screen's own first selection: recorded as watched when it first plays.
+    void chooseFirst(const ChannelPtr& channel);
     void openPreview(bool force);
     void sendSelection();
     QCoro::Task<> loadGuide(ChannelPtr channel);
@@ -132,7 +136,9 @@ private:
     ChannelPtr selected_;
     mutable ChannelPtr selectedRowFor_; // selectedRow_ holds this channel's row
     mutable int selectedRow_ = -1;
+    // The adult category whose PIN was given when it was chosen; it counts while it is listed.
     QString unlockedCategoryId_;
+    ChannelPtr firstShown_;     // until it plays
     QString pinGivenChannelId_; // only for the first selection after start()
     ChannelPtr allowedChannel_; // the PIN was given for it
     bool guideLoaded_ = false;

@@ -16,6 +16,8 @@ FocusScope {
     signal submitted()
 
     function focusField() { field.forceActiveFocus() }
+    // Sends the text shown again, for when another screen changed the search meanwhile.
+    function resend() { box.send(root.contentType, root.isFirst, field.text) }
 
     SearchBoxModel { id: box }
 

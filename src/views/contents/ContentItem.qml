@@ -17,6 +17,7 @@ Item {
     property bool large: false
     signal chosen()
     signal hovered()
+    readonly property bool pointerOver: pointer.containsMouse
 
     readonly property real cardWidth: root.large ? 240 : 160
     readonly property real posterHeight: root.large ? 260 : (root.selected ? 190 : 180)
@@ -92,6 +93,7 @@ Item {
         radius: 4
     }
     MouseArea {
+        id: pointer
         anchors.fill: card
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor

@@ -253,7 +253,9 @@ FocusScope {
                     height: cardGrid.cellHeight
                     redShare: grid.progressRedShare(card.progress)
                     large: root.large
-                    selected: root.keysHere && !grid.categoriesFocused && index === grid.highlightedIndex
+                    // Drawn while the cards have the keys, and under the pointer.
+                    selected: index === grid.highlightedIndex
+                              && ((root.keysHere && grid.cardsFocused) || card.pointerOver)
                     onHovered: grid.highlight(index)
                     onChosen: grid.chooseCard(index)
                 }

@@ -80,7 +80,7 @@ void ContentDetailScreenModel::start() {
     loading_ = !AppGlobals::instance().isM3u;
     liked_ = content_->liked;
     poster_ = content_->icon;
-    trailer_ = content_->trailer;
+    texts_.trailer = content_->trailer;
     rating_ = fiveStarRating(content_->rating);
     emit changed();
     if (loading_) {
@@ -103,39 +103,36 @@ QCoro::Task<> ContentDetailScreenModel::loadDetails() {
     applyDetails(reply);
 }
 
+bool ContentDetailScreenModel::readDetails(const QJsonObject& reply, ContentsType kind,
+                                           DetailTexts& texts) {
+    const QJsonValue info = reply.value(QStringLiteral("info"));
+    if (reply.isEmpty() || info.isUndefined() || info.isNull())
+        return true;
+    if (!info.isObject())
+        return false;
+    // The members are read in this order; the first that is not text (null counts as absent)
+    // ends the reading, and what was read before it stays.
+    const QJsonObject details = info.toObject();
+    auto read = [&details](const char* key, QString& field) {
+        const QJsonValue v = details.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull())
+            field.clear();
+        else if (v.isString())
+            field = v.toString();
+        else
+            return false;
+        return true;
+    };
+    return read("description", texts.description) && read("youtube_trailer", texts.trailer) &&
+           read(kind == ContentsType::series ? "cover" : "cover_big", texts.backdrop) &&
+           read("releasedate", texts.releaseDate) && read("cast", texts.cast);
+}
+
 void ContentDetailScreenModel::applyDetails(const QJsonObject& reply) {
     loading_ = false;
-    const QJsonValue info = reply.value(QStringLiteral("info"));
-    if (reply.isEmpty() || info.isUndefined() || info.isNull()) {
-        emit changed();
-        return;
-    }
-    // Every member must be text (or absent); anything else fails the whole reply.
-    bool failed = !info.isObject();
-    auto text = [&](const char* key) {
-        const QJsonValue v = info.toObject().value(QLatin1String(key));
-        if (v.isUndefined())
-            return QString();
-        if (!v.isString())
-            failed = true;
-        return v.toString();
-    };
-    if (!failed) {
-        const QString description = text("description");
-        const QString trailer = text("youtube_trailer");
-        const QString backdrop = text(contentType_ == ContentsType::series ? "cover" : "cover_big");
-        const QString released = text("releasedate");
-        const QString cast = text("cast");
-        if (!failed) {
-            description_ = description;
-            trailer_ = trailer;
-            backdrop_ = backdrop;
-            releaseDate_ = released;
-            cast_ = cast;
-        }
-    }
+    const bool read = readDetails(reply, contentType_, texts_);
     emit changed();
-    if (failed)
+    if (!read)
         emit toastRequested(QStringLiteral("Failed to load the details"));
 }
 
@@ -161,9 +158,9 @@ void ContentDetailScreenModel::onLike() {
 }
 
 bool ContentDetailScreenModel::openYoutubeTrailer() {
-    if (trailer_.isEmpty())
+    if (texts_.trailer.isEmpty())
         return false;
-    return QDesktopServices::openUrl(trailerUrl(trailer_));
+    return QDesktopServices::openUrl(trailerUrl(texts_.trailer));
 }
 
 } // namespace lumora

@@ -4,12 +4,23 @@
 #include "shared/utils/enums.h"
 #include "views/screen/screen_model.h"
 
+#include <QJsonObject>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 namespace lumora {
+
+// The texts a details answer gives, before the record's own fields fill the rest.
+struct DetailTexts {
+    QString description;
+    QString trailer;
+    QString backdrop;
+    QString releaseDate;
+    QString cast;
+    bool operator==(const DetailTexts&) const = default;
+};
 
 // One movie or series before it plays: the record's own fields, then (Xtream playlists) the
 // server's details; the rating on five stars, the favourite mark and the trailer address.
@@ -46,12 +57,12 @@ public:
     double rating() const { return rating_; }
     QString ratingText() const { return QString::number(rating_, 'f', 1); }
     QVariantList stars() const;
-    QString description() const { return description_; }
-    QString trailer() const { return trailer_; }
+    QString description() const { return texts_.description; }
+    QString trailer() const { return texts_.trailer; }
     QString poster() const { return poster_; }
-    QString backdrop() const { return backdrop_; }
-    QString releaseDate() const { return releaseDate_; }
-    QString cast() const { return cast_; }
+    QString backdrop() const { return texts_.backdrop; }
+    QString releaseDate() const { return texts_.releaseDate; }
+    QString cast() const { return texts_.cast; }
     QString addedLine() const;
 
     // Takes the record's fields and, unless the playlist is M3U, asks the server for details.
@@ -73,6 +84,9 @@ public:
     static QUrl trailerUrl(const QString& trailerId);
     // "Date Added dd/MM/yyyy" in local time; empty for "0", empty or not a whole number.
     static QString addedLineOf(const QString& added);
+    // Reads the "info" member of a details answer into `texts`, member by member; false when
+    // one cannot be read (the ones before it are kept). An answer without "info" changes nothing.
+    static bool readDetails(const QJsonObject& reply, ContentsType kind, DetailTexts& texts);
 
 signals:
     void changed();
@@ -91,12 +105,8 @@ private:
     bool loading_ = false;
     bool liked_ = false;
     double rating_ = 0;
-    QString description_;
-    QString trailer_;
     QString poster_;
-    QString backdrop_;
-    QString releaseDate_;
-    QString cast_;
+    DetailTexts texts_;
 };
 
 } // namespace lumora

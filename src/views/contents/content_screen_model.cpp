@@ -37,6 +37,8 @@ void ContentScreenModel::setContentType(ContentsType type) {
     contentType_ = type;
     selectedIndex_ = -1;
     highlighted_ = -1;
+    // Category ids of one kind say nothing about the other's.
+    unlockedCategoryId_.clear();
     emit contentTypeChanged();
     if (started_)
         rebuild(contentBloc().state());
@@ -47,6 +49,7 @@ void ContentScreenModel::setGridLayout(bool grid) {
         return;
     gridLayout_ = grid;
     emit layoutChanged();
+    emit selectionChanged();
     if (started_)
         rebuild(contentBloc().state());
 }
@@ -56,6 +59,7 @@ void ContentScreenModel::setCategoryChosen(bool chosen) {
         return;
     categoryChosen_ = chosen;
     emit layoutChanged();
+    emit selectionChanged();
     if (started_)
         rebuild(contentBloc().state());
 }
@@ -146,6 +150,10 @@ void ContentScreenModel::applySelection() {
 }
 
 void ContentScreenModel::selectCategory(int row, bool byKey) {
+    // The PIN given for one category is for its items only while they are shown.
+    const CategoryPtr category = categories_.record(row);
+    if (!category || category->id != unlockedCategoryId_)
+        unlockedCategoryId_.clear();
     selectedIndex_ = row;
     highlighted_ = -1;
     applySelection();
@@ -162,16 +170,17 @@ void ContentScreenModel::chooseCategory(int row) {
         return;
     QPointer<ContentScreenModel> self(this);
     const QString id = category->id;
-    auto choose = [self, row, id, adult = UtilRepository::isAdult(category->title)] {
+    const bool adult = UtilRepository::isAdult(category->title);
+    auto choose = [self, row, id, adult] {
         if (!self)
             return;
-        if (adult)
-            self->unlockedCategoryId_ = id;
+        self->unlockedCategoryId_ = adult ? id : QString();
         self->selectCategory(row, false);
         if (self->gridLayout_)
             emit self->categoryChosenRequested();
     };
-    if (UtilRepository::isAdult(category->title) && id != unlockedCategoryId_)
+    // Every choice of an adult category asks, even of the one shown.
+    if (adult)
         util().showLockAlert(choose);
     else
         choose();
@@ -185,7 +194,11 @@ bool ContentScreenModel::needsPin(const ContentModel& item) const {
             break;
         }
     }
-    return needsParentalLock(category.get(), item.title, unlockedCategoryId_);
+    // Unlocked only while its items are the ones shown.
+    const CategoryPtr shown = categories_.record(shownCategoryRow());
+    const bool unlockedShown = shown && shown->id == unlockedCategoryId_;
+    return needsParentalLock(category.get(), item.title,
+                             unlockedShown ? unlockedCategoryId_ : QString());
 }
 
 void ContentScreenModel::chooseCard(int row) {
@@ -236,6 +249,12 @@ void ContentScreenModel::moveHighlight(int row) {
     highlight(row);
     if (selectedIndex_ > 2)
         emit categoryScrollRequested(selectedIndex_ - 2, 0, 800);
+}
+
+bool ContentScreenModel::cardsFocused() const {
+    if (gridLayout_)
+        return categoryChosen_; // the chosen category's cards stand alone
+    return !categoriesFocused_;
 }
 
 void ContentScreenModel::focusCategories(bool categories) {
@@ -290,8 +309,7 @@ bool ContentScreenModel::handleKey(int key) {
             return key != Qt::Key_Up;
         const CategoryPtr category = categories_.record(next);
         // In the category grid moving only marks a tile; Enter opens it (with its check).
-        if (categoryGrid || !UtilRepository::isAdult(category->title) ||
-            category->id == unlockedCategoryId_)
+        if (categoryGrid || !UtilRepository::isAdult(category->title))
             selectCategory(next, true);
         else
             chooseCategory(next);

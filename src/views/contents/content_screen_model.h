@@ -32,6 +32,9 @@ class ContentScreenModel : public ScreenModel {
     Q_PROPERTY(int highlightedIndex READ highlightedIndex NOTIFY selectionChanged)
     Q_PROPERTY(int cardCount READ cardCount NOTIFY selectionChanged)
     Q_PROPERTY(bool categoriesFocused READ categoriesFocused NOTIFY selectionChanged)
+    // The keys move the card highlight: the cards are shown and the category list (if any) has
+    // not got them.
+    Q_PROPERTY(bool cardsFocused READ cardsFocused NOTIFY selectionChanged)
     Q_PROPERTY(int sortOrder READ sortOrder WRITE setSortOrder NOTIFY sortOrderChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateRead)
     Q_PROPERTY(bool noContent READ noContent NOTIFY stateRead)
@@ -55,6 +58,7 @@ public:
     int highlightedIndex() const { return highlighted_; }
     int cardCount() const { return cards_.count(); }
     bool categoriesFocused() const { return categoriesFocused_; }
+    bool cardsFocused() const;
     int sortOrder() const { return cards_.sortOrder(); }
     void setSortOrder(int order);
     bool loading() const { return loading_; }
@@ -65,10 +69,11 @@ public:
     // Lists and counts the categories alone: a screen being opened does it a turn before
     // start(), so counting 100k items and making the first cards do not share one frame.
     Q_INVOKABLE void listCategories();
-    // A category row or tile was chosen: after the parental check when its title is adult.
+    // A category row or tile was chosen: after the parental check, every time, when its title
+    // is adult.
     Q_INVOKABLE void chooseCategory(int row);
     // A card was chosen: after the parental check when the card's own category or its title is
-    // adult (unless that category was unlocked here), the detail screen opens.
+    // adult (unless that category is the one shown, unlocked when chosen), the detail screen opens.
     Q_INVOKABLE void chooseCard(int row);
     Q_INVOKABLE void highlight(int row);
     Q_INVOKABLE void focusCategories(bool categories);
@@ -119,8 +124,9 @@ private:
     bool categoriesFocused_ = true;
     bool loading_ = false;
     bool started_ = false;
-    // The category the user unlocked with the PIN on this screen: its cards open without a
-    // second prompt.
+    // The adult category whose PIN the user gave when choosing it: its cards open without a
+    // second prompt while it stays the one shown. Cleared by any other choice and by a change
+    // of kind.
     QString unlockedCategoryId_;
 };
 

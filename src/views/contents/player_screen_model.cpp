@@ -1,5 +1,6 @@
 #include "views/contents/player_screen_model.h"
 
+#include "repositories/parental_lock.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -7,6 +8,7 @@
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
 
+#include <QPointer>
 #include <cmath>
 
 namespace lumora {
@@ -281,13 +283,40 @@ void PlayerScreenModel::skip(bool next, int episodIndex) {
         const int target = at + (next ? 1 : -1);
         if (target < 0 || target >= list.size())
             return;
-        movie_ = list.at(target);
-        progress_ = movie_->progress;
-        resumeOffered_ = false;
-        contentBloc().watched(ContentsType::movie, movie_->id);
+        const ContentPtr movie = list.at(target);
+        if (!movieNeedsPin(*movie)) {
+            stepToMovie(movie);
+            return;
+        }
+        QPointer<PlayerScreenModel> self(this);
+        util().showLockAlert([self, movie] {
+            if (self)
+                self->stepToMovie(movie);
+        });
+        return;
     } else {
         return;
     }
+    openCurrent();
+}
+
+// As the grid opens a card of the same category: an adult category was unlocked to reach the
+// movie playing (whichever route led here), an adult title in another category asks.
+bool PlayerScreenModel::movieNeedsPin(const ContentModel& movie) const {
+    const CategoryList& categories = contentBloc().state().movieCategories;
+    const auto it = std::find_if(categories.begin(), categories.end(),
+                                 [&](const CategoryPtr& c) { return c->id == movie.categoryId; });
+    const CategoryPtr category = it != categories.end() ? *it : nullptr;
+    const bool categoryUnlocked = category && UtilRepository::isAdult(category->title);
+    return needsParentalLock(category.get(), movie.title,
+                             categoryUnlocked ? category->id : QString());
+}
+
+void PlayerScreenModel::stepToMovie(const ContentPtr& movie) {
+    movie_ = movie;
+    progress_ = movie_->progress;
+    resumeOffered_ = false;
+    contentBloc().watched(ContentsType::movie, movie_->id);
     openCurrent();
 }
 

@@ -79,7 +79,8 @@ public:
     Q_INVOKABLE void start();
     // Saves how far the user got, then asks the screen to close.
     Q_INVOKABLE void back();
-    // Steps to the next or previous item; with an episode index, to that episode.
+    // Steps to the next or previous item; with an episode index, to that episode. A movie the
+    // grid would open only with the PIN plays after it.
     Q_INVOKABLE void skip(bool next, int episodIndex = -1);
     // YES in the resume question: seek to the place fixed when it opened, then play.
     Q_INVOKABLE void acceptResume();
@@ -114,6 +115,8 @@ private:
     ContentList movieCandidates() const;
     EpisodList episodCandidates() const;
     void resolvePendingContent();
+    bool movieNeedsPin(const ContentModel& movie) const;
+    void stepToMovie(const ContentPtr& movie);
 
     Player* player_;
     ContentsType type_ = ContentsType::movie;

@@ -199,8 +199,8 @@ std::pair<int, int> SearchScreenModel::livePositionOf(const ChannelModel& channe
     const ContentState& state = contentBloc().state();
     if (!categoryById(state.channelCategories, channel.categoryId))
         return {-1, -1};
-    // The browser opened from search lists categories unfiltered and its channels filtered by
-    // the browser's own search text.
+    // The browser opened from search starts with no search text of its own: its categories and
+    // channels are listed unfiltered.
     listLiveCategories(liveCategories_, state, storage(), QString());
     QString categoryId = channel.categoryId;
     int categoryRow = liveCategories_.rowOf(categoryId);
@@ -209,7 +209,7 @@ std::pair<int, int> SearchScreenModel::livePositionOf(const ChannelModel& channe
         categoryId = QStringLiteral("all");
         categoryRow = liveCategories_.rowOf(categoryId);
     }
-    listLiveChannels(liveChannels_, state, storage(), categoryId, state.searchTitle);
+    listLiveChannels(liveChannels_, state, storage(), categoryId, QString());
     return {categoryRow, liveChannels_.rowOf(channel.id)};
 }
 
@@ -236,14 +236,18 @@ void SearchScreenModel::openChannel(const ChannelPtr& channel, bool pinGiven) {
     const auto [categoryRow, channelRow] = livePositionOf(*channel);
     if (categoryRow < 0)
         return;
-    contentBloc().selectChannel(true, categoryRow);
-    contentBloc().selectChannel(false, channelRow);
-    // The selection events run through the state holder first.
+    // A text typed earlier in a browser's box would filter the new browser, whose box is empty.
+    // Clearing it also clears the live selection, after a short wait: the selection is made
+    // once that has run, and the browser opens on it.
+    contentBloc().clearSearch(true);
     QPointer<SearchScreenModel> self(this);
     const QString pinGivenChannelId = pinGiven ? channel->id : QString();
-    QTimer::singleShot(100, this, [self, pinGivenChannelId] {
-        if (self)
-            emit self->liveRequested(pinGivenChannelId);
+    QTimer::singleShot(100, this, [self, categoryRow, channelRow, pinGivenChannelId] {
+        if (!self)
+            return;
+        self->contentBloc().selectChannel(true, categoryRow);
+        self->contentBloc().selectChannel(false, channelRow);
+        emit self->liveRequested(pinGivenChannelId);
     });
 }
 
