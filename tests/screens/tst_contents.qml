@@ -438,4 +438,106 @@ TestCase {
         waitFor("homeScreen")
         tryCompare(MyApp.contentBloc, "searchTitle", "")
     }
+
+    // The card highlight shows: by keys in the grid layout's chosen category, and under the
+    // pointer in either layout (here with the keys on the category list).
+    function test_8_cardHighlightByKeysAndByThePointer() {
+        TestServer.saveCoreData("content-category-view-mode", "grid")
+        var grid = openMovies()
+        var browser = current()
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Right)
+        compare(grid.screenModel.shownCategoryRow, 3) // Action
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return browser.browser.categoryChosen })
+        var cards = findChild(grid, "cardGrid")
+        tryVerify(function() { return cards.count >= 3 && cards.itemAtIndex(2) !== null })
+        keyClick(Qt.Key_Right)
+        compare(grid.screenModel.highlightedIndex, 0)
+        verify(cards.itemAtIndex(0).selected)
+        keyClick(Qt.Key_Right)
+        verify(cards.itemAtIndex(1).selected)
+        verify(!cards.itemAtIndex(0).selected)
+        mouseMove(cards.itemAtIndex(2), 40, 40)
+        tryCompare(grid.screenModel, "highlightedIndex", 2)
+        verify(cards.itemAtIndex(2).selected)
+        verify(!cards.itemAtIndex(1).selected)
+        keyClick(Qt.Key_Escape)
+        keyClick(Qt.Key_Escape)
+        waitFor("homeScreen")
+        TestServer.saveCoreData("content-category-view-mode", "list")
+
+        grid = openMovies()
+        browser = current()
+        cards = findChild(grid, "cardGrid")
+        tryVerify(function() { return cards.itemAtIndex(3) !== null })
+        verify(grid.screenModel.categoriesFocused)
+        for (var i = 0; i < cards.count; ++i)
+            verify(!cards.itemAtIndex(i).selected, "card " + i)
+        mouseMove(cards.itemAtIndex(3), 40, 40)
+        tryCompare(grid.screenModel, "highlightedIndex", 3)
+        verify(cards.itemAtIndex(3).selected)
+        mouseMove(cards.itemAtIndex(1), 40, 40)
+        tryCompare(grid.screenModel, "highlightedIndex", 1)
+        verify(cards.itemAtIndex(1).selected)
+        verify(!cards.itemAtIndex(3).selected)
+        mouseMove(browser, 5, 5) // away from the cards, the keys still on the categories
+        tryVerify(function() { return !cards.itemAtIndex(1).selected })
+        keyClick(Qt.Key_Escape)
+        waitFor("homeScreen")
+    }
+
+    // Next in the player asks for the PIN where the grid would: from "Harbour of Glass" in
+    // Drama, "XXX Night" plays only after the right PIN; without it the film playing goes on.
+    function test_9_nextInThePlayerAsksForThePinOfAnAdultTitle() {
+        var grid = openMovies()
+        var drama = grid.screenModel.categories.rowOf("12")
+        var list = findChild(grid, "categoryList")
+        list.positionViewAtIndex(drama, ListView.Contain)
+        mouseClick(list.itemAtIndex(drama))
+        tryCompare(grid.screenModel, "shownCategoryTitle", "Drama")
+        compare(grid.screenModel.cards.recordAt(0).title, "Harbour of Glass")
+        compare(grid.screenModel.cards.recordAt(1).title, "XXX Night")
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Return)
+        var detail = waitFor("contentDetailScreen")
+        tryVerify(function() { return !detail.screenModel.loading }, 5000)
+        keyClick(Qt.Key_Return)
+        var player = waitFor("")
+        var m = player.screenModel
+        compare(m.title, "Harbour of Glass")
+        tryVerify(function() { return m.player.position > 0.5 }, 9000, "position advances")
+        var bar = null
+        tryVerify(function() { bar = player.video.controlsItem; return bar !== null })
+
+        bar.skipRequested(true)
+        pinInput()
+        compare(m.title, "Harbour of Glass")
+        keyClick(Qt.Key_Escape) // the dialog closes, nothing else happens
+        tryVerify(function() { return findChild(win, "pinInput") === null })
+        compare(m.title, "Harbour of Glass")
+        verify(m.playUrl.indexOf("/2002.") > 0, m.playUrl)
+        var p = m.player.position
+        tryVerify(function() { return m.player.position > p + 0.3 }, 5000, "still playing")
+
+        bar.skipRequested(true)
+        typePin("0000")
+        compare(findChild(win, "wrongPinLine").text, "Please Introduce Correct PIN")
+        compare(m.title, "Harbour of Glass")
+        typePin(Util.getLockCode())
+        tryCompare(m, "title", "XXX Night")
+        verify(m.playUrl.indexOf("/2004.") > 0, m.playUrl)
+        tryVerify(function() { return m.player.position > 0.5 }, 9000, "the next one plays")
+        bar.skipRequested(false) // back to the ordinary one, without a PIN
+        compare(m.title, "Harbour of Glass")
+        wait(100)
+        compare(findChild(win, "pinInput"), null)
+        keyClick(Qt.Key_Escape)
+        confirmByKeys(Qt.Key_Left)
+        waitFor("contentDetailScreen")
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        keyClick(Qt.Key_Escape)
+        waitFor("homeScreen")
+    }
 }

@@ -369,4 +369,108 @@ TestCase {
         closeLive()
         win.height = height
     }
+
+    // Grid layout: Escape on a chosen category's channels returns to the tiles, every time, and
+    // on the tiles it leaves. A search text no category holds leaves only the no-content view,
+    // with its way to the playlists.
+    function test_6_gridLayoutEscapeAndNoCategories() {
+        TestServer.saveCoreData("content-category-view-mode", "grid")
+        openLiveFromHome()
+        var browser = stack().currentItem
+        var m = live.screenModel
+        var tiles = findChild(live, "categoryGrid")
+        verify(tiles.visible)
+        for (var round = 0; round < 3; ++round) {
+            var news = null
+            tryVerify(function() { news = tiles.itemAtIndex(m.categories.rowOf("1")); return news !== null })
+            mouseClick(news)
+            tryVerify(function() { return browser.browser.categoryChosen }, 3000, "round " + round)
+            verify(findChild(live, "channelList").visible)
+            verify(!tiles.visible)
+            keyClick(Qt.Key_Escape)
+            tryVerify(function() { return !browser.browser.categoryChosen }, 3000, "round " + round)
+            verify(tiles.visible)
+            compare(stack().currentItem, browser)
+        }
+
+        var field = findChild(browser, "searchField")
+        field.forceActiveFocus()
+        keyClick("z"); keyClick("q"); keyClick("x")
+        var empty = findChild(live, "noContentView")
+        tryVerify(function() { return empty.visible }, 3000)
+        verify(!tiles.visible)
+        verify(!findChild(live, "channelList").visible)
+        verify(findChild(empty, "changePlaylistButton").visible)
+        keyClick(Qt.Key_Backspace); keyClick(Qt.Key_Backspace); keyClick(Qt.Key_Backspace)
+        tryVerify(function() { return tiles.visible && !empty.visible }, 3000)
+        keyClick(Qt.Key_Return) // the keys back to the body
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return stack().currentItem.objectName === "homeScreen" && !stack().busy }, 5000)
+        tryVerify(function() { return !MyApp.navigator.opening })
+        TestServer.saveCoreData("content-category-view-mode", "list")
+    }
+
+    // Catch-up by keys, in a window too low for all eight days: today is brought into view, Left
+    // walks back through the days with the day before the chosen one at the top; Tab gives the
+    // programme list the keys (and the frame) with nothing selected; Right and Left move the
+    // selection with the list following; no key plays.
+    function test_7_catchUpByKeys() {
+        var height = win.height
+        win.height = 480
+        openLive()
+        var m = live.screenModel
+        mouseClick(row(m.channels.rowOf("101")))
+        tryVerify(function() { return m.selectedChannel.channelId === "101" })
+        mouseClick(findChild(live, "catchUpButton"))
+        tryVerify(function() { return stack().currentItem.objectName === "catchUpScreen" && !stack().busy }, 5000)
+        var screen = stack().currentItem
+        var c = screen.screenModel
+        tryVerify(function() { return c.loaded }, 5000)
+        var days = findChild(screen, "dayList")
+        var programs = findChild(screen, "programList")
+        compare(c.selectedDay, 6)
+        tryVerify(function() { return days.contentY > days.originY && !days.moving }, 2000)
+        wait(150)
+        verify(days.activeFocus)
+        verify(findChild(screen, "dayListFrame").visible)
+        verify(!findChild(screen, "programListFrame").visible)
+
+        for (var i = 0; i < 4; ++i) keyClick(Qt.Key_Left)
+        compare(c.selectedDay, 2)
+        tryVerify(function() { return days.indexAt(10, days.contentY + 1) === 1 }, 2000)
+        keyClick(Qt.Key_Left)
+        compare(c.selectedDay, 1)
+        tryVerify(function() { return days.contentY === days.originY }, 2000)
+        keyClick(Qt.Key_Right)
+        compare(c.selectedDay, 2)
+        tryVerify(function() { return days.indexAt(10, days.contentY + 1) === 1 }, 2000)
+
+        keyClick(Qt.Key_Tab)
+        verify(programs.activeFocus)
+        verify(findChild(screen, "programListFrame").visible)
+        verify(!findChild(screen, "dayListFrame").visible)
+        compare(c.selectedProgram, -1)
+        keyClick(Qt.Key_Left) // nothing selected: nothing happens
+        compare(c.selectedProgram, -1)
+        keyClick(Qt.Key_Right)
+        compare(c.selectedProgram, 0)
+        verify(programs.count > 8, "programmes of the day: " + programs.count)
+        for (i = 0; i < 7; ++i) keyClick(Qt.Key_Right)
+        compare(c.selectedProgram, 7)
+        tryVerify(function() { return programs.indexAt(10, programs.contentY + 1) === 5 }, 3000)
+        keyClick(Qt.Key_Left)
+        compare(c.selectedProgram, 6)
+        tryVerify(function() { return programs.indexAt(10, programs.contentY + 1) === 4 }, 3000)
+        keyClick(Qt.Key_Return)
+        wait(200)
+        verify(c.player === null)
+        compare(stack().currentItem, screen)
+
+        keyClick(Qt.Key_Tab)
+        verify(days.activeFocus)
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return stack().currentItem === live && !stack().busy }, 5000)
+        closeLive()
+        win.height = height
+    }
 }

@@ -196,4 +196,54 @@ TestCase {
         MyApp.navigator.back()
         waitFor("homeScreen")
     }
+
+    // A text typed in the movie browser's box does not filter the live browser opened from a
+    // channel result: its box is empty, the channel is listed among its category's, selected
+    // and playing; back in the movie browser, the text its box shows filters again.
+    function test_3_aBrowserOpenedFromSearchStartsWithNoFilter() {
+        verify(MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Movie }))
+        waitFor("contentsScreen")
+        var movies = current()
+        var grid = findChild(movies, "contentScreen")
+        var field = findChild(movies, "searchField")
+        field.forceActiveFocus()
+        typeText("orb")
+        tryCompare(MyApp.contentBloc, "searchTitle", "orb")
+        tryCompare(grid.screenModel, "cardCount", 1)
+        mouseClick(buttonTitled(grid, "Search"))
+        waitFor("searchScreen")
+        var screen = current()
+        tryVerify(function() { return findChild(screen, "searchField").activeFocus })
+        typeAndWait(screen, "nachr")
+        compare(ids(screen.screenModel.channels, "channelId"), ["104"])
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
+
+        waitFor("contentsScreen")
+        var browser = current()
+        verify(browser !== movies)
+        compare(findChild(browser, "searchField").text, "")
+        var live = null
+        tryVerify(function() { live = findChild(browser, "channelsScreen"); return live !== null }, 5000)
+        var m = live.screenModel
+        tryVerify(function() { return m.selectedChannel.valid }, 5000)
+        compare(MyApp.contentBloc.searchTitle, "")
+        compare(m.selectedChannel.channelId, "104")
+        compare(m.categories.recordAt(m.selectedCategoryRow).categoryId, "1")
+        verify(m.channels.count > 1, "News lists " + m.channels.count)
+        compare(m.channels.recordAt(m.selectedChannelRow).channelId, "104")
+        tryVerify(function() { return m.playUrl.indexOf("/104.") > 0 }, 3000)
+
+        keyClick(Qt.Key_Escape)
+        waitFor("searchScreen")
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        compare(current(), movies)
+        compare(field.text, "orb")
+        tryCompare(MyApp.contentBloc, "searchTitle", "orb")
+        tryCompare(grid.screenModel, "cardCount", 1)
+        mouseClick(findChild(movies, "homeButton")) // Leave empties the text
+        waitFor("homeScreen")
+        tryCompare(MyApp.contentBloc, "searchTitle", "")
+    }
 }

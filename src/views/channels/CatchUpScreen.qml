@@ -182,6 +182,16 @@ FocusScope {
         visible: !catchUp.loaded
     }
 
+    Component {
+        id: playerBar
+        PlayerControlBar {
+            player: catchUp.player
+            contentType: ContentsType.Program
+            channel: root.channel
+            onBackRequested: catchUp.closePlayer()
+            onSkipRequested: (next) => catchUp.skipProgram(next)
+        }
+    }
     // The archive player page. Declared here rather than made by a Loader: its control bar is
     // a component the player view creates, which a bound component may only do in the context
     // it was declared in.
@@ -191,18 +201,10 @@ FocusScope {
         anchors.fill: parent
         visible: catchUp.player !== null
         player: catchUp.player
-        controls: Component {
-            PlayerControlBar {
-                player: catchUp.player
-                contentType: ContentsType.Program
-                channel: root.channel
-                onBackRequested: catchUp.closePlayer()
-                onSkipRequested: (next) => catchUp.skipProgram(next)
-            }
-        }
-        // The keys go to the control bar while the page shows.
-        onVisibleChanged: visible ? (controlsItem ?? playerPage).forceActiveFocus()
-                                  : root.focusList()
+        // Made only while the page is open: a bar takes the keys when it is made.
+        controls: catchUp.player ? playerBar : null
+        // The keys go to the page while it shows (to its control bar once that is made).
+        onVisibleChanged: visible ? playerPage.forceActiveFocus() : root.focusList()
     }
 
     Component.onCompleted: {

@@ -33,6 +33,7 @@ Item {
             font: AppFonts.bodyLarge
         }
         NormalBtn {
+            objectName: "changePlaylistButton"
             anchors.horizontalCenter: parent.horizontalCenter
             title: Util.getText("change_playlist", "Change Playlist")
             btnWidth: 200
