@@ -36,6 +36,8 @@ TestCase {
             tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
         }
         waitFor("homeScreen")
+        // The list layout again after a grid-layout journey that stopped half-way.
+        TestServer.saveCoreData("content-category-view-mode", "list")
         // The Xtream demo playlist again after the M3U journey.
         if (onM3u) {
             selectPlaylist("type=m3u_plus&output=ts")

@@ -111,7 +111,7 @@ FocusScope {
         Rectangle {
             objectName: "dayListFrame"
             anchors.fill: dayList
-            anchors.margins: -2
+            anchors.margins: 1 // inside: the window's edge and the column line would hide it
             visible: catchUp.loaded && catchUp.daysFocused
             color: "transparent"
             border.width: 2
