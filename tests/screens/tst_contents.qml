@@ -505,7 +505,7 @@ TestCase {
         var detail = waitFor("contentDetailScreen")
         tryVerify(function() { return !detail.screenModel.loading }, 5000)
         keyClick(Qt.Key_Return)
-        var player = waitFor("")
+        var player = waitFor("playerScreen")
         var m = player.screenModel
         compare(m.title, "Harbour of Glass")
         tryVerify(function() { return m.player.position > 0.5 }, 9000, "position advances")
