@@ -487,6 +487,32 @@ TestCase {
         tryVerify(function() { return !cards.itemAtIndex(1).selected })
         keyClick(Qt.Key_Escape)
         waitFor("homeScreen")
+
+        // A pointer at rest does not take the keys' highlight when the cards scroll under it.
+        var height = win.height
+        win.height = 480
+        grid = openMovies()
+        cards = findChild(grid, "cardGrid")
+        tryVerify(function() { return cards.itemAtIndex(1) !== null })
+        var poster = findChild(cards.itemAtIndex(1), "card")
+        var low = poster.y + poster.height - 5 // near the card's bottom
+        mouseMove(cards.itemAtIndex(1), 40, low)
+        tryCompare(grid.screenModel, "highlightedIndex", 1)
+        keyClick(Qt.Key_Tab)
+        compare(grid.screenModel.highlightedIndex, 0)
+        var top = cards.contentY
+        keyClick(Qt.Key_Down) // the second row: the grid scrolls
+        compare(grid.screenModel.highlightedIndex, 5)
+        tryVerify(function() { return cards.contentY > top && !cards.moving }, 2000)
+        wait(200)
+        // The point the pointer rests on is now over the card below the one it was moved to.
+        var resting = cards.mapFromItem(cards.itemAtIndex(1), 40, low + (cards.contentY - top))
+        compare(cards.indexAt(resting.x + cards.contentX, resting.y + cards.contentY), 6)
+        compare(grid.screenModel.highlightedIndex, 5)
+        verify(cards.itemAtIndex(5).selected)
+        keyClick(Qt.Key_Escape)
+        waitFor("homeScreen")
+        win.height = height
     }
 
     // Next in the player asks for the PIN where the grid would: from "Harbour of Glass" in

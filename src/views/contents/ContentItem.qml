@@ -16,7 +16,8 @@ Item {
     property bool selected: false
     property bool large: false
     signal chosen()
-    signal hovered()
+    // The pointer moved on the card, at this point of the window.
+    signal pointerMoved(point scenePosition)
     readonly property bool pointerOver: pointer.containsMouse
 
     readonly property real cardWidth: root.large ? 240 : 160
@@ -97,7 +98,8 @@ Item {
         anchors.fill: card
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onEntered: root.hovered()
+        onEntered: root.pointerMoved(pointer.mapToItem(null, pointer.mouseX, pointer.mouseY))
+        onPositionChanged: (mouse) => root.pointerMoved(pointer.mapToItem(null, mouse.x, mouse.y))
         onClicked: root.chosen()
     }
 }

@@ -64,6 +64,15 @@ FocusScope {
             root.upRequested()
         event.accepted = true
     }
+    // Only a real move of the pointer highlights a card: Qt Quick also reports a pointer at
+    // rest as entering the cards that scroll under it, which must not take the keys' highlight.
+    property point lastPointer: Qt.point(-1, -1)
+    function pointerMoved(row: int, scenePosition: point) {
+        if (scenePosition.x === lastPointer.x && scenePosition.y === lastPointer.y)
+            return
+        lastPointer = scenePosition
+        grid.highlight(row)
+    }
     function keysToCards() {
         orderBy.focus = false
         root.forceActiveFocus()
@@ -256,7 +265,7 @@ FocusScope {
                     // Drawn while the cards have the keys, and under the pointer.
                     selected: index === grid.highlightedIndex
                               && ((root.keysHere && grid.cardsFocused) || card.pointerOver)
-                    onHovered: grid.highlight(index)
+                    onPointerMoved: (scenePosition) => root.pointerMoved(index, scenePosition)
                     onChosen: grid.chooseCard(index)
                 }
             }
