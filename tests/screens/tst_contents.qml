@@ -126,6 +126,11 @@ TestCase {
         keyClick(Qt.Key_Return)
         return input
     }
+    // The pointer moved onto a card and a little on it, as a hand moves it.
+    function pointTo(card, x, y) {
+        mouseMove(card, x, y)
+        mouseMove(card, x + 2, y + 2)
+    }
     function cardRow(grid, title) {
         for (var i = 0; i < grid.screenModel.cards.count; ++i)
             if (grid.screenModel.cards.recordAt(i).title === title) return i
@@ -460,7 +465,7 @@ TestCase {
         keyClick(Qt.Key_Right)
         verify(cards.itemAtIndex(1).selected)
         verify(!cards.itemAtIndex(0).selected)
-        mouseMove(cards.itemAtIndex(2), 40, 40)
+        pointTo(cards.itemAtIndex(2), 40, 40)
         tryCompare(grid.screenModel, "highlightedIndex", 2)
         verify(cards.itemAtIndex(2).selected)
         verify(!cards.itemAtIndex(1).selected)
@@ -476,13 +481,24 @@ TestCase {
         verify(grid.screenModel.categoriesFocused)
         for (var i = 0; i < cards.count; ++i)
             verify(!cards.itemAtIndex(i).selected, "card " + i)
-        mouseMove(cards.itemAtIndex(3), 40, 40)
+        pointTo(cards.itemAtIndex(3), 40, 40)
         tryCompare(grid.screenModel, "highlightedIndex", 3)
         verify(cards.itemAtIndex(3).selected)
-        mouseMove(cards.itemAtIndex(1), 40, 40)
+        pointTo(cards.itemAtIndex(1), 40, 40)
         tryCompare(grid.screenModel, "highlightedIndex", 1)
         verify(cards.itemAtIndex(1).selected)
         verify(!cards.itemAtIndex(3).selected)
+        // Other cards coming under the pointer at rest (another category, by keys) are not
+        // highlighted by it.
+        pointTo(cards.itemAtIndex(0), 40, 40)
+        compare(grid.screenModel.highlightedIndex, 0)
+        for (i = 0; i < 6 && grid.screenModel.shownCategoryTitle !== "Action"; ++i) {
+            keyClick(Qt.Key_Down)
+            wait(100)
+            compare(grid.screenModel.highlightedIndex, -1, grid.screenModel.shownCategoryTitle)
+        }
+        compare(grid.screenModel.shownCategoryTitle, "Action")
+        tryVerify(function() { return cards.itemAtIndex(0) !== null && !cards.itemAtIndex(0).selected })
         mouseMove(browser, 5, 5) // away from the cards, the keys still on the categories
         tryVerify(function() { return !cards.itemAtIndex(1).selected })
         keyClick(Qt.Key_Escape)
@@ -496,7 +512,7 @@ TestCase {
         tryVerify(function() { return cards.itemAtIndex(1) !== null })
         var poster = findChild(cards.itemAtIndex(1), "card")
         var low = poster.y + poster.height - 5 // near the card's bottom
-        mouseMove(cards.itemAtIndex(1), 40, low)
+        pointTo(cards.itemAtIndex(1), 40, low)
         tryCompare(grid.screenModel, "highlightedIndex", 1)
         keyClick(Qt.Key_Tab)
         compare(grid.screenModel.highlightedIndex, 0)

@@ -16,7 +16,8 @@ Item {
     property bool selected: false
     property bool large: false
     signal chosen()
-    // The pointer moved on the card, at this point of the window.
+    // The pointer came onto the card or moved on it, at this point of the window.
+    signal pointerEntered(point scenePosition)
     signal pointerMoved(point scenePosition)
     readonly property bool pointerOver: pointer.containsMouse
 
@@ -98,7 +99,7 @@ Item {
         anchors.fill: card
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onEntered: root.pointerMoved(pointer.mapToItem(null, pointer.mouseX, pointer.mouseY))
+        onEntered: root.pointerEntered(pointer.mapToItem(null, pointer.mouseX, pointer.mouseY))
         onPositionChanged: (mouse) => root.pointerMoved(pointer.mapToItem(null, mouse.x, mouse.y))
         onClicked: root.chosen()
     }

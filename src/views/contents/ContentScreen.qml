@@ -65,10 +65,13 @@ FocusScope {
         event.accepted = true
     }
     // Only a real move of the pointer highlights a card: Qt Quick also reports a pointer at
-    // rest as entering the cards that scroll under it, which must not take the keys' highlight.
+    // rest as entering (and moving on) the cards that appear or scroll under it, which must not
+    // take the keys' highlight. Entering only notes where the pointer is.
     property point lastPointer: Qt.point(-1, -1)
+    function pointerEntered(scenePosition: point) { lastPointer = scenePosition }
     function pointerMoved(row: int, scenePosition: point) {
-        if (scenePosition.x === lastPointer.x && scenePosition.y === lastPointer.y)
+        // Within a pixel: the point comes back through each card's own coordinates.
+        if (Math.abs(scenePosition.x - lastPointer.x) < 1 && Math.abs(scenePosition.y - lastPointer.y) < 1)
             return
         lastPointer = scenePosition
         grid.highlight(row)
@@ -265,6 +268,7 @@ FocusScope {
                     // Drawn while the cards have the keys, and under the pointer.
                     selected: index === grid.highlightedIndex
                               && ((root.keysHere && grid.cardsFocused) || card.pointerOver)
+                    onPointerEntered: (scenePosition) => root.pointerEntered(scenePosition)
                     onPointerMoved: (scenePosition) => root.pointerMoved(index, scenePosition)
                     onChosen: grid.chooseCard(index)
                 }
