@@ -34,6 +34,7 @@ enum Observed : quint64 {
     TrackList,
     CacheTime,
     SubText,
+    CacheState,
 };
 // Reply id of seek commands, so a refused seek ends the buffering it started.
 constexpr quint64 SeekReply = 100;
@@ -76,7 +77,12 @@ bool Player::defaultHeadless() {
 
 Player::Player(QObject* parent) : Player(Options{}, parent) {}
 
-Player::Player(Options options, QObject* parent) : QObject(parent), headless_(options.headless) {
+Player::Player(Options options, QObject* parent)
+    : QObject(parent), headless_(options.headless), recovery_(new StreamRecovery(this)) {
+    connect(recovery_, &StreamRecovery::reopenRequested, this, &Player::reopen);
+    connect(recovery_, &StreamRecovery::changed, this, &Player::onRecoveryChanged);
+    connect(recovery_, &StreamRecovery::failed, this, &Player::onRecoveryFailed);
+    connect(recovery_, &StreamRecovery::recovered, this, [this] { errorText_.clear(); });
     init();
 }
 
@@ -103,6 +109,9 @@ void Player::init() {
     mpv().observe_property(handle, TrackList, "track-list", MPV_FORMAT_NODE);
     mpv().observe_property(handle, CacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
     mpv().observe_property(handle, SubText, "sub-text", MPV_FORMAT_STRING);
+    mpv().observe_property(handle, CacheState, "demuxer-cache-state", MPV_FORMAT_NODE);
+    // FFmpeg's warnings name the HTTP status of a refused stream (StreamReport).
+    mpv().request_log_messages(handle, "warn");
 
     state_.audioTracks = {MediaTrack::autoTrack(), MediaTrack::noTrack()};
     state_.subtitleTracks = state_.audioTracks;
@@ -130,6 +139,7 @@ void Player::dispose() {
     mpv().command(handle, stop);
     core_.reset();
     pending_.reset();
+    recovery_->stop();
     loading_ = started_ = seeking_ = pausedForCache_ = false;
     updateBuffering();
     updatePlaying();
@@ -154,19 +164,23 @@ void Player::setLocalFilesAllowed(bool allowed) {
 }
 
 void Player::openLive(const QString& uri, StreamHeadersPtr headers) {
-    openItems(QStringList{uri}, 0, true, std::move(headers));
+    openItems(QStringList{uri}, 0, StreamKind::Live, std::move(headers));
+}
+
+void Player::openArchive(const QString& uri, StreamHeadersPtr headers) {
+    openItems(QStringList{uri}, 0, StreamKind::Archive, std::move(headers));
 }
 
 void Player::open(const QStringList& uris, int startIndex, StreamHeadersPtr headers) {
-    openItems(uris, startIndex, false, std::move(headers));
+    openItems(uris, startIndex, StreamKind::File, std::move(headers));
 }
 
 void Player::openUrlPaused(const QString& uri, StreamHeadersPtr headers) {
-    openItems(QStringList{uri}, 0, false, std::move(headers), true);
+    openItems(QStringList{uri}, 0, StreamKind::File, std::move(headers), true);
 }
 
-void Player::openItems(const QStringList& uris, int startIndex, bool live, StreamHeadersPtr headers,
-                       bool paused) {
+void Player::openItems(const QStringList& uris, int startIndex, StreamKind kind,
+                       StreamHeadersPtr headers, bool paused) {
     if (!core_ || uris.isEmpty())
         return;
     for (const QString& uri : uris) {
@@ -177,8 +191,14 @@ void Player::openItems(const QStringList& uris, int startIndex, bool live, Strea
                          .arg(scheme));
         return;
     }
-    PendingLoad load{uris, std::clamp(startIndex, 0, int(uris.size()) - 1), live,
-                     std::move(headers), paused};
+    headers_ = headers;
+    PendingLoad load{uris, std::clamp(startIndex, 0, int(uris.size()) - 1),
+                     kind == StreamKind::Live, std::move(headers), paused};
+    // One network stream is kept playing through breaks; local files (tests) need no help.
+    if (uris.size() == 1 && isAllowedStreamAddress(uris.first()))
+        recovery_->opened(kind, uris.first());
+    else
+        recovery_->stop();
     state_.playlist = uris;
     emit playlistChanged();
     errorText_.clear();
@@ -205,6 +225,7 @@ void Player::refuse(const QStringList& uris, const QString& reason) {
         return;
     // Whatever played before stops too: the screen shows no signal, not an older picture.
     pending_.reset();
+    recovery_->stop();
     command({"stop"});
     state_.playlist = uris;
     emit playlistChanged();
@@ -220,7 +241,7 @@ void Player::startLoad(const PendingLoad& load) {
     else
         play();
     if (load.uris.size() == 1) {
-        loadItem(load.uris.first(), "replace", load.live, load.headers.get());
+        loadItem(load.uris.first(), "replace", load.live, load.headers.get(), load.start);
         return;
     }
     command({"stop"});
@@ -355,8 +376,13 @@ void Player::command(std::initializer_list<const char*> args, quint64 replyId) {
 }
 
 void Player::loadItem(const QString& uri, const char* flags, bool live,
-                      const StreamHeaders* headers) {
+                      const StreamHeaders* headers, double start) {
     FileOptions options;
+    if (isAllowedStreamAddress(uri))
+        options += StreamRecovery::networkOptions();
+    if (start >= 0)
+        options.append(
+            std::pair<QByteArray, QByteArray>("start", QByteArray::number(start, 'f', 3)));
     // A live channel reads only a little ahead (see openLive).
     if (live)
         options.append(std::pair<QByteArray, QByteArray>("cache-secs", "1"));
@@ -365,6 +391,34 @@ void Player::loadItem(const QString& uri, const char* flags, bool live,
     if (rc < 0)
         log().warning(QStringLiteral("mpv command loadfile failed: %1")
                           .arg(QString::fromUtf8(mpv().error_string(rc))));
+}
+
+void Player::reopen(const QString& uri, double startSeconds) {
+    if (!core_)
+        return;
+    // Quietly: the playlist, the times and the error stay what the screen shows.
+    PendingLoad load{QStringList{uri}, 0,     recovery_->kind() == StreamKind::Live,
+                     headers_,         false, startSeconds};
+    if (!headless_ && !outputReady_) {
+        pending_ = std::move(load); // as in openItems
+        return;
+    }
+    startLoad(load);
+}
+
+void Player::onRecoveryChanged() {
+    const bool reconnecting = recovery_->isReconnecting();
+    updateBuffering();
+    if (reconnecting != reconnecting_) {
+        reconnecting_ = reconnecting;
+        emit reconnectingChanged();
+    }
+}
+
+void Player::onRecoveryFailed(StreamFailure failure) {
+    errorText_ = failureEnglishText(failure);
+    log().warning(QStringLiteral("Cannot play this stream: %1").arg(errorText_));
+    emit errorOccurred(errorText_);
 }
 
 void Player::setStringProperty(const char* name, const QString& value) {
@@ -402,6 +456,8 @@ void Player::handleEvent(const mpv_event& event) {
         currentEntryId_ = s->playlist_entry_id;
         loading_ = true;
         started_ = false;
+        demuxerEnded_ = false;
+        recovery_->fileStarted();
         updateBuffering();
         updatePlaying();
         break;
@@ -422,6 +478,7 @@ void Player::handleEvent(const mpv_event& event) {
         loading_ = false;
         seeking_ = false;
         started_ = true;
+        recovery_->playbackRestarted();
         updateBuffering();
         updatePlaying();
         break;
@@ -435,7 +492,11 @@ void Player::handleEvent(const mpv_event& event) {
         seeking_ = false;
         updateBuffering();
         updatePlaying();
-        if (e->reason == MPV_END_FILE_REASON_ERROR) {
+        const bool broke = e->reason == MPV_END_FILE_REASON_ERROR;
+        if ((broke || e->reason == MPV_END_FILE_REASON_EOF) &&
+            recovery_->fileEnded(broke, e->error))
+            break; // a break being mended, no end of the item
+        if (broke) {
             // mpv's own log names the URL, which may carry credentials; only the cause goes out.
             errorText_ = QStringLiteral("Cannot play this stream (%1)")
                              .arg(QString::fromUtf8(mpv().error_string(e->error)));
@@ -455,6 +516,11 @@ void Player::handleEvent(const mpv_event& event) {
             log().info(QStringLiteral("mpv request failed: %1")
                            .arg(QString::fromUtf8(mpv().error_string(event.error))));
         break;
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto* m = static_cast<const mpv_event_log_message*>(event.data);
+        recovery_->logLine(QString::fromUtf8(m->prefix), QString::fromUtf8(m->text));
+        break;
+    }
     case MPV_EVENT_SHUTDOWN:
         loading_ = started_ = false;
         updateBuffering();
@@ -471,6 +537,13 @@ void Player::handleProperty(quint64 id, const void* data, int format) {
     auto flag = [&] { return !none && *static_cast<const int*>(data) != 0; };
     switch (id) {
     case TimePos: {
+        // A network stream's position stays where the picture stopped when its file ends: a
+        // break is mended from there (and the screen saves from there meanwhile). A user's
+        // open resets it itself.
+        if (none && recovery_->isActive())
+            break;
+        if (!none)
+            recovery_->positionChanged(number());
         const auto v = toMicros(number());
         if (v != state_.position) {
             state_.position = v;
@@ -479,6 +552,9 @@ void Player::handleProperty(quint64 id, const void* data, int format) {
         break;
     }
     case Duration: {
+        if (none && recovery_->isActive())
+            break;
+        recovery_->durationChanged(number());
         const auto v = toMicros(number());
         if (v != state_.duration) {
             state_.duration = v;
@@ -496,8 +572,17 @@ void Player::handleProperty(quint64 id, const void* data, int format) {
     }
     case Pause:
         paused_ = flag();
+        recovery_->pausedChanged(paused_);
         updatePlaying();
         break;
+    case CacheState: {
+        const mpv_node* eof = none ? nullptr : mapValue(*static_cast<const mpv_node*>(data), "eof");
+        const bool ended = eof && eof->format == MPV_FORMAT_FLAG && eof->u.flag;
+        if (ended && !demuxerEnded_)
+            recovery_->demuxerEnded();
+        demuxerEnded_ = ended;
+        break;
+    }
     case PausedForCache:
         pausedForCache_ = flag();
         updateBuffering();
@@ -569,7 +654,9 @@ void Player::updatePlaying() {
 }
 
 void Player::updateBuffering() {
-    const bool buffering = core_ && (loading_ || pausedForCache_ || seeking_);
+    // The loads of a break being mended are no buffering the user asked for.
+    const bool buffering =
+        core_ && (loading_ || pausedForCache_ || seeking_) && !recovery_->inBreak();
     if (buffering != state_.buffering) {
         state_.buffering = buffering;
         emit bufferingChanged(buffering);

@@ -2,6 +2,7 @@
 
 #include "models/stream_headers.h"
 #include "player/mpv_core.h"
+#include "player/stream_recovery.h"
 
 #include <QList>
 #include <QObject>
@@ -49,7 +50,8 @@ struct PlayerSnapshot {
 // every signal arrives on the UI thread. Besides limiting what streams may open and how long a
 // stream left behind may take to close, it keeps mpv's defaults, except that without a drawable
 // display (offscreen platform, plain QCoreApplication) it plays with null video and audio
-// outputs, and live channels read only a little ahead (openLive).
+// outputs, live channels read only a little ahead (openLive), and network streams that break
+// are opened again on their own (StreamRecovery).
 class Player : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
@@ -62,6 +64,8 @@ class Player : public QObject {
     Q_PROPERTY(bool disposed READ isDisposed NOTIFY disposedChanged)
     Q_PROPERTY(bool headless READ isHeadless CONSTANT)
     Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY subtitleTextChanged)
+    // A break of the stream is being mended; the last picture stays.
+    Q_PROPERTY(bool reconnecting READ isReconnecting NOTIFY reconnectingChanged)
 
 public:
     static constexpr double minVolume = 0;
@@ -99,6 +103,9 @@ public:
     // 100 ms (FFmpeg looks for cancellation only between its socket polls).
     void openLive(const QString& uri) { openLive(uri, nullptr); }
     void openLive(const QString& uri, StreamHeadersPtr headers);
+    // Opens a catch-up programme: after a break it goes on where it stopped, and it keeps trying
+    // for as long as it is open, like a live channel.
+    void openArchive(const QString& uri, StreamHeadersPtr headers = nullptr);
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void playOrPause();
@@ -120,6 +127,9 @@ public:
     double bufferedSeconds() const { return state_.buffered.count() / 1e6; }
     double volume() const { return state_.volume; }
     const QString& errorText() const { return errorText_; }
+    bool isReconnecting() const { return recovery_->isReconnecting(); }
+    // Why the stream does not play, once the player says so (errorOccurred); None otherwise.
+    StreamFailure failure() const { return recovery_->failure(); }
     bool isDisposed() const { return !core_; }
     bool isHeadless() const { return headless_; }
     // Track lists for QML: maps with "id" and "language" (absent when the track has none).
@@ -157,6 +167,7 @@ signals:
     void endOfFile();
     void disposedChanged();
     void subtitleTextChanged();
+    void reconnectingChanged();
 
 private:
     struct PendingLoad {
@@ -165,18 +176,23 @@ private:
         bool live = false;
         StreamHeadersPtr headers;
         bool paused = false;
+        double start = -1; // seconds into the item; < 0: its own start
     };
 
     void init();
-    void openItems(const QStringList& uris, int startIndex, bool live, StreamHeadersPtr headers,
-                   bool paused = false);
+    void openItems(const QStringList& uris, int startIndex, StreamKind kind,
+                   StreamHeadersPtr headers, bool paused = false);
     Q_INVOKABLE void drainEvents(); // by name from mpv's threads; private, so not for QML
     void handleEvent(const mpv_event& event);
     void handleProperty(quint64 id, const void* data, int format);
     void readTrackList(const mpv_node* node);
     void startLoad(const PendingLoad& load);
     void command(std::initializer_list<const char*> args, quint64 replyId = 0);
-    void loadItem(const QString& uri, const char* flags, bool live, const StreamHeaders* headers);
+    void loadItem(const QString& uri, const char* flags, bool live, const StreamHeaders* headers,
+                  double start = -1);
+    void reopen(const QString& uri, double startSeconds);
+    void onRecoveryChanged();
+    void onRecoveryFailed(StreamFailure failure);
     void setStringProperty(const char* name, const QString& value);
     void updatePlaying();
     void updateBuffering();
@@ -196,6 +212,10 @@ private:
     bool seeking_ = false;
     qint64 currentEntryId_ = -1;
     bool draining_ = false;
+    StreamRecovery* recovery_; // a child
+    StreamHeadersPtr headers_; // of the item opened, for the recovery's reopening
+    bool reconnecting_ = false;
+    bool demuxerEnded_ = false;
 };
 
 } // namespace lumora

@@ -289,4 +289,32 @@ int DevServerProcess::requestCount(const QString& path) {
     return QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("count")).toInt(-1);
 }
 
+bool DevServerProcess::armStreamFault(const QString& pathPrefix, const QString& faultQuery,
+                                      int count) {
+    QUrlQuery query(faultQuery);
+    query.addQueryItem("path", pathPrefix);
+    if (count > 0) {
+        query.addQueryItem("count", QString::number(count));
+    }
+    QUrl target = url("/admin/faults");
+    target.setQuery(query);
+    return httpRequest("POST", target, QByteArray()).status == 201;
+}
+
+int DevServerProcess::faultCount(const QString& path, const QString& fault) {
+    QUrl target = url(QStringLiteral("/admin/requests"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("path"), path);
+    target.setQuery(query);
+    const HttpReply reply = httpGet(target);
+    if (reply.status != 200)
+        return -1;
+    return QJsonDocument::fromJson(reply.body)
+        .object()
+        .value(QStringLiteral("faults"))
+        .toObject()
+        .value(fault)
+        .toInt(-1);
+}
+
 } // namespace lumora::test

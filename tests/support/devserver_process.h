@@ -67,6 +67,10 @@ public:
     bool clearFaults();
     // How many requests the server received for a path (GET /admin/requests); -1 on failure.
     int requestCount(const QString& path);
+    // A stream fault rule: faultQuery holds its keys ("drop_after_s=5", "refuse_for_s=3", …).
+    bool armStreamFault(const QString& pathPrefix, const QString& faultQuery, int count = 0);
+    // How often a stream fault struck a path (its name as the query key); -1 on failure.
+    int faultCount(const QString& path, const QString& fault);
 
 private:
     bool launch(int port);

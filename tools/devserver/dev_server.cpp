@@ -126,7 +126,7 @@ int runServer(const Options& options) {
                      "streams answer 503\n",
                      options.mediaDir.toUtf8().constData(), options.mediaDir.toUtf8().constData());
     }
-    ctx.faults = std::make_unique<FaultSwitches>(options.stallMs);
+    ctx.faults = std::make_unique<FaultSwitches>(options.stallMs, ctx.requests);
 
     httplib::Server server;
     const std::string host = options.host.toStdString();

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrlQuery>
 
 namespace lumora::devserver {
 
@@ -102,7 +103,8 @@ void applyBodyFault(const Fault& fault, QByteArray& body, std::string& contentTy
     }
 }
 
-FaultSwitches::FaultSwitches(int defaultStallMs) : defaultStallMs_(defaultStallMs) {}
+FaultSwitches::FaultSwitches(int defaultStallMs, RequestCounter& requests)
+    : defaultStallMs_(defaultStallMs), requests_(requests) {}
 
 int FaultSwitches::stallFrom(const httplib::Request& req) const {
     bool ok = false;
@@ -110,11 +112,20 @@ int FaultSwitches::stallFrom(const httplib::Request& req) const {
     return ok ? std::clamp(ms, 0, kMaxStallMs) : defaultStallMs_;
 }
 
-std::optional<Fault> FaultSwitches::pick(const httplib::Request& req) {
+FaultSwitches::Picked FaultSwitches::pick(const httplib::Request& req) {
+    Picked picked;
     if (req.has_param("fault")) {
         if (const auto kind = faultKindFromName(param(req, "fault"))) {
-            return Fault{*kind, stallFrom(req)};
+            picked.fault = Fault{*kind, stallFrom(req)};
         }
+    }
+    QString ignored;
+    if (const auto stream = StreamFault::fromRequest(req, &ignored)) {
+        picked.stream = *stream;
+        picked.refusalKey = "request " + req.path + ' ' + std::to_string(stream->refuseForS);
+    }
+    if (picked.fault || picked.stream.any()) {
+        return picked;
     }
     const std::string action = req.has_param("action") ? req.get_param_value("action") : "";
     std::lock_guard lock(mutex_);
@@ -126,13 +137,15 @@ std::optional<Fault> FaultSwitches::pick(const httplib::Request& req) {
             !(it->action == action || (it->action == "login" && action.empty()))) {
             continue;
         }
-        const Fault fault = it->fault;
+        picked.fault = it->fault;
+        picked.stream = it->stream;
+        picked.refusalKey = "rule " + std::to_string(it->id);
         if (it->remaining > 0 && --it->remaining == 0) {
             rules_.erase(it);
         }
-        return fault;
+        return picked;
     }
-    return std::nullopt;
+    return picked;
 }
 
 httplib::Server::HandlerResponse FaultSwitches::route(const httplib::Request& req,
@@ -140,7 +153,23 @@ httplib::Server::HandlerResponse FaultSwitches::route(const httplib::Request& re
     if (exempt(req.path)) {
         return httplib::Server::HandlerResponse::Unhandled;
     }
-    const auto fault = pick(req);
+    Picked picked = pick(req);
+    if (picked.stream.refuseForS > 0 &&
+        refusals_.refusing(picked.refusalKey, picked.stream.refuseForS)) {
+        requests_.countFault(req.path, "refuse_for_s");
+        res.status = 503;
+        res.set_header("Retry-After", "1");
+        res.set_content("<html><body><h1>503 Service Unavailable</h1></body></html>",
+                        "text/html; charset=UTF-8");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (picked.stream.breaksAnswer()) {
+        if (picked.stream.stallMs < 0) {
+            picked.stream.stallMs = defaultStallMs_;
+        }
+        tagStreamFault(res, picked.stream);
+    }
+    const auto fault = picked.fault;
     if (!fault) {
         return httplib::Server::HandlerResponse::Unhandled;
     }
@@ -163,12 +192,18 @@ httplib::Server::HandlerResponse FaultSwitches::route(const httplib::Request& re
 
 QJsonObject FaultSwitches::describe(const Rule& rule) const {
     QJsonObject o{{"id", rule.id},
-                  {"fault", faultName(rule.fault.kind)},
                   {"path", QString::fromStdString(rule.pathPrefix)},
                   {"action", QString::fromStdString(rule.action)},
                   {"count", rule.remaining}};
-    if (rule.fault.kind == FaultKind::Stall) {
-        o.insert("stall_ms", rule.fault.stallMs);
+    if (rule.fault) {
+        o.insert("fault", faultName(rule.fault->kind));
+        if (rule.fault->kind == FaultKind::Stall) {
+            o.insert("stall_ms", rule.fault->stallMs);
+        }
+    }
+    const QUrlQuery stream(rule.stream.query());
+    for (const auto& [key, value] : stream.queryItems()) {
+        o.insert(key, value.toInt());
     }
     return o;
 }
@@ -191,13 +226,26 @@ void FaultSwitches::registerAdmin(httplib::Server& server) {
     server.Delete("/admin/faults", clear);
     server.Post("/admin/faults/clear", clear);
     server.Post("/admin/faults", [this](const httplib::Request& req, httplib::Response& res) {
-        const auto kind = faultKindFromName(param(req, "fault"));
-        if (!kind) {
-            replyError(res, 400, "fault must be one of stall, html, 500, truncated, object, 404");
+        Rule rule;
+        QString streamError;
+        const auto stream = StreamFault::fromRequest(req, &streamError);
+        if (!streamError.isEmpty()) {
+            replyError(res, 400, streamError);
             return;
         }
-        Rule rule;
-        rule.fault = Fault{*kind, stallFrom(req)};
+        const auto kind = faultKindFromName(param(req, "fault"));
+        if (!kind && (req.has_param("fault") || !stream)) {
+            replyError(res, 400,
+                       "fault must be one of stall, html, 500, truncated, object, 404, or give "
+                       "drop_after_s, stall_after_s, segment_404_every or refuse_for_s");
+            return;
+        }
+        if (kind) {
+            rule.fault = Fault{*kind, stallFrom(req)};
+        }
+        if (stream) {
+            rule.stream = *stream;
+        }
         rule.pathPrefix = req.has_param("path") ? req.get_param_value("path") : "/";
         if (rule.pathPrefix.empty() || rule.pathPrefix.front() != '/') {
             replyError(res, 400, "path must start with /");

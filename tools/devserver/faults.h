@@ -1,5 +1,8 @@
 #pragma once
 
+#include "request_counter.h"
+#include "stream_faults.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -31,11 +34,13 @@ QString faultName(FaultKind kind);
 std::optional<Fault> faultFromHeader(const std::string& value);
 void applyBodyFault(const Fault& fault, QByteArray& body, std::string& contentType);
 
-// Faults come from the query flag "fault=NAME" of the request itself, or from rules armed over
-// the admin endpoint, which match by path prefix and Xtream action and may expire after a count.
+// Faults come from the query flag "fault=NAME" (and the stream fault keys) of the request
+// itself, or from rules armed over the admin endpoint, which match by path prefix and Xtream
+// action and may expire after a count.
 class FaultSwitches {
 public:
-    explicit FaultSwitches(int defaultStallMs);
+    // Refusals are counted per path in `requests`.
+    FaultSwitches(int defaultStallMs, RequestCounter& requests);
 
     // Runs before every route: answers the 500 and 404 faults itself and tags the response with
     // the others for the answer helpers.
@@ -45,13 +50,19 @@ public:
 private:
     struct Rule {
         int id = 0;
-        Fault fault;
+        std::optional<Fault> fault;
+        StreamFault stream;
         std::string pathPrefix;
         std::string action; // empty: any; "login": requests without an action
         int remaining = -1; // -1: until cleared
     };
 
-    std::optional<Fault> pick(const httplib::Request& req);
+    struct Picked {
+        std::optional<Fault> fault;
+        StreamFault stream;
+        std::string refusalKey; // whose refusal time it is
+    };
+    Picked pick(const httplib::Request& req);
     QJsonObject describe(const Rule& rule) const;
     int stallFrom(const httplib::Request& req) const;
 
@@ -59,6 +70,8 @@ private:
     std::vector<Rule> rules_;
     int nextId_ = 1;
     int defaultStallMs_;
+    RequestCounter& requests_;
+    RefusalClock refusals_;
 };
 
 } // namespace lumora::devserver

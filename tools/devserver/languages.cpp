@@ -98,6 +98,7 @@ constexpr Word kWords[] = {
     {"playlsit_title", "Lumora doesn't sell playlists or subscriptions",
      "Lumora verkauft keine Playlists oder Abonnements"},
     {"recently_viewed", "Recently Viewed", "Zuletzt gesehen"},
+    {"reconnecting", "Reconnecting…", "Verbindung wird wiederhergestellt…"},
     {"reload", "Reload", "Neu laden"},
     {"remove_favorites", "Remove from Favorites", "Aus Favoriten entfernen"},
     {"resume_to_watch", "Resume to Watch", "Weiterschauen"},
@@ -111,6 +112,17 @@ constexpr Word kWords[] = {
     {"str_edit_playlist", "Edit Playlist", "Playlist bearbeiten"},
     {"str_update_playlist", "Update Playlist", "Playlist aktualisieren"},
     {"stream_format", "Stream Format", "Streamformat"},
+    {"stream_no_answer", "The server did not answer", "Der Server hat nicht geantwortet"},
+    {"stream_not_found", "This channel is not available (404)",
+     "Dieser Sender ist nicht verfügbar (404)"},
+    {"stream_not_supported", "The stream format is not supported",
+     "Das Streamformat wird nicht unterstützt"},
+    {"stream_protected", "This channel is protected and cannot be played",
+     "Dieser Sender ist geschützt und kann nicht abgespielt werden"},
+    {"stream_refused", "The server refused this channel (403)",
+     "Der Server hat diesen Sender abgelehnt (403)"},
+    {"stream_too_many_connections", "Too many connections for this account",
+     "Zu viele Verbindungen für dieses Konto"},
     {"subtitel_background", "Subtitle Background", "Untertitelhintergrund"},
     {"subtitel_color", "Subtitle Color", "Untertitelfarbe"},
     {"subtitel_size", "Subtitle Size", "Untertitelgröße"},
@@ -127,7 +139,7 @@ constexpr Word kWords[] = {
     {"z-a", "Z-A", "Z-A"},
 };
 
-static_assert(std::size(kWords) == 98, "one row per text key of the app");
+static_assert(std::size(kWords) == 105, "one row per text key of the app");
 
 } // namespace
 

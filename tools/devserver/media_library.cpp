@@ -59,6 +59,18 @@ std::shared_ptr<const HlsLoop> MediaLibrary::hls(int channel) {
     return loop;
 }
 
+double MediaLibrary::seconds(const QString& relative) {
+    if (relative.startsWith(QLatin1String("live/")))
+        return 30;
+    if (relative == QLatin1String("movies/movie.mkv"))
+        return 90;
+    if (relative == QLatin1String("movies/movie.mp4"))
+        return 60;
+    if (relative.startsWith(QLatin1String("series/")))
+        return 40;
+    return 0;
+}
+
 QString MediaLibrary::liveFile(int channel) {
     return QStringLiteral("live/channel%1.ts").arg(channel);
 }

@@ -36,6 +36,8 @@ public:
     std::shared_ptr<const HlsLoop> hls(int channel);
 
     static QString liveFile(int channel);
+    // Playing time of a media file as scripts/make-media cuts it; 0 for pictures and the unknown.
+    static double seconds(const QString& relative);
     static QString movieFile(const QString& extension);
     static QString episodeFile(int media, const QString& extension);
     static QString posterUrl(const QString& base, int poster);

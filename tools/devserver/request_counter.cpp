@@ -52,6 +52,11 @@ std::string RequestCounter::headerText(const httplib::Request& req) {
     return out;
 }
 
+void RequestCounter::countFault(const std::string& path, const std::string& fault) {
+    std::lock_guard lock(mutex_);
+    ++faults_[path][fault];
+}
+
 long long RequestCounter::countOf(const std::string& path) const {
     std::lock_guard lock(mutex_);
     const auto it = counts_.find(path);
@@ -61,8 +66,22 @@ long long RequestCounter::countOf(const std::string& path) const {
 void RequestCounter::registerAdmin(httplib::Server& server) {
     server.Get("/admin/requests", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string path = req.get_param_value("path");
+        QJsonObject faults;
+        for (const char* name :
+             {"drop_after_s", "stall_after_s", "segment_404_every", "refuse_for_s"}) {
+            faults.insert(QLatin1String(name), 0);
+        }
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto it = faults_.find(path); it != faults_.end()) {
+                for (const auto& [name, n] : it->second) {
+                    faults.insert(QString::fromStdString(name), double(n));
+                }
+            }
+        }
         const QJsonObject answer{{"path", QString::fromStdString(path)},
-                                 {"count", double(countOf(path))}};
+                                 {"count", double(countOf(path))},
+                                 {"faults", faults}};
         res.set_content(compactJson(answer).toStdString(), kJsonType);
     });
     server.Get("/admin/request-log", [this](const httplib::Request& req, httplib::Response& res) {

@@ -3,6 +3,7 @@
 #include "accounts.h"
 #include "http_util.h"
 #include "real_forms.h"
+#include "stream_faults.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -87,7 +88,7 @@ bool Streams::mediaReady(httplib::Response& res) const {
 }
 
 QByteArray Streams::hlsPlaylist(const HlsLoop& loop, const QString& segmentPrefix, qint64 nowMs,
-                                int windowSegments) {
+                                int windowSegments, const QString& segmentQuery) {
     const qint64 count = static_cast<qint64>(loop.files.size());
     const qint64 loopMs = static_cast<qint64>(loop.total * 1000);
     // Segment that is playing now, counted from the epoch; the window ends just before it.
@@ -120,7 +121,8 @@ QByteArray Streams::hlsPlaylist(const HlsLoop& loop, const QString& segmentPrefi
             out += "#EXT-X-DISCONTINUITY\n";
         }
         out += "#EXTINF:" + QByteArray::number(loop.durations[slot], 'f', 6) + ",\n";
-        out += segmentPrefix.toUtf8() + QByteArray::number(seq) + ".ts\n";
+        out += segmentPrefix.toUtf8() + QByteArray::number(seq) + ".ts" +
+               (segmentQuery.isEmpty() ? QByteArray() : '?' + segmentQuery.toUtf8()) + '\n';
     }
     return out;
 }
@@ -141,8 +143,16 @@ void Streams::live(const httplib::Request& req, httplib::Response& res, qint64 i
             replyError(res, 503, "HLS segments missing");
             return;
         }
-        replyBody(res, hlsPlaylist(*loop, segmentPrefix, QDateTime::currentMSecsSinceEpoch()),
-                  "application/vnd.apple.mpegurl");
+        // Segments that are to fail are named so in the list, as the client asks for them.
+        const StreamFault fault = streamFaultOf(res);
+        const QString segmentQuery =
+            fault.segment404Every > 0
+                ? QStringLiteral("segment_404_every=%1").arg(fault.segment404Every)
+                : QString();
+        replyBody(
+            res,
+            hlsPlaylist(*loop, segmentPrefix, QDateTime::currentMSecsSinceEpoch(), 6, segmentQuery),
+            "application/vnd.apple.mpegurl");
         return;
     }
     const auto data = ctx_.media->file(MediaLibrary::liveFile(ch->media));
@@ -159,19 +169,34 @@ void Streams::live(const httplib::Request& req, httplib::Response& res, qint64 i
         std::shared_ptr<const QByteArray> data;
         double rate;
         double burst;
+        StreamFault fault;
         std::size_t position = 0;
         double sent = 0;
+        bool stalled = false;
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     };
     auto pacer = std::make_shared<Pacer>(
-        Pacer{data, rate, static_cast<double>(ctx_.options.liveBurstSeconds)});
+        Pacer{data, rate, static_cast<double>(ctx_.options.liveBurstSeconds), streamFaultOf(res)});
     const std::size_t usable = static_cast<std::size_t>(data->size()) / kPacket * kPacket;
-    auto provider = [pacer, usable](size_t, httplib::DataSink& sink) {
+    RequestCounter* counter = &ctx_.requests;
+    auto provider = [pacer, usable, counter, path = req.path](size_t, httplib::DataSink& sink) {
         if (stopping()) {
             return false;
         }
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - pacer->start).count();
+        // Stream faults count from the first byte: the connection closes mid-stream, or the
+        // relay falls silent once and then goes on (with what it owes, like a real one).
+        const StreamFault& fault = pacer->fault;
+        if (fault.dropAfterS > 0 && elapsed >= fault.dropAfterS) {
+            counter->countFault(path, "drop_after_s");
+            return false;
+        }
+        if (fault.stallMs > 0 && !pacer->stalled && elapsed >= fault.stallAfterS) {
+            pacer->stalled = true;
+            counter->countFault(path, "stall_after_s");
+            return sleepUnlessStopping(fault.stallMs);
+        }
         const double allowed = (pacer->burst + elapsed) * pacer->rate;
         if (pacer->sent + static_cast<double>(kPacket) > allowed) {
             const double waitMs = (pacer->sent + kChunk - allowed) / pacer->rate * 1000.0;
@@ -187,7 +212,6 @@ void Streams::live(const httplib::Request& req, httplib::Response& res, qint64 i
         pacer->position = (pacer->position + n) % usable;
         return true;
     };
-    (void)req;
     res.set_header("Cache-Control", "no-cache");
     res.set_chunked_content_provider("video/mp2t", stalled(provider, stallMsOf(res)));
 }
@@ -205,6 +229,12 @@ void Streams::hlsSegment(const httplib::Request& req, httplib::Response& res, qi
     const auto loop = ctx_.media->hls(ch->media);
     if (!loop) {
         replyError(res, 503, "HLS segments missing");
+        return;
+    }
+    const StreamFault fault = streamFaultOf(res);
+    if (fault.segment404Every > 0 && sequence % fault.segment404Every == 0) {
+        ctx_.requests.countFault(req.path, "segment_404_every");
+        replyError(res, 404, "segment lost");
         return;
     }
     sendFile(req, res, loop->files[static_cast<std::size_t>(sequence) % loop->files.size()],
@@ -233,18 +263,56 @@ void Streams::sendFile(const httplib::Request& req, httplib::Response& res, cons
     }
     const int stallMs = stallMsOf(res);
     auto waited = std::make_shared<bool>(stallMs <= 0);
+    // A stream fault on a file counts its seconds in the file's own bytes: the drop comes after
+    // as much of the file as plays in N s, however fast the client reads.
+    struct Break {
+        StreamFault fault;
+        double bytesPerSecond = 0;
+        qint64 firstOffset = -1;
+        bool stalled = false;
+    };
+    auto cut = std::make_shared<Break>();
+    cut->fault = streamFaultOf(res);
+    if (const double seconds = MediaLibrary::seconds(relative); seconds > 0)
+        cut->bytesPerSecond = static_cast<double>(size) / seconds;
+    RequestCounter* counter = &ctx_.requests;
     res.set_header("Accept-Ranges", "bytes");
     res.set_content_provider(
         static_cast<size_t>(data->size()), type,
-        [data, stallMs, waited](size_t offset, size_t length, httplib::DataSink& sink) {
+        [data, stallMs, waited, cut, counter, path = req.path](size_t offset, size_t length,
+                                                               httplib::DataSink& sink) {
             if (!*waited) {
                 *waited = true;
                 if (!sleepUnlessStopping(stallMs)) {
                     return false;
                 }
             }
-            const size_t n = std::min<size_t>(length, 64 * 1024);
-            return sink.write(data->constData() + offset, n);
+            size_t n = std::min<size_t>(length, 64 * 1024);
+            if (cut->bytesPerSecond > 0 && cut->fault.breaksAnswer()) {
+                if (cut->firstOffset < 0)
+                    cut->firstOffset = static_cast<qint64>(offset);
+                const double sent = static_cast<double>(offset) - cut->firstOffset;
+                const double dropAt = cut->fault.dropAfterS * cut->bytesPerSecond;
+                const double stallAt = cut->fault.stallAfterS * cut->bytesPerSecond;
+                if (cut->fault.dropAfterS > 0) {
+                    if (sent >= dropAt) {
+                        counter->countFault(path, "drop_after_s");
+                        return false;
+                    }
+                    n = std::min<size_t>(n, static_cast<size_t>(std::ceil(dropAt - sent)));
+                }
+                if (cut->fault.stallMs > 0 && !cut->stalled) {
+                    if (sent >= stallAt) {
+                        cut->stalled = true;
+                        counter->countFault(path, "stall_after_s");
+                        if (!sleepUnlessStopping(cut->fault.stallMs))
+                            return false;
+                    } else {
+                        n = std::min<size_t>(n, static_cast<size_t>(std::ceil(stallAt - sent)));
+                    }
+                }
+            }
+            return sink.write(data->constData() + offset, std::max<size_t>(n, 1));
         });
 }
 

@@ -16,8 +16,9 @@ public:
 
     // The live HLS window at a given time: media sequence numbers are counted in segments
     // since the epoch, so every request and every server instance agree.
+    // `segmentQuery` follows each segment's address (a stream fault carried to the segments).
     static QByteArray hlsPlaylist(const HlsLoop& loop, const QString& segmentPrefix, qint64 nowMs,
-                                  int windowSegments = 6);
+                                  int windowSegments = 6, const QString& segmentQuery = {});
 
 private:
     bool mediaReady(httplib::Response& res) const;

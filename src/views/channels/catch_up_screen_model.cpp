@@ -114,7 +114,7 @@ void CatchUpScreenModel::openProgram(int row) {
         return;
     playUrl_ = *url;
     emit playUrlChanged();
-    player_->open(QStringList{playUrl_}, 0, channel_->headers);
+    player_->openArchive(playUrl_, channel_->headers);
     player_->setSubtitleTrack(QStringLiteral("no"));
 }
 

@@ -95,16 +95,51 @@ FocusScope {
         onHoveredChanged: if (!hovered) { last = Qt.point(-1, -1); barModel.pointerLeft() }
     }
 
-    // Status: loader while buffering, the no-signal picture on error.
+    // Status: loader while buffering, the no-signal picture with its reason on error, and
+    // "Reconnecting…" over the last picture while a break is mended.
     LoadingWidget {
         objectName: "bufferingIndicator"
         anchors.centerIn: parent
-        visible: barModel.status === PlayerControlBarModel.Buffering
+        visible: barModel.status === PlayerControlBarModel.Buffering && !barModel.reconnecting
     }
     NosignalWidget {
         objectName: "noSignal"
         anchors.fill: parent
-        visible: barModel.status === PlayerControlBarModel.Error
+        visible: barModel.status === PlayerControlBarModel.Error && !barModel.reconnecting
+    }
+    StatusLabel {
+        objectName: "failureReason"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Math.max(12, parent.height / 2 - 190)
+        visible: barModel.status === PlayerControlBarModel.Error && !barModel.reconnecting
+                 && barModel.reasonText !== ""
+        text: barModel.reasonText
+    }
+    StatusLabel {
+        objectName: "reconnecting"
+        anchors.centerIn: parent
+        visible: barModel.reconnecting
+        text: Util.getText("reconnecting", "Reconnecting…")
+    }
+
+    component StatusLabel: Rectangle {
+        property alias text: label.text
+        width: Math.min(label.implicitWidth + 32, parent ? parent.width - 16 : 0)
+        height: label.implicitHeight + 16
+        radius: 6
+        color: Qt.rgba(0, 0, 0, 0.6)
+        Text {
+            id: label
+            anchors.fill: parent
+            anchors.margins: 8
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            color: "white"
+            font: AppFonts.titleMedium
+        }
     }
 
     // Preview form: the whole picture is one invisible button to full screen.

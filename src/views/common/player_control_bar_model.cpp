@@ -35,10 +35,17 @@ void PlayerControlBarModel::setPlayer(Player* player) {
         connect(player_, &Player::bufferingChanged, this,
                 [this](bool buffering) { setStatus(buffering ? Buffering : Playing); });
         connect(player_, &Player::playingChanged, this, [this](bool playing) {
+            followRecovery();
             if (playing)
                 setStatus(Playing);
         });
-        connect(player_, &Player::errorOccurred, this, [this] { setStatus(Error); });
+        connect(player_, &Player::errorOccurred, this, [this] {
+            followRecovery();
+            setStatus(Error);
+        });
+        connect(player_, &Player::reconnectingChanged, this,
+                &PlayerControlBarModel::followRecovery);
+        followRecovery();
         // A second bar (full-screen page) joins a player that is already under way.
         if (!player_->errorText().isEmpty())
             setStatus(Error);
@@ -98,6 +105,20 @@ void PlayerControlBarModel::setStatus(Status status) {
     if (status == status_)
         return;
     status_ = status;
+    emit statusChanged();
+}
+
+void PlayerControlBarModel::followRecovery() {
+    const bool reconnecting = player_ && player_->isReconnecting();
+    const StreamFailure failure = player_ ? player_->failure() : StreamFailure::None;
+    const QString reason =
+        failure == StreamFailure::None
+            ? QString()
+            : util().getText(failureTextKey(failure), failureEnglishText(failure));
+    if (reconnecting == reconnecting_ && reason == reasonText_)
+        return;
+    reconnecting_ = reconnecting;
+    reasonText_ = reason;
     emit statusChanged();
 }
 

@@ -41,6 +41,10 @@ class PlayerControlBarModel : public ScreenModel, public QQmlParserStatus, publi
     // What the watched list records: the content's id, or "seriesId-id" for an episode.
     Q_PROPERTY(QString watchKey READ watchKey WRITE setWatchKey NOTIFY watchKeyChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    // A break of the stream is being mended: "Reconnecting…" over the last picture.
+    Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY statusChanged)
+    // Under the no-signal picture: why the stream does not play, when the player knows.
+    Q_PROPERTY(QString reasonText READ reasonText NOTIFY statusChanged)
     Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY controlsShownChanged)
     Q_PROPERTY(int hideDelay READ hideDelay WRITE setHideDelay NOTIFY hideDelayChanged)
     // The bar of a full-screen page (set by the bar's view).
@@ -67,6 +71,8 @@ public:
     QString watchKey() const { return watchKey_; }
     void setWatchKey(const QString& key);
     Status status() const { return status_; }
+    bool reconnecting() const { return reconnecting_; }
+    QString reasonText() const { return reasonText_; }
     bool controlsShown() const { return controlsShown_; }
     int hideDelay() const { return hideDelay_; }
     void setHideDelay(int ms);
@@ -124,6 +130,7 @@ signals:
 
 private:
     void setStatus(Status status);
+    void followRecovery();
     void setControlsShown(bool shown);
     void markWatched();
     void refreshChannelInfo();
@@ -132,6 +139,8 @@ private:
     ContentsType contentType_ = ContentsType::none;
     QString watchKey_;
     Status status_ = None;
+    bool reconnecting_ = false;
+    QString reasonText_;
     bool controlsShown_ = false;
     bool inFullScreen_ = false;
     int hideDelay_ = 7000;
