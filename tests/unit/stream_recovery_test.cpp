@@ -41,6 +41,39 @@ protected:
         return waitFor([&] { return p.isPlaying() && p.state().position >= from + by; }, timeoutMs);
     }
 
+    // The picture moves on by `by` in all: each new connection of the stand-in's live stream
+    // starts its loop, and its times, from the beginning again, so only forward steps count.
+    static bool playsOn(Player& p, std::chrono::microseconds by, int timeoutMs = 15000) {
+        qint64 moved = 0;
+        qint64 last = p.state().position.count();
+        QMetaObject::Connection c = QObject::connect(&p, &Player::positionChanged, [&](qint64 us) {
+            if (us > last && us - last < 1000000)
+                moved += us - last;
+            last = us;
+        });
+        const bool ok = waitFor([&] { return moved >= by.count(); }, timeoutMs);
+        QObject::disconnect(c);
+        return ok;
+    }
+
+    // The same for live HLS, whose times may be negative (the player's position holds those at
+    // 0): mpv's own time-pos, read as it goes.
+    static bool playsOnRaw(Player& p, double seconds, int timeoutMs = 15000) {
+        double moved = 0;
+        double last = mpvProperty(p, "time-pos").toDouble();
+        return waitFor(
+            [&] {
+                bool ok = false;
+                const double now = mpvProperty(p, "time-pos").toDouble(&ok);
+                if (ok && now > last && now - last < 1)
+                    moved += now - last;
+                if (ok)
+                    last = now;
+                return moved >= seconds;
+            },
+            timeoutMs);
+    }
+
     // What the player showed while a test ran.
     struct Watch {
         int reconnectingShown = 0;
@@ -107,7 +140,7 @@ TEST_F(StreamRecoveryTest, LiveChannelPlaysAgainAfterEachKindOfBreak) {
         sinceStrike.start();
         // Back: the position advances again, on a new connection, and well before a silent
         // server would have gone on by itself.
-        ASSERT_TRUE(advances(p, 2s, 15000));
+        ASSERT_TRUE(playsOn(p, 2s, 15000));
         EXPECT_LT(sinceStrike.elapsed(), 15000);
         EXPECT_GE(server_->requestCount(c.path), 2);
         if (c.overlay)
@@ -134,7 +167,7 @@ TEST_F(StreamRecoveryTest, RepeatedDropsArmedByRuleAreMendedEachTime) {
     p.openLive(url(path));
     ASSERT_TRUE(waitFor([&] { return server_->faultCount(path, "drop_after_s") >= 3; }, 30000));
     // More than the second buffered when the third connection closed.
-    ASSERT_TRUE(advances(p, 2500ms));
+    ASSERT_TRUE(playsOn(p, 2500ms));
     EXPECT_GE(server_->requestCount(path), 4);
     EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join("; ").toStdString();
 }
@@ -145,7 +178,8 @@ TEST_F(StreamRecoveryTest, LiveHlsGoesOnOverLostSegments) {
     Player p;
     Watch w(p);
     p.openLive(url(path + "?segment_404_every=5"));
-    ASSERT_TRUE(advances(p, 1s));
+    ASSERT_TRUE(waitFor([&] { return p.isPlaying(); }, 15000));
+    ASSERT_TRUE(playsOnRaw(p, 1));
     // The segments are counted under their own paths; look for the first lost one.
     const QString segments = "/hls/demo/demo/106/";
     auto lost = [&] {
@@ -157,7 +191,7 @@ TEST_F(StreamRecoveryTest, LiveHlsGoesOnOverLostSegments) {
         return n;
     };
     ASSERT_TRUE(waitFor([&] { return lost() > 0; }, 20000));
-    ASSERT_TRUE(advances(p, 4s));
+    ASSERT_TRUE(playsOnRaw(p, 4));
     EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join("; ").toStdString();
 }
 
