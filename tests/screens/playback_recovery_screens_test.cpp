@@ -84,6 +84,7 @@ TEST_F(PlaybackRecoveryScreensTest, BreakOfAMovieKeepsItsFractionAndAsksNoSecond
     m->setMovie(movie("2003"));
     m->start();
     ASSERT_TRUE(waitFor([&] { return questions.count() == 1; }, 15000));
+    m->resumeQuestionClosed(); // NO: it plays on from the start
     ASSERT_TRUE(waitFor([&] { return m->player()->isReconnecting(); }, 20000));
     EXPECT_EQ(questions.count(), 1);
     const double stoppedAt = m->player()->positionSeconds();
