@@ -25,31 +25,26 @@ ContentState withStatus(ContentState state, Status status) {
     return state;
 }
 
-struct TitleIndexes {
-    std::shared_ptr<const TitleIndex> movies;
-    std::shared_ptr<const TitleIndex> series;
-    std::shared_ptr<const TitleIndex> channels;
-};
-struct CategoryNumberings {
-    std::shared_ptr<const CategoryNumbering> movies;
-    std::shared_ptr<const CategoryNumbering> series;
-    std::shared_ptr<const CategoryNumbering> channels;
+// One list's title index and category numbering.
+struct ListLookups {
+    std::shared_ptr<const TitleIndex> titles;
+    std::shared_ptr<const CategoryNumbering> numbering;
 };
 
-// Run on the thread pool: passed as plain functions, since g++ 12 destroys lambdas and
-// temporaries kept across a coroutine's await twice.
-TitleIndexes indexTitles(ContentList movies, ContentList series, ChannelList channels) {
-    TitleIndexes indexes{std::make_shared<TitleIndex>(movies), std::make_shared<TitleIndex>(series),
-                         std::make_shared<TitleIndex>(channels)};
+// Run on the thread pool, one list per worker: passed as plain functions, since g++ 12 destroys
+// lambdas and temporaries kept across a coroutine's await twice.
+template <class List> ListLookups lookupsOf(List records) {
+    ListLookups lookups{std::make_shared<TitleIndex>(records),
+                        std::make_shared<CategoryNumbering>(records)};
     releaseThreadFreeMemory();
-    return indexes;
+    return lookups;
 }
-CategoryNumberings numberCategories(ContentList movies, ContentList series, ChannelList channels) {
-    CategoryNumberings numberings{std::make_shared<CategoryNumbering>(movies),
-                                  std::make_shared<CategoryNumbering>(series),
-                                  std::make_shared<CategoryNumbering>(channels)};
-    releaseThreadFreeMemory();
-    return numberings;
+struct SmallerLookups {
+    ListLookups series;
+    ListLookups channels;
+};
+SmallerLookups smallerLookupsOf(ContentList series, ChannelList channels) {
+    return {lookupsOf(std::move(series)), lookupsOf(std::move(channels))};
 }
 
 void clearLists(ContentState& s) {
@@ -140,8 +135,9 @@ BlocTask ContentBloc::onLoadContents(LoadContents event) {
     produce(std::move(loading));
 
     Catalogue catalogue;
-    TitleIndexes indexes;
-    CategoryNumberings numberings;
+    ListLookups movieLookups;
+    ListLookups seriesLookups;
+    ListLookups channelLookups;
     QString notice;
     bool failed = false;
     try {
@@ -151,42 +147,34 @@ BlocTask ContentBloc::onLoadContents(LoadContents event) {
             notice = unplayableEntriesSentence(parsed.skipped);
         } else {
             const CatalogueLoadPtr load = content_.beginLoad();
-            if (load->decision.refreshDue) {
-                // A refresh asks the server for one list after another.
-                catalogue.movieCategories =
-                    co_await content_.getCategories(ContentsType::movie, load);
-                catalogue.seriesCategories =
-                    co_await content_.getCategories(ContentsType::series, load);
-                catalogue.channelCategories =
-                    co_await content_.getCategories(ContentsType::channel, load);
-                catalogue.movies = co_await content_.getContents(ContentsType::movie, load);
-                catalogue.series = co_await content_.getContents(ContentsType::series, load);
-                catalogue.channels = co_await content_.getChannels(load);
-            } else {
-                // From the copy the six lists build at once, spread over the worker threads.
-                auto movieCategories = content_.getCategories(ContentsType::movie, load);
-                auto seriesCategories = content_.getCategories(ContentsType::series, load);
-                auto channelCategories = content_.getCategories(ContentsType::channel, load);
-                auto movies = content_.getContents(ContentsType::movie, load);
-                auto series = content_.getContents(ContentsType::series, load);
-                auto channels = content_.getChannels(load);
-                catalogue.movieCategories = co_await std::move(movieCategories);
-                catalogue.seriesCategories = co_await std::move(seriesCategories);
-                catalogue.channelCategories = co_await std::move(channelCategories);
-                catalogue.movies = co_await std::move(movies);
-                catalogue.series = co_await std::move(series);
-                catalogue.channels = co_await std::move(channels);
-            }
+            // The six lists are asked for at once, from the copy or the server alike: each is
+            // built on a worker as soon as its text is in, and the refresh was decided once for
+            // the whole load, so their order no longer matters to it. They are taken in the
+            // usual order.
+            auto movieCategories = content_.getCategories(ContentsType::movie, load);
+            auto seriesCategories = content_.getCategories(ContentsType::series, load);
+            auto channelCategories = content_.getCategories(ContentsType::channel, load);
+            auto movies = content_.getContents(ContentsType::movie, load);
+            auto series = content_.getContents(ContentsType::series, load);
+            auto channels = content_.getChannels(load);
+            catalogue.movieCategories = co_await std::move(movieCategories);
+            catalogue.seriesCategories = co_await std::move(seriesCategories);
+            catalogue.channelCategories = co_await std::move(channelCategories);
+            catalogue.movies = co_await std::move(movies);
+            catalogue.series = co_await std::move(series);
+            catalogue.channels = co_await std::move(channels);
             content_.finishLoad(load);
         }
-        // Lower-casing 170k titles once, here and off the UI thread, keeps keystrokes cheap.
-        // Numbering the categories alongside, on another worker, does the same for the counts.
-        PoolWork<TitleIndexes> indexing =
-            runOnPool(&indexTitles, catalogue.movies, catalogue.series, catalogue.channels);
-        PoolWork<CategoryNumberings> numbering =
-            runOnPool(&numberCategories, catalogue.movies, catalogue.series, catalogue.channels);
-        indexes = co_await indexing;
-        numberings = co_await numbering;
+        // Lower-casing 170k titles once, here and off the UI thread, keeps keystrokes cheap,
+        // and so does numbering the categories for the counts. Each list on its own worker: the
+        // load ends when the largest is done, not when all three are.
+        PoolWork<ListLookups> movieWork = runOnPool(&lookupsOf<ContentList>, catalogue.movies);
+        PoolWork<SmallerLookups> otherWork =
+            runOnPool(&smallerLookupsOf, catalogue.series, catalogue.channels);
+        movieLookups = co_await movieWork;
+        SmallerLookups others = co_await otherWork;
+        seriesLookups = std::move(others.series);
+        channelLookups = std::move(others.channels);
     } catch (const std::exception&) {
         failed = true;
     }
@@ -202,12 +190,12 @@ BlocTask ContentBloc::onLoadContents(LoadContents event) {
         next.movies = std::move(catalogue.movies);
         next.series = std::move(catalogue.series);
         next.channels = std::move(catalogue.channels);
-        next.movieTitles = std::move(indexes.movies);
-        next.seriesTitles = std::move(indexes.series);
-        next.channelTitles = std::move(indexes.channels);
-        next.movieNumbering = std::move(numberings.movies);
-        next.seriesNumbering = std::move(numberings.series);
-        next.channelNumbering = std::move(numberings.channels);
+        next.movieTitles = std::move(movieLookups.titles);
+        next.seriesTitles = std::move(seriesLookups.titles);
+        next.channelTitles = std::move(channelLookups.titles);
+        next.movieNumbering = std::move(movieLookups.numbering);
+        next.seriesNumbering = std::move(seriesLookups.numbering);
+        next.channelNumbering = std::move(channelLookups.numbering);
         next.unplayableNotice = notice;
         noticeTold_ = false;
     }

@@ -356,6 +356,33 @@ TEST_F(ContentRepositoryTest, AccountExportAsM3u) {
         EXPECT_TRUE(ch->m3uUrl.startsWith(server->baseUrl())) << ch->m3uUrl.toStdString();
 }
 
+TEST_F(ContentRepositoryTest, RefreshAsksForTheSixListsAtOnce) {
+    // The movie list is held back past the client's patience. Asked for one after another, the
+    // series and channel lists would only be asked for once it gave up; asked for at once, all
+    // six requests reach the server while the movie list is still silent.
+    repository.httpClient().setInactivityTimeoutMs(3000);
+    ASSERT_TRUE(server->armFault("stall", "/player_api.php", "get_vod_streams", 1));
+    const int before = server->requestCount("/player_api.php");
+    PlayerRepository player(util, storage);
+    ContentBloc catalogue(player, storage, repository);
+    catalogue.loadContents();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return server->requestCount("/player_api.php") - before == 6 &&
+                   catalogue.state().status == ContentProcessStatus::LOADING;
+        },
+        2500));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return catalogue.state().status == ContentProcessStatus::LOADED; }, 10000));
+    // Each list stands on its own: the one that failed is empty, the others are built, and the
+    // date waits for a refresh that gets every list.
+    EXPECT_TRUE(catalogue.state().movies.isEmpty());
+    EXPECT_EQ(catalogue.state().series.size(), rawList("get_series").size());
+    EXPECT_EQ(catalogue.state().channels.size(), rawList("get_live_streams").size());
+    EXPECT_EQ(catalogue.state().channelTitles->size(), catalogue.state().channels.size());
+    EXPECT_TRUE(date().isEmpty());
+}
+
 TEST_F(ContentRepositoryTest, StateHoldersEndToEnd) {
     PlayerRepository player(util, storage);
     ContentBloc catalogue(player, storage, repository);
