@@ -152,8 +152,10 @@ int main(int argc, char** argv) {
     engine.load(QUrl(QStringLiteral("qrc:/Lumora/views/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return fail(QStringLiteral("the main window could not be created"));
-    if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().first()))
+    if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first())) {
         centreOnCursorDisplay(window);
+        myApp.preparePlayerAfterFirstFrame(window);
+    }
     if (auto* stack =
             engine.rootObjects().first()->findChild<QObject*>(QStringLiteral("screenStack")))
         new ScreenLog(stack);

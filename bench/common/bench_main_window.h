@@ -34,6 +34,7 @@ public:
         engine_->load(QUrl(QStringLiteral("qrc:/Lumora/views/Main.qml")));
         if (!engine_->rootObjects().isEmpty())
             window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+        app_->preparePlayerAfterFirstFrame(window_); // as start-up does
     }
 
     MyApp& app() { return *app_; }

@@ -43,15 +43,28 @@ MyApp*& firstApp() {
 } // namespace
 
 MyApp::MyApp(QObject* parent) : QObject(parent) {
-    if (!firstApp()) {
+    if (!firstApp())
         firstApp() = this;
-        // Opening libmpv takes ~100 ms and making a core 4-8 ms; done here and ahead, the
-        // screens with a player do not wait for them.
-        QThreadPool::globalInstance()->start([headless = Player::defaultHeadless()] {
-            if (loadMpv())
-                enableSpareMpvCore(headless);
-        });
-    }
+}
+
+void MyApp::preparePlayerAfterFirstFrame(QQuickWindow* window) {
+    if (firstApp() != this || !window || playerPrepared_)
+        return;
+    // Opening libmpv takes ~100 ms (two hundred libraries) and making a core 4-8 ms; done ahead,
+    // the screens with a player do not wait for them. Before the first frame it would hold the
+    // dynamic loader while the window loads its own libraries.
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            if (playerPrepared_)
+                return;
+            playerPrepared_ = true;
+            QThreadPool::globalInstance()->start([headless = Player::defaultHeadless()] {
+                if (loadMpv())
+                    enableSpareMpvCore(headless);
+            });
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 MyApp::~MyApp() {

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <memory>
 
 namespace lumora {
@@ -36,6 +37,10 @@ public:
     explicit MyApp(QObject* parent = nullptr);
     ~MyApp() override;
     static MyApp* instance();
+    // Opens libmpv and makes a spare player core on a worker once `window` has shown its first
+    // frame: ready before a screen with a player opens, without competing with start-up for the
+    // cores and the dynamic loader.
+    void preparePlayerAfterFirstFrame(QQuickWindow* window);
 
     QString title() const { return QStringLiteral("Lumora"); }
     LocalizationBloc* localizationBloc();
@@ -92,6 +97,7 @@ private:
     std::unique_ptr<ContentBloc> content_;
     Navigator navigator_;
     int splashListeners_ = 0;
+    bool playerPrepared_ = false;
 };
 
 } // namespace lumora
