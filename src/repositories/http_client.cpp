@@ -11,10 +11,7 @@ namespace lumora {
 
 namespace {
 constexpr qint64 kReadBufferBytes = qint64(4) << 20;
-// Room past an announced body for a JSON parser's padding (simdjson reads up to 64 bytes past
-// the end): the list build then parses the body where it is instead of copying it first.
-constexpr qint64 kParserPadding = 64;
-} // namespace
+}
 
 bool HttpResponse::isJson() const {
     // The media type alone: "application/json; charset=utf-8" is JSON, "text/jsonp" is not.
@@ -95,7 +92,7 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply, AnswerLimits 
                              tooLarge = true;
                              reply->abort();
                          } else if (announced > 0) {
-                             body.reserve(announced + kParserPadding);
+                             body.reserve(announced);
                          }
                      });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&body, &tooLarge, reply, limits] {
