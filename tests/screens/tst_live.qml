@@ -7,8 +7,9 @@ import LumoraTest
 // Live TV over the real Main.qml and the stand-in server: from Home's Live tile the preview plays
 // the first channel of "all", another channel plays with the guide on air, next from full screen
 // marks it watched; an adult channel under "all" asks for the PIN and a wrong PIN plays nothing;
-// catch-up plays a past programme; an M3U playlist plays with the guide its header names and
-// plays a past programme from the address of its catch-up attributes, with no Xtream request.
+// catch-up plays a past programme; an M3U playlist shows the guide its header names in its rows
+// and in the full-screen bar, and plays a past programme from the address of its catch-up
+// attributes, with no Xtream request.
 TestCase {
     id: test
     name: "Live"
@@ -297,6 +298,16 @@ TestCase {
         // The stand-in's titles read "Show #N", decoded as the Xtream ones are.
         var title = findChild(onAir, "programTitle").text
         verify(title.indexOf(" #") > 0, title)
+        // Full screen: the bar's current and next lines are the guide's first two rows.
+        var preview = findChild(live, "preview")
+        mouseClick(findChild(preview.controlsItem, "previewButton"))
+        tryVerify(function() { return preview.fullScreenPage !== null && preview.fullScreenPage.controlsItem !== null })
+        var bar = preview.fullScreenPage.controlsItem.controlModel
+        tryVerify(function() { return bar.currentProgramme.title === title }, 3000)
+        verify(bar.currentProgramme.live)
+        compare(bar.nextProgramme.title, findChild(guide.itemAtIndex(1), "programTitle").text)
+        keyClick(Qt.Key_Escape, Qt.NoModifier)
+        tryVerify(function() { return preview.fullScreenPage === null })
         // This entry's catch-up attributes ("append") give it an archive: Catch Up, a day, a past
         // programme plays the address its template makes, which the stand-in checks.
         compare(m.selectedChannel.channelId, "1")
