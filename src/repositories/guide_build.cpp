@@ -1,8 +1,6 @@
 #include "repositories/guide_build.h"
 
-#include "repositories/guide_decompression.h"
-
-#include <QFile>
+#include "repositories/guide_unpack_thread.h"
 
 namespace lumora {
 
@@ -14,17 +12,14 @@ GuideBuildResult buildStoredGuide(const GuideBuildInput& input) {
         return result;
     }
     for (const QString& name : input.files) {
-        QFile file(name);
-        XmltvReadResult read;
-        if (!file.open(QIODevice::ReadOnly)) {
-            read.error = QStringLiteral("the downloaded guide could not be opened");
-        } else {
-            GuideUnpacker unpacked(file, input.maxUnpackedBytes);
-            read = readXmltv(unpacked, input.wanted, writer);
-            // The unpacker's reason is the real one; the XML reader only saw the text stop.
-            if (unpacked.failed())
-                read.error = unpacked.errorString();
-        }
+        // Unpacking runs on a thread of its own, beside the reading.
+        GuideUnpackThread unpacked(name, input.maxUnpackedBytes);
+        XmltvReadResult read = readXmltv(unpacked, input.wanted, writer);
+        // The unpacker's reason is the real one; the XML reader only saw the text stop. It is
+        // known once the reader has read to the end of what came.
+        const QString failure = unpacked.atEnd() ? unpacked.failure() : QString();
+        if (!failure.isEmpty())
+            read.error = failure;
         result.reads.append(read);
     }
     QString error;

@@ -13,7 +13,7 @@ namespace lumora {
 namespace {
 
 constexpr char kMagic[8] = {'L', 'M', 'R', 'G', 'U', 'I', 'D', 'E'};
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 constexpr qint64 kNoStop = std::numeric_limits<qint64>::min();
 constexpr qsizetype kBufferBytes = qsizetype(1) << 20;
 
