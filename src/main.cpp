@@ -9,15 +9,14 @@
 #include "shared/config/service_registry.h"
 #include "shared/utils/logger.h"
 #include "state/app_bloc_observer.h"
+#include "views/application_font.h"
 #include "views/exit_signals.h"
 #include "views/mpris/mpris_service.h"
 #include "views/my_app.h"
 #include "views/pictures/picture_network.h"
 
 #include <QCursor>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
@@ -39,12 +38,6 @@ namespace {
 int fail(const QString& reason) {
     std::fprintf(stderr, "lumora: %s\n", qPrintable(reason));
     return 1;
-}
-
-void loadFonts() {
-    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf")});
-    while (it.hasNext())
-        QFontDatabase::addApplicationFont(it.next());
 }
 
 void centreOnCursorDisplay(QWindow* window) {
@@ -143,7 +136,7 @@ int main(int argc, char** argv) {
     static AppBlocObserver observer;
     BlocObserver::install(&observer);
 
-    loadFonts();
+    useApplicationFont();
 
     MyApp myApp;
     QQmlApplicationEngine engine;

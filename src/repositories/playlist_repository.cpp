@@ -406,34 +406,46 @@ QCoro::Task<bool> PlaylistRepository::select(AppContext& context, QString playli
         }
     }
 
+    // A selection that fails puts the playlist in force before it back, so that history goes to
+    // that playlist's box and the next start opens it.
+    const PreviousSelection previous{
+        context.selectedPlaylistId(), storage_.getCoreData(storage_keys::recentPlaylistId),
+        storage_.dataStorageName(), AppGlobals::instance().liveExtension};
     setStreamFormat(chosen.url);
     storage_.saveCoreData(storage_keys::recentPlaylistId, chosen.id);
+    bool boxOpened = true;
     try {
         co_await storage_.initDataStroage(chosen.id);
     } catch (const std::exception& e) {
         log().warning(QStringLiteral("cannot open the box of playlist %1: %2")
                           .arg(chosen.id, QString::fromUtf8(e.what())));
+        boxOpened = false;
+    }
+    if (!boxOpened) {
+        const QString kept = co_await restoreSelection(previous, playlists);
         context.reportProblem(
             problem(Kind::SelectionFailed,
-                    QStringLiteral("Lumora cannot open its local copy of playlist %1.")
-                        .arg(quoted(chosen.title)),
+                    QStringLiteral("Lumora cannot open its local copy of playlist %1.%2")
+                        .arg(quoted(chosen.title), kept),
                     portal));
         co_return false;
     }
-    if (isFirst)
-        context.markSelected(chosen.id);
 
     const auto source = parseXtreamSource(chosen.url);
     if (!source) {
         log().warning(QStringLiteral("playlist %1 has no valid address").arg(chosen.id));
+        const QString kept = co_await restoreSelection(previous, playlists);
         context.reportProblem(problem(
             Kind::SelectionFailed,
             QStringLiteral("The address of playlist %1 is not a valid URL. Correct it on the "
-                           "playlist portal.")
-                .arg(quoted(chosen.title)),
+                           "playlist portal.%2")
+                .arg(quoted(chosen.title), kept),
             portal));
         co_return false;
     }
+    // Recorded only once nothing can stop the selection any more.
+    if (isFirst)
+        context.markSelected(chosen.id);
     applySource(*source);
     const LoginResult login = co_await loginAccount(AppGlobals::instance().xtreamApiUrl);
     // A playlist address with an account in it whose login got no answer in time is a failed
@@ -471,6 +483,28 @@ QCoro::Task<bool> PlaylistRepository::select(AppContext& context, QString playli
         context.showHomeScreen();
     }
     co_return true;
+}
+
+QCoro::Task<QString> PlaylistRepository::restoreSelection(PreviousSelection previous,
+                                                          PlayListList playlists) {
+    AppGlobals::instance().liveExtension = previous.liveExtension;
+    storage_.saveCoreData(storage_keys::recentPlaylistId, previous.recentPlaylistId);
+    if (!previous.boxName.isEmpty() && previous.boxName != storage_.dataStorageName()) {
+        // It was open a moment ago; should it fail now, the one that stays open is logged.
+        try {
+            co_await storage_.initDataStroage(previous.boxName);
+        } catch (const std::exception& e) {
+            log().warning(QStringLiteral("cannot open the box of playlist %1 again: %2")
+                              .arg(previous.boxName, QString::fromUtf8(e.what())));
+        }
+    }
+    if (previous.playlistId.isEmpty())
+        co_return QString();
+    for (const PlayListModel& p : playlists) {
+        if (p.id == previous.playlistId)
+            co_return QStringLiteral(" Playlist %1 stays active.").arg(quoted(p.title));
+    }
+    co_return QStringLiteral(" The playlist active before stays active.");
 }
 
 // ---- playlist changes -------------------------------------------------------------------------

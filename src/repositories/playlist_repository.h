@@ -148,6 +148,15 @@ public:
     HttpClient& http() { return http_; }
 
 private:
+    // What a selection changes before it can fail.
+    struct PreviousSelection {
+        QString playlistId; // the active playlist ("" before the first selection)
+        QString recentPlaylistId;
+        QString boxName; // the open playlist box ("" for none)
+        QString liveExtension;
+    };
+    // Puts it back; the sentence that tells the user which playlist stays active ("" for none).
+    QCoro::Task<QString> restoreSelection(PreviousSelection previous, PlayListList playlists);
     void applySource(const XtreamSource& source);
     // POSTs {"data": scrambled request} to the portal.
     QCoro::Task<HttpResponse> postToPortal(QString path, QByteArray request);

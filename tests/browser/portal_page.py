@@ -107,6 +107,42 @@ def rows(browser):
                         ".map(r => r.cells[0].textContent)")
 
 
+# Every word of the page's text outside the addresses that the layout split over two lines,
+# and whether the page is wider than the window.
+LAYOUT_CHECK = r"""(() => {
+  const broken = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const parent = node.parentElement;
+    if (!parent || parent.closest(".address, script, style, .hidden")) continue;
+    const re = /\S+/g;
+    for (let m = re.exec(node.data); m; m = re.exec(node.data)) {
+      const range = document.createRange();
+      range.setStart(node, m.index);
+      range.setEnd(node, m.index + m[0].length);
+      const lines = new Set([...range.getClientRects()].filter(r => r.width > 0)
+                                                       .map(r => Math.round(r.top)));
+      if (lines.size > 1) broken.push(m[0]);
+    }
+  }
+  return { broken: broken,
+           overflow: document.documentElement.scrollWidth > window.innerWidth };
+})()"""
+
+
+def layout(browser, width, shot_dir):
+    browser.send("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": 800, "deviceScaleFactor": 1, "mobile": width < 600})
+    browser.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+    result = browser.eval(LAYOUT_CHECK)
+    if shot_dir:
+        import base64
+        shot = browser.send("Page.captureScreenshot", {"format": "png", "captureBeyondViewport": True})
+        with open(os.path.join(shot_dir, f"portal_{width}.png"), "wb") as out:
+            out.write(base64.b64decode(shot["data"]))
+    return result
+
+
 def main():
     base, mac, key, name, m3u = sys.argv[1:6]
     browser = Browser()
@@ -134,6 +170,9 @@ def main():
         browser.eval("document.getElementById('editForm').requestSubmit()")
         browser.wait_for("document.getElementById('message').textContent === 'Added.'")
         report["after"] = rows(browser)
+        # Readable from a small phone to a desktop: no word split, nothing wider than the window.
+        shots = os.environ.get("LUMORA_PORTAL_SHOTS", "")
+        report["layout"] = {str(w): layout(browser, w, shots) for w in (360, 390, 1280)}
     except Exception as error:  # reported, so the calling test says what went wrong
         report["error"] = str(error)
     finally:

@@ -43,3 +43,43 @@ TEST(EditPlaylistForm, OtherAddressesOpenAsM3u) {
         EXPECT_TRUE(EditPlaylistModel::xtreamFields(QString::fromUtf8(url)).isEmpty());
     }
 }
+
+TEST(EditPlaylistForm, EditedXtreamAddressKeepsWhatTheUserLeftAlone) {
+    const QString hls = "http://h:8080/get.php?username=demo&password=p%40ss&type=m3u&output=m3u8";
+    struct Case {
+        const char* name;
+        QString previous;
+        const char* server;
+        const char* user;
+        const char* password;
+        QString sent;
+    };
+    const Case cases[] = {
+        {"nothing changed", hls, "http://h:8080", "demo", "p@ss", hls},
+        {"new name only", hls, "http://h:8080", "other", "p@ss",
+         "http://h:8080/get.php?username=other&password=p%40ss&type=m3u&output=m3u8"},
+        {"new password", hls, "http://h:8080", "demo", "a&b",
+         "http://h:8080/get.php?username=demo&password=a%26b&type=m3u&output=m3u8"},
+        {"new server", hls, "https://new:25461", "demo", "p@ss",
+         "https://new:25461/get.php?username=demo&password=p%40ss&type=m3u&output=m3u8"},
+        {"raw spelling kept", "http://h/get.php?username=d%65mo&password=x&output=hls", "http://h",
+         "demo", "x", "http://h/get.php?username=d%65mo&password=x&output=hls"},
+        // Adding, or an address the form opened as M3U: the form's own address.
+        {"adding", QString(), "http://h", "u", "p", "http://h/get.php?username=u&password=p"},
+        {"was M3U", "http://h/list.m3u", "http://h", "u", "p",
+         "http://h/get.php?username=u&password=p"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sent =
+            EditPlaylistModel::editedXtreamUrl(c.previous, c.server, c.user, c.password);
+        EXPECT_EQ(sent, c.sent);
+        // What the selection then derives from it: the account and the live format.
+        const auto source = parseXtreamSource(sent);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->user, QString::fromUtf8(c.user));
+        EXPECT_EQ(source->password, QString::fromUtf8(c.password));
+    }
+    EXPECT_EQ(liveExtensionOf(EditPlaylistModel::editedXtreamUrl(hls, "http://h:8080", "x", "y")),
+              "m3u8");
+}

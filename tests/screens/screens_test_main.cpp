@@ -6,6 +6,7 @@
 #include "shared/config/app_globals.h"
 #include "shared/config/service_registry.h"
 #include "support/devserver_process.h"
+#include "views/application_font.h"
 #include "views/my_app.h"
 #include "views/pictures/picture_network.h"
 
@@ -55,6 +56,23 @@ public:
     // A setting of the core box, as the settings screen would store it.
     Q_INVOKABLE void saveCoreData(const QString& key, const QString& value) {
         ServiceRegistry::instance().get<StorageRepository>().saveCoreData(key, value);
+    }
+
+    // The languages the portal sent, as stored: each a map with "code", "name" and "words".
+    Q_INVOKABLE QVariantList storedLanguages() const {
+        return ServiceRegistry::instance().get<StorageRepository>().getCoreListData();
+    }
+    Q_INVOKABLE void saveLanguages(const QVariantList& languages) {
+        ServiceRegistry::instance().get<StorageRepository>().saveCoreListData(languages);
+    }
+    // The word map of one stored language (empty when it is not stored).
+    Q_INVOKABLE QVariantMap storedWords(const QString& code) const {
+        for (const QVariant& language : storedLanguages()) {
+            const QVariantMap map = language.toMap();
+            if (map.value(QStringLiteral("code")).toString() == code)
+                return map.value(QStringLiteral("words")).toMap();
+        }
+        return {};
     }
 
     // Deletes every playlist of this device through the portal's web page API; the number left.
@@ -134,6 +152,7 @@ public slots:
     // The setup object exists before the application; everything else waits for it.
     void applicationAvailable() {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
+        useApplicationFont();
         dir_ = std::make_unique<QTemporaryDir>();
         setStoreDirectory(dir_->path());
         auto& registry = ServiceRegistry::instance();

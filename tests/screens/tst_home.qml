@@ -4,8 +4,8 @@ import QtTest
 import Lumora
 import LumoraTest
 
-// The home screen: tiles and their two size sets, keyboard movement, the account dialog, the
-// exit confirmation's NO, and Reload.
+// The home screen: tiles and their two size sets, keyboard movement, focus and hover looks, the
+// account dialog, the exit confirmation's NO, and Reload.
 TestCase {
     id: test
     name: "Home"
@@ -101,6 +101,28 @@ TestCase {
         // A click outside closes it.
         mouseClick(win.contentItem, 20, 20)
         tryVerify(function() { return findChild(home, "accountDialog") === null })
+    }
+
+    // The keyboard's button shows a white frame; the one under the mouse only grows. Neither
+    // look stands for the other, so the focused button stays plain to see.
+    function test_focusIsFramedAndHoverOnlyGrows() {
+        var names = ["liveTile", "moviesTile", "accountTile", "seriesTile", "playlistTile",
+                     "settingsButton", "reloadButton", "exitButton"]
+        var hovered = tile("moviesTile")
+        mouseMove(hovered, hovered.width / 2, hovered.height / 2)
+        tryVerify(function() { return hovered.hovered })
+        for (var i = 0; i < names.length; ++i) {
+            if (names[i] === "moviesTile") continue
+            var focused = tile(names[i])
+            focused.forceActiveFocus()
+            verify(focused.activeFocus)
+            for (var j = 0; j < names.length; ++j)
+                compare(findChild(tile(names[j]), "focusFrame").visible, i === j,
+                        names[i] + " focused: the frame of " + names[j])
+            // Only the hovered one has grown into its inset.
+            tryCompare(findChild(hovered, "buttonBox"), "width", hovered.width)
+            compare(findChild(focused, "buttonBox").width, focused.width - 2 * focused.hoverInset)
+        }
     }
 
     function test_exitAnsweredNoKeepsRunning() {

@@ -6,8 +6,9 @@ import LumoraTest
 
 // The playlist screen and its form by keys over the real Main.qml: an Xtream Codes account whose
 // password holds "&" and "#" is added, connected (the stand-in checks the login) and opened for
-// editing with its parts; the active playlist is deleted and its neighbour takes over; a
-// protected playlist cannot be edited.
+// editing with its parts, its password masked until the eye button shows it; the active playlist
+// saved unchanged keeps its whole address; the active playlist is deleted and its neighbour takes
+// over; a protected playlist cannot be edited.
 TestCase {
     id: test
     name: "Playlists"
@@ -92,6 +93,19 @@ TestCase {
         verify(findChild(tile(first.id), "connectedBadge").visible)
         compare(findChild(screen(), "macCopy").text, MyApp.macAddress)
 
+        // Saving the active Xtream Codes playlist unchanged keeps its whole address, the pairs
+        // the form does not show included ("&type=m3u_plus&output=ts").
+        var firstUrl = first.url
+        verify(/&type=m3u_plus&output=ts$/.test(firstUrl), firstUrl)
+        action(first.id, "editButton")
+        tryVerify(function() { return screen().objectName === "editPlaylistScreen" && !stack().busy }, 3000)
+        verify(screen().xtream)
+        findChild(screen(), "submitButton").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        backTo("playlistScreen")
+        tryCompare(findChild(win, "toastText"), "text", "Success to edit playlist", 5000)
+        compare(MyApp.playListBloc.playlists[0].url, firstUrl)
+
         // Add: the Xtream form, red fields after an empty submit, then the typed login.
         goToTile(before)
         keyClick(Qt.Key_Return)
@@ -138,7 +152,14 @@ TestCase {
         compare(findChild(form, "nameField").text, "Amp")
         compare(findChild(form, "urlField").text, TestServer.baseUrl())
         compare(findChild(form, "userField").text, "amp")
-        compare(findChild(form, "passwordField").text, "p&ss#1")
+        // The password shows as dots until the eye button is pressed, and again after.
+        var password = findChild(form, "passwordField")
+        compare(password.text, "p&ss#1")
+        compare(password.input.displayText.indexOf("p&ss"), -1)
+        mouseClick(password.revealButton)
+        compare(password.input.displayText, "p&ss#1")
+        mouseClick(password.revealButton)
+        compare(password.input.displayText.indexOf("p&ss"), -1)
         keyClick(Qt.Key_Escape)
         backTo("playlistScreen")
 

@@ -6,7 +6,7 @@ import LumoraTest
 
 // The portal's web page in a real browser: a wrong device key shows nothing; the right one lists
 // the device's playlists, an M3U playlist added there appears on the app's playlist screen after
-// Reload.
+// Reload. From a 360-pixel phone to a desktop the page splits no word and fits the window.
 TestCase {
     id: test
     name: "PortalPage"
@@ -37,6 +37,11 @@ TestCase {
         compare(report.before.length, before)
         compare(report.after.length, before + 1)
         compare(report.after[before], "From the web")
+        for (var width in report.layout) {
+            compare(report.layout[width].broken, [], width + " px: words split over two lines")
+            verify(!report.layout[width].overflow, width + " px: wider than the window")
+        }
+        compare(Object.keys(report.layout).length, 3)
 
         MyApp.reload()
         tryVerify(function() { return screen().objectName === "homeScreen" }, 12000)

@@ -3,7 +3,8 @@ import QtTest
 import Lumora
 import LumoraTest
 
-// Search over the real Main.qml and the stand-in server, by keys: the grid's Search button, a
+// Search over the real Main.qml and the stand-in server, by keys: the browser's left panel, the
+// grid's Search button, a
 // text found in channel, movie and series titles, a channel result opening the live browser on
 // that very channel while a category is hidden and the channels sorted A-Z, a movie result
 // opening its detail screen, the adult check, and an empty screen on the next visit.
@@ -75,6 +76,46 @@ TestCase {
         tryVerify(function() {
             return screen.screenModel.searchText === text && !screen.screenModel.listing
         }, 3000)
+    }
+
+    // The list layout's left panel by keys: Up past the first category reaches Back, Right
+    // Search, Down goes back to the categories; Enter on Search opens the search screen, Enter
+    // on Back leaves the browser.
+    function test_0_leftPanelByKeys() {
+        verify(MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Movie }))
+        waitFor("contentsScreen")
+        var grid = findChild(current(), "contentScreen")
+        tryVerify(function() { return grid.screenModel.categories.count > 0 && grid.activeFocus })
+        var back = findChild(grid, "panelBackButton")
+        var search = findChild(grid, "panelSearchButton")
+        verify(grid.screenModel.categoriesFocused)
+        for (var i = 0; i < 5 && !back.activeFocus; ++i)
+            keyClick(Qt.Key_Up)
+        verify(back.activeFocus, "Up from the first category")
+        compare(grid.screenModel.shownCategoryRow, 0)
+        // The marks of the categories give way while the panel has the keys.
+        verify(!grid.keysHere)
+        keyClick(Qt.Key_Right)
+        verify(search.activeFocus)
+        keyClick(Qt.Key_Right)
+        verify(search.activeFocus)
+        keyClick(Qt.Key_Down)
+        verify(grid.keysHere)
+        verify(grid.screenModel.categoriesFocused)
+        compare(grid.screenModel.shownCategoryRow, 0)
+        keyClick(Qt.Key_Up)
+        verify(back.activeFocus)
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Return)
+        waitFor("searchScreen")
+        tryVerify(function() { return findChild(current(), "searchField").activeFocus })
+        keyClick(Qt.Key_Escape)
+        waitFor("contentsScreen")
+        grid = findChild(current(), "contentScreen")
+        back = findChild(grid, "panelBackButton")
+        back.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        waitFor("homeScreen")
     }
 
     function test_1_threeSectionsThenAChannelAndAMovieOpen() {

@@ -61,13 +61,39 @@ TestCase {
         tryVerify(function() { return page() !== null && page().activeFocus }, 3000)
     }
     // Down to the row of `value`, Enter, Down to OK (Right once more for Cancel), Enter.
+    // Every item under `item` whose objectName starts with `prefix`.
+    function childrenNamed(item, prefix, out) {
+        if (item.objectName && item.objectName.indexOf(prefix) === 0) out.push(item)
+        for (var i = 0; i < item.children.length; ++i)
+            childrenNamed(item.children[i], prefix, out)
+        return out
+    }
+    // The dialog's OK and Cancel sit below its last row, covering none.
+    function buttonsBelowRows() {
+        var rows = childrenNamed(page(), "choice_", [])
+        verify(rows.length >= 2)
+        var buttonsTop = pageItem("okButton").mapToItem(page(), 0, 0).y
+        for (var i = 0; i < rows.length; ++i) {
+            var bottom = rows[i].mapToItem(page(), 0, rows[i].height).y
+            verify(bottom <= buttonsTop, rows[i].objectName + " ends at " + bottom
+                   + ", the buttons start at " + buttonsTop)
+        }
+        // And the dialog holds them all.
+        var pageBottom = page().mapToItem(page(), 0, page().height).y
+        verify(pageItem("okButton").mapToItem(page(), 0, pageItem("okButton").height).y <= pageBottom + 0.5)
+    }
     function choose(name, steps, value, button) {
         openEntry(name, steps)
+        buttonsBelowRows()
         var row = pageItem("choice_" + value)
         // The keys start on the stored value's row; the rows and buttons form one ring.
         for (var i = 0; i < 6 && !row.activeFocus; ++i)
             keyClick(Qt.Key_Down)
         verify(row.activeFocus)
+        // Only the row with the keys is framed.
+        var rows = childrenNamed(page(), "choice_", [])
+        for (i = 0; i < rows.length; ++i)
+            compare(findChild(rows[i], "focusFrame").visible, rows[i] === row, rows[i].objectName)
         keyClick(Qt.Key_Return)
         verify(row.ticked)
         var ok = pageItem("okButton")
@@ -111,7 +137,7 @@ TestCase {
         compare(Util.getTimeFormat(), "hh:mm a")
         choose("entry_time_format", [Qt.Key_Down, Qt.Key_Down, Qt.Key_Down, Qt.Key_Right], "24-hour", "okButton")
         compare(stored("time-format"), "24-hour")
-        compare(Util.getTimeFormat(), "HH:mm a")
+        compare(Util.getTimeFormat(), "HH:mm")
 
         // The next movie browser opens on the category tiles.
         var browser = openFromHome(Navigator.Contents, { contentsType: ContentsType.Movie }, "contentsScreen")
@@ -129,8 +155,9 @@ TestCase {
         var guide = findChild(live, "guideList")
         tryVerify(function() { return guide.count > 0 && guide.itemAtIndex(0) !== null })
         var onAir = guide.itemAtIndex(0)
-        verify(findChild(onAir, "programTimes").text.indexOf(Util.getDateFromStamp(onAir.start, "HH:mm")) === 0,
-               findChild(onAir, "programTimes").text)
+        var times = findChild(onAir, "programTimes").text
+        verify(times.indexOf(Util.getDateFromStamp(onAir.start, "HH:mm")) === 0, times)
+        verify(/^[0-2][0-9]:[0-5][0-9] +~ [0-2][0-9]:[0-5][0-9]$/.test(times), times)
 
         // A whole day's guide (the catch-up list of today): every start reads as a 24-hour time,
         // and the night and afternoon ones differ from their 12-hour form.
@@ -145,8 +172,9 @@ TestCase {
             list.positionViewAtIndex(i, ListView.Contain)
             var row = list.itemAtIndex(i)
             var shown = startText(row)
-            compare(shown, Util.getDateFromStamp(row.start, "HH:mm a"))
-            verify(/^([01][0-9]|2[0-3]):[0-5][0-9]/.test(shown), shown)
+            compare(shown, Util.getDateFromStamp(row.start, "HH:mm"))
+            // A 24-hour time carries no AM/PM marker.
+            verify(/^([01][0-9]|2[0-3]):[0-5][0-9]$/.test(shown), shown)
             if (shown.slice(0, 2) !== Util.getDateFromStamp(row.start, "hh:mm a").slice(0, 2)) ++differs
         }
         verify(differs > 0, "no programme of the day tells 24-hour from 12-hour times")
@@ -188,6 +216,31 @@ TestCase {
         keyClick(Qt.Key_Return)
         tryCompare(header, "title", "Settings", 3000)
         pageClosed()
+    }
+
+    function test_4_languageListScrollsNoFurtherThanItsEnd() {
+        // Twelve languages, the one in use last: the list opens on it, its last row at the bottom.
+        var stored = TestServer.storedLanguages()
+        var many = []
+        for (var i = 0; i < 11; ++i)
+            many.push({ code: "x" + i, name: "Language " + i, words: {} })
+        many.push(stored[0])
+        compare(many[11].code, "en")
+        TestServer.saveLanguages(many)
+        openEntry("entry_change_language", [Qt.Key_Right, Qt.Key_Right])
+        var last = pageItem("language_en")
+        var list = findChild(page(), "languageList")
+        tryVerify(function() { return last.activeFocus && last.ticked }, 3000)
+        wait(50)
+        verify(list.contentY >= list.originY, "above the first row: " + list.contentY)
+        verify(list.contentY + list.height <= list.originY + list.contentHeight + 0.5,
+               "scrolled past the last row: " + list.contentY + " + " + list.height + " > "
+               + list.contentHeight)
+        var at = last.mapToItem(list, 0, 0).y
+        verify(at >= 0 && at + last.height <= list.height + 0.5, "last row at " + at)
+        keyClick(Qt.Key_Escape)
+        pageClosed()
+        TestServer.saveLanguages(stored)
     }
 
     function test_3_subtitleStyleReachesTheNextPlayer() {

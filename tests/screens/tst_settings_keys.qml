@@ -70,7 +70,7 @@ TestCase {
             keyClick(steps[i])
         var entry = findChild(settings, name)
         verify(entry.activeFocus, name)
-        verify(entry.hasBorder)
+        verify(findChild(entry, "focusFrame").visible, "the focused entry is framed")
         keyClick(Qt.Key_Return)
         tryVerify(function() { return page() !== null && page().activeFocus }, 3000)
         return settings
@@ -119,6 +119,10 @@ TestCase {
                 verify(inputs[f].input.activeFocus, cases[c].name + ": input " + f)
                 clearInput()
                 typeText(cases[c].typed[f])
+                // A PIN shows as dots.
+                compare(inputs[f].text, cases[c].typed[f])
+                if (cases[c].typed[f] !== "")
+                    verify(!/[0-9]/.test(inputs[f].input.displayText), inputs[f].input.displayText)
                 keyClick(Qt.Key_Return)
             }
             for (f = 0; f < 3; ++f)

@@ -148,14 +148,15 @@ TEST_F(UtilTest, TimeTexts) {
         EXPECT_EQ(util.getTimeStrFromSeconds(c.seconds), QString(c.text)) << c.seconds;
 
     EXPECT_EQ(util.getTimeFormat(), "hh:mm a");
+    const QDateTime afternoon(QDate(2026, 3, 4), QTime(14, 30));
     storage.saveCoreData(keys::timeFormat, "24-hour");
-    EXPECT_EQ(util.getTimeFormat(), "HH:mm a");
+    EXPECT_EQ(util.getTimeFormat(), "HH:mm");
+    EXPECT_EQ(formatDatePattern(afternoon, util.getTimeFormat()), "14:30");
+    EXPECT_EQ(formatDatePattern(QDateTime(QDate(2026, 3, 4), QTime(0, 5)), util.getTimeFormat()),
+              "00:05");
     storage.saveCoreData(keys::timeFormat, "12-hour");
     EXPECT_EQ(util.getTimeFormat(), "hh:mm a");
-
-    const QDateTime afternoon(QDate(2026, 3, 4), QTime(14, 30));
-    EXPECT_EQ(formatDatePattern(afternoon, "HH:mm a"), "14:30 PM");
-    EXPECT_EQ(formatDatePattern(afternoon, "hh:mm a"), "02:30 PM");
+    EXPECT_EQ(formatDatePattern(afternoon, util.getTimeFormat()), "02:30 PM");
     EXPECT_EQ(formatDatePattern(afternoon, "EEEE"), "Wednesday");
     EXPECT_EQ(formatDatePattern(afternoon, "MMM dd"), "Mar 04");
     const QString stamp = QString::number(afternoon.toSecsSinceEpoch());

@@ -224,6 +224,51 @@ TEST_F(SelectionTest, FailuresStopTheSelection) {
     pumpEvents(200);
 }
 
+TEST_F(SelectionTest, FailedSwitchPutsThePreviousPlaylistBack) {
+    // From the active HLS playlist "3", a switch (as Connect makes it) to a playlist that fails.
+    struct Case {
+        const char* name;
+        PlayListModel failing;
+    };
+    const Case cases[] = {
+        {"query form that is no URL",
+         PlayListModel("7", "Broken", "http://[bad/get.php?username=a&password=b&output=ts")},
+        {"box that cannot be opened", PlayListModel("8", "Blocked", xtreamUrl())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PortalFixture f;
+        AppGlobals::instance().baseUrl = server.baseUrl();
+        ASSERT_TRUE(QDir().mkpath(QDir(f.graph.dir.path()).filePath(boxFileName("8"))));
+        PlayListList list = demoList();
+        list.append(c.failing);
+        handOver(f, list);
+        ASSERT_TRUE(awaitTask(f.context.selectPlaylist("3")));
+        ASSERT_EQ(f.context.playListBloc().selectedPlaylistId(), "3");
+        const QStringList loads = f.context.loads;
+
+        EXPECT_FALSE(awaitTask(f.context.selectPlaylist(c.failing.id)));
+        EXPECT_EQ(f.context.playListBloc().selectedPlaylistId(), "3");
+        EXPECT_EQ(f.storage.getCoreData(storage_keys::recentPlaylistId), "3");
+        EXPECT_EQ(f.storage.dataStorageName(), "3");
+        EXPECT_EQ(AppGlobals::instance().liveExtension, "m3u8");
+        EXPECT_EQ(f.context.loads, loads);
+        // History goes on into the box of the playlist still in force.
+        f.storage.saveStringData("watched-channels", "101");
+        ASSERT_TRUE(awaitTask(f.context.selectPlaylist("1")));
+        ASSERT_TRUE(awaitTask(f.context.selectPlaylist("3")));
+        EXPECT_EQ(f.storage.getStringData("watched-channels"), "101");
+        // The user is told what failed and what stays.
+        ASSERT_EQ(f.context.problems.size(), 1);
+        EXPECT_EQ(f.context.problems[0].kind, Kind::SelectionFailed);
+        EXPECT_TRUE(f.context.problems[0].message.contains(c.failing.title));
+        EXPECT_TRUE(f.context.problems[0].message.endsWith(
+            QStringLiteral(" Playlist \u201CVIP\u201D stays active.")))
+            << f.context.problems[0].message.toStdString();
+    }
+    pumpEvents(200);
+}
+
 TEST_F(SelectionTest, SwitchThroughTheStateHolderPublishesOnlyAfterTheSelection) {
     PortalFixture f;
     handOver(f, demoList());

@@ -25,8 +25,23 @@ const char* webPageHtml() {
   button.link { background: transparent; color: #ffb300; padding: 0.2rem 0.5rem; margin: 0; }
   button.danger { background: #8e1b2c; }
   table { width: 100%; border-collapse: collapse; }
+  /* Words wrap whole; only an address (one long run of characters) may break anywhere. */
   td, th { text-align: left; padding: 0.45rem; border-bottom: 1px solid rgba(255,255,255,0.12);
-           vertical-align: top; word-break: break-all; }
+           vertical-align: top; overflow-wrap: break-word; }
+  td.address { overflow-wrap: anywhere; }
+  td.actions { white-space: nowrap; }
+  /* Phones: less padding, and each playlist as a small card of name, address and actions. */
+  @media (max-width: 40rem) {
+    body { padding: 0.75rem; }
+    section { padding: 0.9rem; }
+    h1 { font-size: 1.6rem; }
+    thead { display: none; }
+    table, tbody, tr, td { display: block; }
+    tr { padding: 0.5rem 0; border-bottom: 1px solid rgba(255,255,255,0.12); }
+    td { border-bottom: 0; padding: 0.15rem 0; }
+    td:first-child { font-weight: 500; }
+    td.address { color: #d9c8e8; font-size: 0.9rem; }
+  }
   .tabs button { background: transparent; border-bottom: 2px solid transparent; border-radius: 0; }
   .tabs button.active { border-bottom-color: #ffb300; }
   .hidden { display: none; }
@@ -155,8 +170,10 @@ function show(data) {
     const name = document.createElement("td");
     name.textContent = p.name;
     const url = document.createElement("td");
+    url.className = "address";
     url.textContent = p.is_protected ? "Protected" : p.url;
     const actions = document.createElement("td");
+    actions.className = "actions";
     if (!p.is_protected) {
       const edit = document.createElement("button");
       edit.className = "link"; edit.type = "button"; edit.textContent = "Edit";

@@ -20,7 +20,9 @@ Item {
             restoreMode: Binding.RestoreNone
         }
         source: sourceSize.width > 0 && sourceSize.height > 0 ? AppColors.images + root.background : ""
-        fillMode: Image.Stretch
+        // Cropped to the window's shape rather than stretched to it.
+        fillMode: Image.PreserveAspectCrop
+        clip: true
         asynchronous: false
         cache: true
     }

@@ -1,7 +1,8 @@
 import QtQuick
 
 // A 50-high tick row: the title, and a tick box at the right end (filled blue when ticked).
-// While ticked a 1-pixel border of the given colour surrounds the row.
+// While ticked a 1-pixel border of the given colour surrounds the row; the keyboard focus shows
+// as a white frame, the mouse over it as a lighter fill.
 FocusScope {
     id: root
     property string title
@@ -18,9 +19,18 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         radius: 4
-        color: (mouse.containsMouse || root.activeFocus) ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.06)
+        color: mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.06)
         border.width: 1
         border.color: root.ticked ? root.borderColor : "transparent"
+    }
+    Rectangle {
+        objectName: "focusFrame"
+        anchors.fill: parent
+        radius: 4
+        visible: root.activeFocus
+        color: "transparent"
+        border.width: 2
+        border.color: "white"
     }
     PlainText {
         anchors.left: parent.left

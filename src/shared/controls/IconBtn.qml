@@ -2,7 +2,9 @@ import QtQuick
 import Qt5Compat.GraphicalEffects
 
 // A focusable picture-and-title button; grows into its hover inset while hovered (its picture
-// 5 pixels wider), optional border and white glow. Click or Enter runs the press action.
+// 5 pixels wider), optional border and white glow. The keyboard focus shows as a white frame,
+// never as the hover's growth, so the tile under the mouse and the focused one look different.
+// Click or Enter runs the press action.
 FocusScope {
     id: root
     property string title
@@ -42,8 +44,9 @@ FocusScope {
     }
     Rectangle {
         id: box
+        objectName: "buttonBox"
         anchors.fill: parent
-        anchors.margins: (root.hovered || root.activeFocus) ? 0 : root.hoverInset
+        anchors.margins: root.hovered ? 0 : root.hoverInset
         radius: root.radius
         color: root.fillColor
         border.width: root.hasBorder ? root.borderWidth : 0
@@ -61,7 +64,7 @@ FocusScope {
             verticalItemAlignment: Grid.AlignVCenter
             Image {
                 source: root.icon !== "" ? AppColors.images + root.icon : ""
-                width: root.iconWidth + ((root.hovered || root.activeFocus) ? 5 : 0)
+                width: root.iconWidth + (root.hovered ? 5 : 0)
                 height: width
                 fillMode: Image.PreserveAspectFit
                 smooth: true
@@ -79,6 +82,16 @@ FocusScope {
                 elide: Text.ElideRight
             }
         }
+    }
+    Rectangle {
+        objectName: "focusFrame"
+        anchors.fill: box
+        anchors.margins: -3
+        radius: root.radius + 3
+        visible: root.activeFocus
+        color: "transparent"
+        border.width: 2
+        border.color: "white"
     }
     MouseArea {
         id: mouse

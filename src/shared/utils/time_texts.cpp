@@ -17,7 +17,7 @@ QString elapsedTimeText(qint64 s) {
 }
 
 QString clockPattern(const QString& timeFormatSetting) {
-    return timeFormatSetting == QLatin1String("24-hour") ? QStringLiteral("HH:mm a")
+    return timeFormatSetting == QLatin1String("24-hour") ? QStringLiteral("HH:mm")
                                                          : QStringLiteral("hh:mm a");
 }
 

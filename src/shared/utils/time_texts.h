@@ -8,8 +8,8 @@ namespace lumora {
 
 // "MM : SS", or "HH : MM : SS" from one hour on.
 QString elapsedTimeText(qint64 seconds);
-// The clock pattern of the "time-format" setting: "HH:mm a" for "24-hour" (a 24-hour clock
-// that still carries the AM/PM marker), "hh:mm a" otherwise.
+// The clock pattern of the "time-format" setting: "HH:mm" for "24-hour" (an AM/PM marker after
+// a 24-hour clock would read "14:15 PM"), "hh:mm a" otherwise.
 QString clockPattern(const QString& timeFormatSetting);
 // Local date-time of whole seconds since the epoch given as decimal text, in a date pattern
 // ("yyyy-MM-dd", "hh:mm a", "EEEE", "MMM dd"); empty when the text is not a whole number.

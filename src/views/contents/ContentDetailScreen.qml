@@ -40,14 +40,15 @@ FocusScope {
     }
 
     Rectangle { anchors.fill: parent; color: "black" }
-    // Stretched over the whole window, whatever its shape.
+    // Over the whole window, cropped to its shape: a series' backdrop is often its portrait
+    // poster, which stretched to the window would be distorted.
     NetworkPicture {
         objectName: "backdrop"
         anchors.fill: parent
         visible: detail.backdrop !== ""
         source: detail.backdrop
         fallback: ""
-        fillMode: Image.Stretch
+        fillMode: Image.PreserveAspectCrop
     }
     Rectangle { anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.7) }
 

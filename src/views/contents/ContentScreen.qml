@@ -20,8 +20,10 @@ FocusScope {
     signal leaveRequested()
     signal categoryChosenRequested()
     signal upRequested()
-    // The key handler here has the keys (not the sort button), so its marks show.
+    // The key handler here has the keys (not the sort button or the left panel's buttons), so
+    // its marks show.
     readonly property bool keysHere: root.activeFocus && !orderBy.activeFocus
+                                     && !panelBack.activeFocus && !panelSearch.activeFocus
 
     focus: true
 
@@ -60,6 +62,8 @@ FocusScope {
         const onCards = !root.categoryGrid && (root.gridLayout || !grid.categoriesFocused)
         if (onCards)
             orderBy.forceActiveFocus()
+        else if (!root.gridLayout)
+            panelBack.forceActiveFocus() // above the first category: the panel's buttons
         else
             root.upRequested()
         event.accepted = true
@@ -78,6 +82,8 @@ FocusScope {
     }
     function keysToCards() {
         orderBy.focus = false
+        panelBack.focus = false
+        panelSearch.focus = false
         root.forceActiveFocus()
     }
 
@@ -143,17 +149,37 @@ FocusScope {
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 10
+                // By keys: Up from the first category; Left and Right between the two, Down
+                // back to the categories, Up on to the top bar.
                 NormalBtn {
+                    id: panelBack
+                    objectName: "panelBackButton"
                     title: Util.getText("back", "Back")
                     icon: "back_icon.png"
                     btnWidth: 110
                     onTapped: root.leaveRequested()
+                    Keys.onLeftPressed: {}
+                    Keys.onRightPressed: panelSearch.forceActiveFocus()
+                    Keys.onDownPressed: root.keysToCards()
+                    Keys.onUpPressed: {
+                        root.keysToCards()
+                        root.upRequested()
+                    }
                 }
                 NormalBtn {
+                    id: panelSearch
+                    objectName: "panelSearchButton"
                     title: Util.getText("search", "Search")
                     icon: "search.png"
                     btnWidth: 110
                     onTapped: MyApp.navigator.open(Navigator.Search)
+                    Keys.onLeftPressed: panelBack.forceActiveFocus()
+                    Keys.onRightPressed: {}
+                    Keys.onDownPressed: root.keysToCards()
+                    Keys.onUpPressed: {
+                        root.keysToCards()
+                        root.upRequested()
+                    }
                 }
             }
             ListView {

@@ -59,7 +59,7 @@ FocusScope {
             objectName: "seasonsBackButton"
             x: 10
             y: 10
-            title: "Back"
+            title: Util.getText("back", "Back")
             icon: "back_icon.png"
             btnWidth: 120
             onTapped: seasons.goBack()

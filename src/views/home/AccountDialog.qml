@@ -16,12 +16,16 @@ DialogBox {
     height: 350
 
     contentItem: Item {
+        // Inside the box's 1.5-pixel border, so that the border stays visible all round.
         Rectangle {
             id: bar
-            width: parent.width
-            height: 55
+            objectName: "accountHeader"
+            x: 2
+            y: 2
+            width: parent.width - 4
+            height: 53
             color: "#22092B"
-            radius: 8
+            radius: 6
             // Square off the bar's lower corners under the rounded box.
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 8; color: parent.color }
             PlainText {

@@ -28,7 +28,9 @@ FocusScope {
             empty[0].input.forceActiveFocus()
             return
         }
-        var url = xtream ? form.xtreamUrl(urlField.text, userField.text, passwordField.text)
+        // A changed Xtream Codes playlist keeps the parts of its address the form does not show.
+        var url = xtream ? form.editedXtreamUrl(playlistUrl, urlField.text, userField.text,
+                                                passwordField.text)
                          : urlField.text
         form.submit(playlistId, nameField.text, url, xtream)
     }
@@ -181,7 +183,7 @@ FocusScope {
                             objectName: "userField"
                             width: (fields.width - 50) / 2
                             label: Util.getText("user_name", "Username")
-                            hint: "Username"
+                            hint: Util.getText("user_name", "Username")
                             valid: !root.missing(userField)
                             onEntered: root.enterFrom(userField)
                             Keys.onUpPressed: nameField.input.forceActiveFocus()
@@ -192,7 +194,9 @@ FocusScope {
                             objectName: "passwordField"
                             width: (fields.width - 50) / 2
                             label: Util.getText("password", "Password")
-                            hint: "Password"
+                            hint: Util.getText("password", "Password")
+                            secret: true
+                            revealable: true
                             valid: !root.missing(passwordField)
                             onEntered: root.enterFrom(passwordField)
                             Keys.onUpPressed: urlField.input.forceActiveFocus()

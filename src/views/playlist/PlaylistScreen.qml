@@ -181,7 +181,7 @@ FocusScope {
                     MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: model.openPortalPage() }
                 }
                 PlainText { anchors.horizontalCenter: parent.horizontalCenter; horizontalAlignment: Text.AlignHCenter; text: "To add/manage playlists, use \nfollowing values on wesite:"; color: "white"; font.pixelSize: 17 }
-                PlainText { anchors.horizontalCenter: parent.horizontalCenter; text: "Mac Address"; color: "white"; font.pixelSize: 20 }
+                PlainText { anchors.horizontalCenter: parent.horizontalCenter; text: Util.getText("mac_address", "Mac Address"); color: "white"; font.pixelSize: 20 }
                 CopyTextWidget {
                     id: macCopy
                     objectName: "macCopy"
@@ -189,7 +189,7 @@ FocusScope {
                     text: model.macAddress
                     confirmation: "Copied MAC address"
                 }
-                PlainText { anchors.horizontalCenter: parent.horizontalCenter; text: "Device Key"; color: "white"; font.pixelSize: 20 }
+                PlainText { anchors.horizontalCenter: parent.horizontalCenter; text: Util.getText("device_key", "Device Key"); color: "white"; font.pixelSize: 20 }
                 CopyTextWidget {
                     id: keyCopy
                     objectName: "keyCopy"

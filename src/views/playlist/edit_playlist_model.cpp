@@ -35,6 +35,23 @@ QVariantMap EditPlaylistModel::xtreamFields(const QString& url) {
                        {QStringLiteral("password"), items[1].second}};
 }
 
+QString EditPlaylistModel::editedXtreamUrl(const QString& previous, const QString& server,
+                                           const QString& user, const QString& password) {
+    const QVariantMap fields = xtreamFields(previous);
+    if (fields.isEmpty())
+        return xtreamUrl(server, user, password);
+    const QString marker = QStringLiteral("/get.php?");
+    QStringList pairs = previous.mid(previous.indexOf(marker) + marker.size()).split(u'&');
+    // xtreamFields found "username" and "password" as the first two non-empty pairs.
+    pairs.removeAll(QString());
+    if (fields.value(QStringLiteral("user")).toString() != user)
+        pairs[0] = QStringLiteral("username=") + QString::fromLatin1(QUrl::toPercentEncoding(user));
+    if (fields.value(QStringLiteral("password")).toString() != password)
+        pairs[1] =
+            QStringLiteral("password=") + QString::fromLatin1(QUrl::toPercentEncoding(password));
+    return server + marker + pairs.join(u'&');
+}
+
 void EditPlaylistModel::submit(const QString& playlistId, const QString& name, const QString& url,
                                bool xtream) {
     if (working_)

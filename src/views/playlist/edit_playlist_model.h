@@ -26,6 +26,12 @@ public:
     // For an address of the form server + "/get.php?" + username and password: "server",
     // "user" and "password" (decoded); an empty map for any other address.
     Q_INVOKABLE static QVariantMap xtreamFields(const QString& url);
+    // The address an edited Xtream Codes form sends: like xtreamUrl, but every pair of the
+    // playlist's address the form does not show ("&type=m3u&output=m3u8") stays as it was, and so
+    // does the spelling of a user name or password left unchanged. A `previous` address that is
+    // not of the Xtream Codes form gives xtreamUrl.
+    Q_INVOKABLE static QString editedXtreamUrl(const QString& previous, const QString& server,
+                                               const QString& user, const QString& password);
 
     // Sends the form (playlistId empty: add); `finished` tells whether the portal saved it.
     Q_INVOKABLE void submit(const QString& playlistId, const QString& name, const QString& url,

@@ -74,7 +74,7 @@ FocusScope {
         NormalBtn {
             objectName: "searchBackButton"
             anchors.verticalCenter: parent.verticalCenter
-            title: "Back"
+            title: Util.getText("back", "Back")
             icon: "back_icon.png"
             btnWidth: 110
             onTapped: search.leave()

@@ -40,6 +40,7 @@ FocusScope {
             width: parent.width
             label: Util.getText("password", "Password")
             input.maximumLength: 4
+            secret: true
             input.focus: true
             onEntered: next.input.forceActiveFocus()
         }
@@ -49,6 +50,7 @@ FocusScope {
             width: parent.width
             label: Util.getText("new_password", "Password")
             input.maximumLength: 4
+            secret: true
             onEntered: confirm.input.forceActiveFocus()
         }
         NormalInputWidget {
@@ -57,6 +59,7 @@ FocusScope {
             width: parent.width
             label: Util.getText("confirm_password", "Confirm Password")
             input.maximumLength: 4
+            secret: true
             onEntered: root.submit()
         }
         Row {

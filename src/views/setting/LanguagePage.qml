@@ -20,13 +20,17 @@ FocusScope {
         for (var i = 0; i < languages.length; ++i) {
             if (languages[i].code === settings.languageCode()) { ticked = i; break }
         }
-        if (ticked > 7) list.contentY = (ticked - 3) * 60
-        if (ticked >= 0) list.currentIndex = ticked
+        // The view scrolls to the ticked row itself, never past the list's last row.
+        if (ticked >= 0) {
+            list.currentIndex = ticked
+            list.positionViewAtIndex(ticked, ListView.Contain)
+        }
         list.forceActiveFocus()
     }
 
     ListView {
         id: list
+        objectName: "languageList"
         anchors.fill: parent
         anchors.bottomMargin: 45
         clip: true
@@ -40,7 +44,6 @@ FocusScope {
             if (currentIndex === count - 1) okButton.forceActiveFocus()
             else event.accepted = false
         }
-        Behavior on contentY { NumberAnimation { duration: 300 } }
         delegate: CheckItem {
             required property var modelData
             required property int index

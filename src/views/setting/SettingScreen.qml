@@ -26,6 +26,9 @@ FocusScope {
         return out
     }
     function openChoice(titleKey, titleFallback, height, key, fallback, rows) {
+        // Tall enough for the title bar and insets (115), the 50-high rows 10 apart, and the
+        // buttons (50) 10 below the last row: the buttons never cover a row.
+        height = Math.max(height, 115 + rows.length * 60 - 10 + 10 + 50)
         return Dialogs.alert(choicePage, Util.getText(titleKey, titleFallback), 600, height, {
             bodyProperties: { settings: settingsModel, key: key, fallback: fallback,
                               rows: choiceRows(rows) } })
@@ -139,8 +142,6 @@ FocusScope {
                         iconWidth: 30
                         fillColor: Qt.rgba(1, 1, 1, 0.1)
                         focus: index === 0
-                        hasBorder: activeFocus
-                        borderWidth: 2
                         Keys.onLeftPressed: root.focusEntry(index - 1)
                         Keys.onRightPressed: root.focusEntry(index + 1)
                         Keys.onUpPressed: {
@@ -161,8 +162,8 @@ FocusScope {
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 6
-                PlainText { objectName: "settingsMac"; text: "Mac Address: " + settingsModel.macAddress; color: "white"; font: AppFonts.bodyLarge }
-                PlainText { objectName: "settingsKey"; text: "Device Key: " + settingsModel.deviceKey; color: "white"; font: AppFonts.bodyLarge }
+                PlainText { objectName: "settingsMac"; text: root.tr("mac_address", "Mac Address", root.langRevision) + ": " + settingsModel.macAddress; color: "white"; font: AppFonts.bodyLarge }
+                PlainText { objectName: "settingsKey"; text: root.tr("device_key", "Device Key", root.langRevision) + ": " + settingsModel.deviceKey; color: "white"; font: AppFonts.bodyLarge }
             }
         }
     }
