@@ -17,6 +17,7 @@ TestCase {
     property var english: ({})
     property var misses: []
     property var wrongFonts: []
+    property var seen: ({})
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -89,10 +90,15 @@ TestCase {
             var shown = texts[i].text.trim()
             // "Label: value" rows are judged by their label.
             var label = shown.split(":")[0].trim()
-            if (english[shown] !== undefined || english[label] !== undefined)
+            // Each fault once, where it is first seen (a dialog shows over its screen).
+            if ((english[shown] !== undefined || english[label] !== undefined) && !seen["t" + shown]) {
+                seen["t" + shown] = true
                 misses.push(where + ": \"" + shown + "\" (" + (english[shown] || english[label]) + ")")
-            if (texts[i].font.family !== "Roboto")
+            }
+            if (texts[i].font.family !== "Roboto" && !seen["f" + shown]) {
+                seen["f" + shown] = true
                 wrongFonts.push(where + ": \"" + shown + "\" in " + texts[i].font.family)
+            }
         }
         verify(texts.length > 3, where + ": no texts found")
     }
@@ -189,7 +195,12 @@ TestCase {
         look("search")
         back("homeScreen")
 
-        compare(misses, [], "English texts left:\n" + misses.join("\n"))
-        compare(wrongFonts, [], "texts in another font:\n" + wrongFonts.join("\n"))
+        // The whole list in the log; a failure message is cut short.
+        for (var m = 0; m < misses.length; ++m)
+            console.warn("English text left: " + misses[m])
+        for (m = 0; m < wrongFonts.length; ++m)
+            console.warn("Text in another font: " + wrongFonts[m])
+        compare(misses.length + " English texts, " + wrongFonts.length + " in another font",
+                "0 English texts, 0 in another font")
     }
 }
