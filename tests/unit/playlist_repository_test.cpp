@@ -225,7 +225,9 @@ TEST_F(SelectionTest, FailuresStopTheSelection) {
 }
 
 TEST_F(SelectionTest, FailedSwitchPutsThePreviousPlaylistBack) {
-    // From the active HLS playlist "3", a switch (as Connect makes it) to a playlist that fails.
+    // From the active HLS playlist "3", a switch (as Connect makes it) to a playlist that fails
+    // after its box was opened. (A box that cannot be opened no longer fails a selection: it is
+    // kept aside and the playlist starts with an empty one.)
     struct Case {
         const char* name;
         PlayListModel failing;
@@ -233,13 +235,11 @@ TEST_F(SelectionTest, FailedSwitchPutsThePreviousPlaylistBack) {
     const Case cases[] = {
         {"query form that is no URL",
          PlayListModel("7", "Broken", "http://[bad/get.php?username=a&password=b&output=ts")},
-        {"box that cannot be opened", PlayListModel("8", "Blocked", xtreamUrl())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PortalFixture f;
         AppGlobals::instance().baseUrl = server.baseUrl();
-        ASSERT_TRUE(QDir().mkpath(QDir(f.graph.dir.path()).filePath(boxFileName("8"))));
         PlayListList list = demoList();
         list.append(c.failing);
         handOver(f, list);
