@@ -238,7 +238,7 @@ TestCase {
                + list.contentHeight)
         var at = last.mapToItem(list, 0, 0).y
         verify(at >= 0 && at + last.height <= list.height + 0.5, "last row at " + at)
-        keyClick(Qt.Key_Escape)
+        Dialogs.closeTop()
         pageClosed()
         TestServer.saveLanguages(stored)
     }
