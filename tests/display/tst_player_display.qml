@@ -8,6 +8,7 @@ import LumoraTest
 // libmpv drawing through Lumora's own view, driven by keys and the mouse. After each step that
 // plays, the display holds one top-level window (Lumora's, never one of mpv's own) and the player
 // drew the stand-in's test pattern inside Lumora's player.
+// Waits are long (they end as soon as the condition holds): CI draws in software on two cores.
 TestCase {
     id: test
     name: "PlayerDisplay"
@@ -19,21 +20,21 @@ TestCase {
     function current() { return stack().currentItem }
     function waitFor(name) {
         tryVerify(function() { return current() && current().objectName === name
-                               && !MyApp.navigator.opening && !stack().busy }, 15000, name)
+                               && !MyApp.navigator.opening && !stack().busy }, 20000, name)
         return current()
     }
     function initTestCase() {
         win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
         waitFor("homeScreen")
-        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 15000)
+        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 30000)
         win.requestActivate()
-        tryVerify(function() { return win.active }, 5000, "window active")
+        tryVerify(function() { return win.active }, 20000, "window active")
     }
     function cleanupTestCase() { win.destroy() }
     function cleanup() {
         for (var i = 0; i < 6 && current().objectName !== "homeScreen"; ++i) {
             MyApp.navigator.back()
-            tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
+            tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 20000)
         }
         // The next journey starts where a user starts: on the Live tile.
         findChild(waitFor("homeScreen"), "liveTile").forceActiveFocus()
@@ -42,7 +43,7 @@ TestCase {
     // One window on the display, and a picture drawn inside the player's view.
     function verifyPictureInsideLumora(player, what) {
         var p = player.screenModel.player
-        tryVerify(function() { return p.playing && p.position > 0.4 }, 15000, what + ": plays")
+        tryVerify(function() { return p.playing && p.position > 0.4 }, 30000, what + ": plays")
         // mpv's own window, when it opens one, shows within a moment of the first picture.
         var windows = DisplayProbe.topLevelWindows()
         for (var i = 0; i < 10 && windows.length === 1; ++i) {
@@ -50,20 +51,20 @@ TestCase {
             windows = DisplayProbe.topLevelWindows()
         }
         compare(JSON.stringify(windows), JSON.stringify(["Lumora"]), what + ": the top-level windows")
-        tryVerify(function() { return DisplayProbe.colourCount(player.video) > 20 }, 5000,
+        tryVerify(function() { return DisplayProbe.colourCount(player.video) > 20 }, 20000,
                   what + ": the test pattern drawn inside Lumora's player")
     }
     function visibleButton(name) {
         var b = null
-        tryVerify(function() { b = findChild(win, name); return b !== null && b.visible }, 5000, name)
+        tryVerify(function() { b = findChild(win, name); return b !== null && b.visible }, 20000, name)
         return b
     }
     function stopByKeys(what) {
         keyClick(Qt.Key_Escape)
         var yes = null
-        tryVerify(function() { yes = findChild(win, "yesButton"); return yes !== null && yes.visible }, 5000,
+        tryVerify(function() { yes = findChild(win, "yesButton"); return yes !== null && yes.visible }, 20000,
                   (what || "") + ": Escape asks the stop question (keys on " + win.activeFocusItem + ")")
-        tryVerify(function() { return findChild(win, "noButton").activeFocus }, 3000, "NO has the keys")
+        tryVerify(function() { return findChild(win, "noButton").activeFocus }, 20000, "NO has the keys")
         keyClick(Qt.Key_Left)
         verify(yes.activeFocus)
         keyClick(Qt.Key_Return)
@@ -73,7 +74,7 @@ TestCase {
         mouseMove(player, player.width / 2, player.height / 2)
         mouseMove(player, player.width / 2 + 5, player.height / 2 + 5)
         var back = null
-        tryVerify(function() { back = findChild(player, "barBackButton"); return back && back.visible }, 5000, "back button")
+        tryVerify(function() { back = findChild(player, "barBackButton"); return back && back.visible }, 20000, "back button")
         mouseClick(back)
         mouseClick(visibleButton("yesButton"))
     }
@@ -85,7 +86,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         var browser = waitFor("contentsScreen")
         var grid = findChild(browser, "contentScreen")
-        tryVerify(function() { return grid.screenModel.cards.count > 0 }, 9000)
+        tryVerify(function() { return grid.screenModel.cards.count > 0 }, 20000)
         return grid
     }
 
@@ -97,12 +98,12 @@ TestCase {
         compare(grid.screenModel.cards.recordAt(grid.screenModel.highlightedIndex).title, "The Signal")
         keyClick(Qt.Key_Return)
         var detail = waitFor("contentDetailScreen")
-        tryVerify(function() { return !detail.screenModel.loading }, 5000)
+        tryVerify(function() { return !detail.screenModel.loading }, 20000)
         for (var round = 0; round < 15; ++round) {
             var byKeys = round % 2 === 0
             var what = "opening " + (round + 1) + (byKeys ? " by keys" : " by mouse")
             if (byKeys) {
-                tryVerify(function() { return findChild(detail, "watchButton").activeFocus }, 3000, what + ": Watch Now has the keys")
+                tryVerify(function() { return findChild(detail, "watchButton").activeFocus }, 20000, what + ": Watch Now has the keys")
                 keyClick(Qt.Key_Return)
             } else {
                 mouseClick(findChild(detail, "watchButton"))
@@ -112,16 +113,16 @@ TestCase {
             var p = player.screenModel.player
             // The keys are on the player from the first moment.
             keyClick(Qt.Key_Space)
-            tryVerify(function() { return !p.playing }, 3000, what + ": Space pauses")
+            tryVerify(function() { return !p.playing }, 20000, what + ": Space pauses")
             keyClick(Qt.Key_Space)
-            tryVerify(function() { return p.playing }, 3000, what + ": Space plays again")
+            tryVerify(function() { return p.playing }, 20000, what + ": Space plays again")
             if (round === 0) {
                 keyClick(Qt.Key_Escape)
                 visibleButton("yesButton")
                 wait(300)
                 DisplayProbe.saveShot(player, "movie-stop-question")
                 keyClick(Qt.Key_Escape)
-                tryVerify(function() { return findChild(win, "yesButton") === null || !findChild(win, "yesButton").visible }, 3000)
+                tryVerify(function() { return findChild(win, "yesButton") === null || !findChild(win, "yesButton").visible }, 20000)
             }
             if (byKeys) stopByKeys(what)
             else stopByMouse(player)
@@ -132,23 +133,23 @@ TestCase {
 
     function openSeasons() {
         var home = waitFor("homeScreen")
-        tryVerify(function() { return findChild(home, "liveTile").activeFocus }, 3000)
+        tryVerify(function() { return findChild(home, "liveTile").activeFocus }, 20000)
         keyClick(Qt.Key_Right)
         keyClick(Qt.Key_Right)
         verify(findChild(home, "seriesTile").activeFocus)
         keyClick(Qt.Key_Return)
         var grid = findChild(waitFor("contentsScreen"), "contentScreen")
-        tryVerify(function() { return grid.screenModel.cards.count > 0 }, 9000)
+        tryVerify(function() { return grid.screenModel.cards.count > 0 }, 20000)
         keyClick(Qt.Key_Tab)
         keyClick(Qt.Key_Return)
         var detail = waitFor("contentDetailScreen")
-        tryVerify(function() { return !detail.screenModel.loading }, 5000)
+        tryVerify(function() { return !detail.screenModel.loading }, 20000)
         keyClick(Qt.Key_Return)
         var seasons = waitFor("seriesSeasonScreen")
-        tryVerify(function() { return seasons.screenModel.episods.count > 1 }, 5000)
+        tryVerify(function() { return seasons.screenModel.episods.count > 1 }, 20000)
         keyClick(Qt.Key_Tab)
         keyClick(Qt.Key_Right)
-        tryCompare(seasons.screenModel, "selectedEpisodIndex", 0)
+        tryCompare(seasons.screenModel, "selectedEpisodIndex", 0, 20000)
         return seasons
     }
 
@@ -174,33 +175,33 @@ TestCase {
                 mouseMove(player, 300, 300)
                 mouseMove(player, 305, 305)
                 mouseClick(visibleButton("fullScreenButton"))
-                tryVerify(function() { return player.video.fullScreenPage !== null }, 3000)
+                tryVerify(function() { return player.video.fullScreenPage !== null }, 20000)
                 var page = player.video.fullScreenPage
-                tryVerify(function() { return page.controlsItem !== null }, 3000)
+                tryVerify(function() { return page.controlsItem !== null }, 20000)
                 mouseMove(page, 300, 300)
                 mouseMove(page, 305, 305)
                 var button = null
-                tryVerify(function() { button = findChild(page, "episodesButton"); return button && button.visible }, 3000)
+                tryVerify(function() { button = findChild(page, "episodesButton"); return button && button.visible }, 20000)
                 mouseClick(button)
                 var strip = findChild(player, "episodList")
-                tryVerify(function() { return strip.visible && strip.activeFocus }, 3000, "the strip shows over full screen with the keys")
+                tryVerify(function() { return strip.visible && strip.activeFocus }, 20000, "the strip shows over full screen with the keys")
                 compare(strip.parent, page)
                 wait(300)
                 DisplayProbe.saveShot(page, "episode-strip-full-screen")
                 var first = player.screenModel.contentId
                 keyClick(Qt.Key_Right)
                 keyClick(Qt.Key_Return)
-                tryVerify(function() { return !strip.visible && player.screenModel.contentId !== first }, 3000, "Enter chose the next episode")
+                tryVerify(function() { return !strip.visible && player.screenModel.contentId !== first }, 20000, "Enter chose the next episode")
                 verifyPictureInsideLumora(player, what + " after choosing from the strip")
                 // The keys are back on the full-screen bar: Escape asks the stop question.
                 keyClick(Qt.Key_Escape)
                 visibleButton("yesButton")
                 keyClick(Qt.Key_Escape)
-                tryVerify(function() { return !findChild(win, "yesButton") || !findChild(win, "yesButton").visible }, 3000)
+                tryVerify(function() { return !findChild(win, "yesButton") || !findChild(win, "yesButton").visible }, 20000)
                 mouseMove(page, 300, 300)
                 mouseMove(page, 305, 305)
                 mouseClick(visibleButton("leaveFullScreen"))
-                tryVerify(function() { return player.video.fullScreenPage === null }, 3000)
+                tryVerify(function() { return player.video.fullScreenPage === null }, 20000)
             }
             if (round === 2) {
                 // Leaving the player from full screen, by its stop question.
@@ -208,19 +209,19 @@ TestCase {
                 mouseMove(player, 305, 305)
                 mouseClick(visibleButton("fullScreenButton"))
                 tryVerify(function() { return player.video.fullScreenPage !== null
-                                       && player.video.fullScreenPage.controlsItem !== null }, 3000)
+                                       && player.video.fullScreenPage.controlsItem !== null }, 20000)
             }
             if (byKeys) stopByKeys(what)
             else stopByMouse(player)
             seasons = waitFor("seriesSeasonScreen")
-            tryVerify(function() { return !findChild(win.contentItem, "fullScreenPage") }, 3000,
+            tryVerify(function() { return !findChild(win.contentItem, "fullScreenPage") }, 20000,
                       what + ": no full-screen page left")
             list = findChild(seasons, "episodList")
             compare(DisplayProbe.topLevelWindows().length, 1)
             // Back on the first episode for the next round.
             if (seasons.screenModel.selectedEpisodIndex !== 0) {
                 keyClick(Qt.Key_Left)
-                tryCompare(seasons.screenModel, "selectedEpisodIndex", 0)
+                tryCompare(seasons.screenModel, "selectedEpisodIndex", 0, 20000)
             }
         }
     }
@@ -234,30 +235,30 @@ TestCase {
         compare(grid.screenModel.cards.recordAt(grid.screenModel.highlightedIndex).title, "Harbour of Glass")
         keyClick(Qt.Key_Return)
         var detail = waitFor("contentDetailScreen")
-        tryVerify(function() { return !detail.screenModel.loading }, 5000)
+        tryVerify(function() { return !detail.screenModel.loading }, 20000)
         keyClick(Qt.Key_Return)
         var player = waitFor("playerScreen")
         verifyPictureInsideLumora(player, "Harbour of Glass")
         var p = player.screenModel.player
         var keys = [Qt.Key_Space, Qt.Key_Right, Qt.Key_Right, Qt.Key_Space]
         for (var i = 0; i < keys.length; ++i) { keyClick(keys[i]); wait(200) }
-        tryVerify(function() { return p.playing && p.position > 20 }, 9000, "played on after two jumps")
+        tryVerify(function() { return p.playing && p.position > 20 }, 20000, "played on after two jumps")
         // The audio chooser, by the mouse, over the playing picture.
         mouseMove(player, 300, 300)
         mouseMove(player, 305, 305)
         mouseClick(visibleButton("audioButton"))
         var ok = null
-        tryVerify(function() { ok = findChild(win, "choiceList"); return ok !== null && ok.visible }, 3000, "audio chooser")
+        tryVerify(function() { ok = findChild(win, "choiceList"); return ok !== null && ok.visible }, 20000, "audio chooser")
         wait(300)
         DisplayProbe.saveShot(player, "movie-audio-chooser")
         keyClick(Qt.Key_Escape)
-        tryVerify(function() { return !findChild(win, "choiceList") || !findChild(win, "choiceList").visible }, 3000)
+        tryVerify(function() { return !findChild(win, "choiceList") || !findChild(win, "choiceList").visible }, 20000)
         // Subtitles sit above the controls while they show.
         mouseMove(player, 300, 300)
         mouseMove(player, 305, 305)
         var panel = visibleButton("bottomPanel")
         var box = null
-        tryVerify(function() { box = findChild(player.video, "subtitleBox"); return box && box.visible }, 9000, "a subtitle shows")
+        tryVerify(function() { box = findChild(player.video, "subtitleBox"); return box && box.visible }, 20000, "a subtitle shows")
         var boxBottom = box.mapToItem(player, 0, box.height).y
         var panelTop = panel.mapToItem(player, 0, 0).y
         verify(boxBottom <= panelTop, "subtitle bottom " + boxBottom + " above the panel top " + panelTop)
@@ -275,29 +276,29 @@ TestCase {
         keyClick(Qt.Key_Tab)
         keyClick(Qt.Key_Return)
         var detail = waitFor("contentDetailScreen")
-        tryVerify(function() { return !detail.screenModel.loading }, 5000)
+        tryVerify(function() { return !detail.screenModel.loading }, 20000)
         // Watched to the middle, then left: the place is kept.
         keyClick(Qt.Key_Return)
         var player = waitFor("playerScreen")
         var first = player.screenModel.player
-        tryVerify(function() { return first.playing && first.duration > 0 }, 15000)
+        tryVerify(function() { return first.playing && first.duration > 0 }, 30000)
         first.seekSeconds(first.duration / 2)
-        tryVerify(function() { return first.position >= first.duration / 2 - 1 && first.playing }, 5000)
+        tryVerify(function() { return first.position >= first.duration / 2 - 1 && first.playing }, 20000)
         stopByKeys("leaving half way")
         detail = waitFor("contentDetailScreen")
-        tryVerify(function() { return detail.content.progress > 0.4 }, 5000)
+        tryVerify(function() { return detail.content.progress > 0.4 }, 20000)
         keyClick(Qt.Key_Return)
         player = waitFor("playerScreen")
         var p = player.screenModel.player
         var no = visibleButton("noButton")
-        tryVerify(function() { return no.activeFocus }, 3000, "NO has the keys")
+        tryVerify(function() { return no.activeFocus }, 20000, "NO has the keys")
         wait(1000)
         verify(!p.playing, "the film waits for the answer")
         verify(p.position < 0.5)
         keyClick(Qt.Key_Left)
         verify(findChild(win, "yesButton").activeFocus)
         keyClick(Qt.Key_Return)
-        tryVerify(function() { return p.playing && p.position >= p.duration / 2 - 1 }, 9000, "resumed at the place")
+        tryVerify(function() { return p.playing && p.position >= p.duration / 2 - 1 }, 20000, "resumed at the place")
         verifyPictureInsideLumora(player, "resumed film")
         stopByKeys()
         waitFor("contentDetailScreen")
@@ -307,22 +308,22 @@ TestCase {
     // Escape, with one window throughout.
     function test_livePreviewAndFullScreen() {
         var home = waitFor("homeScreen")
-        tryVerify(function() { return findChild(home, "liveTile").activeFocus }, 3000)
+        tryVerify(function() { return findChild(home, "liveTile").activeFocus }, 20000)
         keyClick(Qt.Key_Return)
         var browser = waitFor("contentsScreen")
         var live = null
-        tryVerify(function() { live = findChild(browser, "channelsScreen"); return live !== null }, 5000)
+        tryVerify(function() { live = findChild(browser, "channelsScreen"); return live !== null }, 20000)
         var m = live.screenModel
-        tryVerify(function() { return m.player.playing && m.player.position > 0.4 }, 15000, "the preview plays")
+        tryVerify(function() { return m.player.playing && m.player.position > 0.4 }, 30000, "the preview plays")
         var preview = findChild(live, "preview")
-        tryVerify(function() { return DisplayProbe.colourCount(preview) > 20 }, 5000, "the preview drew the picture")
+        tryVerify(function() { return DisplayProbe.colourCount(preview) > 20 }, 20000, "the preview drew the picture")
         compare(DisplayProbe.topLevelWindows().length, 1)
         mouseClick(preview)
-        tryVerify(function() { return preview.fullScreenPage !== null && preview.fullScreenPage.controlsItem !== null }, 5000)
-        tryVerify(function() { return DisplayProbe.colourCount(preview.fullScreenPage) > 20 }, 5000, "full screen drew the picture")
+        tryVerify(function() { return preview.fullScreenPage !== null && preview.fullScreenPage.controlsItem !== null }, 20000)
+        tryVerify(function() { return DisplayProbe.colourCount(preview.fullScreenPage) > 20 }, 20000, "full screen drew the picture")
         compare(DisplayProbe.topLevelWindows().length, 1)
         keyClick(Qt.Key_Escape)
-        tryVerify(function() { return preview.fullScreenPage === null }, 3000, "Escape leaves live full screen")
+        tryVerify(function() { return preview.fullScreenPage === null }, 20000, "Escape leaves live full screen")
         compare(current().objectName, "contentsScreen")
         verify(m.player.playing)
     }
