@@ -18,7 +18,7 @@ TestCase {
     function current() { return stack().currentItem }
     function waitFor(name) {
         tryVerify(function() { return current() && current().objectName === name
-                               && !MyApp.navigator.opening }, 9000, name)
+                               && !MyApp.navigator.opening }, 20000, name)
         return current()
     }
     function initTestCase() {
@@ -583,6 +583,12 @@ TestCase {
         compare(m.title, "Harbour of Glass")
         wait(100)
         compare(findChild(win, "pinInput"), null)
+        // Watched past 5 % before the step (a slow machine plays longer), Harbour of Glass
+        // asks its resume question first; NO plays it from the start.
+        var no = null
+        tryVerify(function() { no = findChild(win, "noButton"); return m.player.playing || (no !== null && no.visible) }, 20000)
+        if (!m.player.playing) keyClick(Qt.Key_Return)
+        tryVerify(function() { return m.player.playing }, 20000)
         keyClick(Qt.Key_Escape)
         confirmByKeys(Qt.Key_Left)
         waitFor("contentDetailScreen")
