@@ -239,7 +239,7 @@ TestCase {
         var at = last.mapToItem(list, 0, 0).y
         verify(at >= 0 && at + last.height <= list.height + 0.5, "last row at " + at)
         Dialogs.closeTop()
-        pageClosed()
+        tryVerify(function() { return page() === null }, 3000)
         TestServer.saveLanguages(stored)
     }
 
