@@ -9,7 +9,8 @@ import LumoraTest
 // marks it watched; an adult channel under "all" asks for the PIN and a wrong PIN plays nothing;
 // catch-up plays a past programme; an M3U playlist shows the guide its header names in its rows
 // and in the full-screen bar, and plays a past programme from the address of its catch-up
-// attributes, with no Xtream request.
+// attributes, with no Xtream request; the mixed-forms playlist plays a channel that needs the
+// headers its entry names, says once which entries cannot be played, and refuses a DRM one.
 TestCase {
     id: test
     name: "Live"
@@ -28,6 +29,16 @@ TestCase {
         firstPlaylist = MyApp.playListBloc.selectedPlaylistId
     }
     property string firstPlaylist: ""
+    // Toasts that told of the entries a playlist load could not list.
+    property int unplayableToasts: 0
+    Connections {
+        id: toastWatch
+        target: null
+        function onTextChanged() {
+            if (toastWatch.target.text.indexOf("cannot be played here") >= 0)
+                test.unplayableToasts++
+        }
+    }
 
     // After a journey that failed half-way: back on the home screen, on the Xtream playlist, so
     // the next journey starts where it expects.
@@ -483,5 +494,44 @@ TestCase {
         tryVerify(function() { return stack().currentItem === live && !stack().busy }, 5000)
         closeLive()
         win.height = height
+    }
+
+    function test_8_mixedFormsPlaylistPlaysAGuardedChannelAndTellsOnceWhatItSkipped() {
+        var playlists = MyApp.playListBloc.playlists
+        var first = MyApp.playListBloc.selectedPlaylistId
+        var mixed = null
+        for (var i = 0; i < playlists.length; ++i)
+            if (playlists[i].url.indexOf("/m3u/real-forms.m3u") > 0) mixed = playlists[i]
+        verify(mixed !== null)
+        compare(mixed.title, "Lumora Demo (M3U, mixed forms)")
+        toastWatch.target = findChild(win, "toastText")
+        unplayableToasts = 0
+        connectPlaylist(mixed.id)
+
+        openLiveFromHome()
+        tryCompare(test, "unplayableToasts", 1, 5000)
+        compare(findChild(win, "toastText").text,
+                "5 entries of this playlist cannot be played here (2 commands, not streams; "
+                + "2 not network addresses; 1 addresses the player does not open)")
+        var m = live.screenModel
+        // "Guarded Suffix": its server answers 403 without the User-Agent, Referer and Cookie of
+        // the address suffix; the address played is the part before "|".
+        mouseClick(row(3))
+        compare(m.selectedChannelRow, 3)
+        verify(m.playUrl.indexOf("/m3u/guarded/201.ts") > 0 && m.playUrl.indexOf("|") < 0, m.playUrl)
+        positionAdvances(m)
+        compare(m.player.errorText, "")
+        // The DRM-marked entry is listed and says why it does not play.
+        mouseClick(row(8))
+        tryCompare(m.player, "errorText", "This channel is protected and cannot be played", 5000)
+        closeLive()
+
+        // Told once per load: the browser opened again says nothing more.
+        openLiveFromHome()
+        wait(1500)
+        compare(unplayableToasts, 1)
+        closeLive()
+        toastWatch.target = null
+        connectPlaylist(first)
     }
 }
