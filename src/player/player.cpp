@@ -241,12 +241,12 @@ void Player::startLoad(const PendingLoad& load) {
     else
         play();
     if (load.uris.size() == 1) {
-        loadItem(load.uris.first(), "replace", load.live, load.headers.get(), load.start);
+        loadItem(load.uris.first(), "replace", load.live, load.headers.data(), load.start);
         return;
     }
     command({"stop"});
     for (const QString& u : load.uris)
-        loadItem(u, "append", false, load.headers.get());
+        loadItem(u, "append", false, load.headers.data());
     const QByteArray index = QByteArray::number(load.index);
     command({"playlist-play-index", index.constData()});
 }

@@ -86,7 +86,9 @@ public:
     // that are not network streams (see stream_address.h) are refused: nothing plays and the
     // error state is set. `headers` (a playlist's User-Agent, Referer, Origin, Cookie) go with
     // every request of these items and of nothing opened afterwards.
-    void open(const QStringList& uris, int startIndex = 0) { open(uris, startIndex, nullptr); }
+    void open(const QStringList& uris, int startIndex = 0) {
+        open(uris, startIndex, StreamHeadersPtr());
+    }
     void open(const QStringList& uris, int startIndex, StreamHeadersPtr headers);
     // Test programs that play media files generated on disk allow local paths; the app never
     // does.
@@ -101,7 +103,7 @@ public:
     // faster than real time after its first burst, so a deeper buffer gains nothing, while a
     // read left waiting on the network holds up the switch to the next channel by up to
     // 100 ms (FFmpeg looks for cancellation only between its socket polls).
-    void openLive(const QString& uri) { openLive(uri, nullptr); }
+    void openLive(const QString& uri) { openLive(uri, StreamHeadersPtr()); }
     void openLive(const QString& uri, StreamHeadersPtr headers);
     // Opens a catch-up programme: after a break it goes on where it stopped, and it keeps trying
     // for as long as it is open, like a live channel.

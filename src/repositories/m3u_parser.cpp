@@ -50,8 +50,13 @@ template <> struct Text<QStringView> {
 
 template <> struct Text<QByteArrayView> {
     static char16_t at(QByteArrayView v, qsizetype i) { return static_cast<unsigned char>(v[i]); }
-    static qsizetype find(QByteArrayView v, char c, qsizetype from = 0) {
-        return v.indexOf(c, from);
+    // Qt's indexOf(char) goes through its substring search; a byte is one memchr.
+    __attribute__((always_inline)) static qsizetype find(QByteArrayView v, char c,
+                                                         qsizetype from = 0) {
+        if (from < 0 || from >= v.size())
+            return -1;
+        const void* at = std::memchr(v.data() + from, c, size_t(v.size() - from));
+        return at ? static_cast<const char*>(at) - v.data() : -1;
     }
     // The needles here are a few bytes long and their first bytes are rare in a line: a memchr
     // for the first byte beats Qt's rolling hash (once a quarter of a parse) and memmem.
@@ -149,7 +154,6 @@ template <class View> QList<m3u::Piece> splitEntriesIn(View text) {
     using T = Text<View>;
     QList<m3u::Piece> pieces;
     qsizetype previousEnd = -1; // end of the last marker; -1 before the first one
-    qsizetype previousLine = 0;
     qsizetype from = 0;
     const qsizetype size = text.size();
     while (from < size) {
@@ -159,16 +163,15 @@ template <class View> QList<m3u::Piece> splitEntriesIn(View text) {
         qsizetype line = hash;
         if (const qsizetype length = markerAt(text, hash, &line)) {
             if (previousEnd >= 0)
-                pieces.append({previousEnd, line, previousLine});
+                pieces.append({previousEnd, line});
             previousEnd = hash + length;
-            previousLine = line;
             from = previousEnd;
         } else {
             from = hash + 1;
         }
     }
     if (previousEnd >= 0)
-        pieces.append({previousEnd, size, previousLine});
+        pieces.append({previousEnd, size});
     return pieces;
 }
 
@@ -429,7 +432,7 @@ m3u::Attributes attributesOf(Bytes line) {
     bool number = false;
     bool userAgent = false;
     bool referrer = false;
-    auto valueAfter = [line](qsizetype quote) -> Bytes {
+    auto valueAfter = [line](qsizetype quote) __attribute__((always_inline))->Bytes {
         const qsizetype close = B::find(line, '"', quote + 1);
         if (close < 0)
             return {};
@@ -440,28 +443,48 @@ m3u::Attributes attributesOf(Bytes line) {
     for (qsizetype quote = quotes.next();
          quote >= 0 && !(name && logo && group && number && userAgent && referrer);
          quote = quotes.next()) {
-        if (quote == 0 || line[quote - 1] != '=')
+        if (quote < 2 || line[quote - 1] != '=')
             continue;
         const Bytes before = line.first(quote + 1);
-        if (!name && endsWith(before, B::tvgName)) {
-            name = true;
-            found.name = valueAfter(quote);
-        } else if (!logo && endsWith(before, B::tvgLogo)) {
-            logo = true;
-            found.logo = valueAfter(quote);
-        } else if (!group && endsWith(before, B::groupTitle)) {
-            group = true;
-            found.group = valueAfter(quote);
-        } else if (!number && endsWith(before, B::tvgChno)) {
-            number = true;
-            found.number = valueAfter(quote);
-        } else if (!userAgent && endsWith(before, B::userAgent)) {
-            userAgent = true;
-            found.userAgent = valueAfter(quote);
-        } else if (!referrer && endsWith(before, B::httpReferrer)) {
-            referrer = true;
-            found.referrer = valueAfter(quote);
+        // The last letter of the name tells which openers can end here (tvg-id and the like
+        // end in none of them).
+        switch (line[quote - 2]) {
+        case 'e':
+            if (!name && endsWith(before, B::tvgName)) {
+                name = true;
+                found.name = valueAfter(quote);
+            } else if (!group && endsWith(before, B::groupTitle)) {
+                group = true;
+                found.group = valueAfter(quote);
+            }
+            break;
+        case 'o':
+            if (!logo && endsWith(before, B::tvgLogo)) {
+                logo = true;
+                found.logo = valueAfter(quote);
+            } else if (!number && endsWith(before, B::tvgChno)) {
+                number = true;
+                found.number = valueAfter(quote);
+            }
+            break;
+        case 't':
+            if (!userAgent && endsWith(before, B::userAgent)) {
+                userAgent = true;
+                found.userAgent = valueAfter(quote);
+            }
+            break;
+        case 'r':
+            if (!referrer && endsWith(before, B::httpReferrer)) {
+                referrer = true;
+                found.referrer = valueAfter(quote);
+            }
+            break;
+        default:
+            break;
         }
+        // The usual three found, and no other attribute can follow: the display name is left.
+        if (name && logo && group && B::find(line, '=', quote + 1) < 0)
+            break;
     }
     return found;
 }
@@ -655,6 +678,13 @@ void readLooseLines(Bytes text, EntryOptions& options, Bytes& group, bool& hasGr
     }
 }
 
+// The text before the first entry's line.
+Bytes headerOf(Bytes text, const QList<m3u::Piece>& pieces) {
+    if (pieces.isEmpty())
+        return text;
+    return text.first(text.first(pieces[0].begin).lastIndexOf('\n') + 1);
+}
+
 // What the whole playlist gives every entry: the "#EXTM3U" line's user-agent.
 struct PlaylistDefaults {
     QString userAgent;
@@ -691,7 +721,7 @@ public:
     // What the entries before the range leave to its first one: the options written after the
     // last address, and the group of the last "#EXTGRP:" still in force.
     void carryFrom(Bytes text, const QList<m3u::Piece>& pieces, qsizetype from) {
-        const Bytes header = text.first(pieces.isEmpty() ? text.size() : pieces[0].line);
+        const Bytes header = headerOf(text, pieces);
         const auto slice = [&](qsizetype i) {
             return text.sliced(pieces[i].begin, pieces[i].end - pieces[i].begin);
         };
@@ -764,7 +794,20 @@ private:
                                 const m3u::Attributes& found) {
         if (suffix.isNull() && !options.hasHeaders() && found.userAgent.isNull() &&
             found.referrer.isNull() && defaults_.userAgent.isEmpty())
-            return nullptr;
+            return {};
+        // Neighbours mostly name the same headers the same way (a provider's block of entries):
+        // the same texts give the same record without decoding them again.
+        const HeaderSources sources{suffix,         options.userAgent, options.referrer,
+                                    options.origin, found.userAgent,   found.referrer};
+        if (lastSources_ && *lastSources_ == sources)
+            return lastResult_;
+        lastSources_ = sources;
+        lastResult_ = buildHeaders(suffix, options, found);
+        return lastResult_;
+    }
+
+    StreamHeadersPtr buildHeaders(Bytes suffix, const EntryOptions& options,
+                                  const m3u::Attributes& found) {
         StreamHeaders headers;
         if (!suffix.isNull())
             m3u::readSuffixHeaders(suffix, headers);
@@ -782,10 +825,10 @@ private:
         fill(headers.referrer, {options.referrer, found.referrer});
         fill(headers.origin, {options.origin});
         if (headers.isEmpty())
-            return nullptr;
+            return {};
         // Neighbours mostly share their headers (a playlist default, a provider's block).
         if (!lastHeaders_ || !(*lastHeaders_ == headers))
-            lastHeaders_ = std::make_shared<const StreamHeaders>(std::move(headers));
+            lastHeaders_ = StreamHeadersPtr(new StreamHeaders(std::move(headers)));
         return lastHeaders_;
     }
 
@@ -952,7 +995,19 @@ private:
     Partial& out_;
     EntryOptions pending_;
     Bytes carriedGroup_;
+    // The texts an entry's headers came from; views into the playlist, which outlives the parse.
+    struct HeaderSources {
+        Bytes suffix;
+        Bytes optionAgent;
+        Bytes optionReferrer;
+        Bytes optionOrigin;
+        Bytes attributeAgent;
+        Bytes attributeReferrer;
+        bool operator==(const HeaderSources&) const = default;
+    };
     StreamHeadersPtr lastHeaders_;
+    std::optional<HeaderSources> lastSources_;
+    StreamHeadersPtr lastResult_;
     TextChunks texts_;
     Groups groups_{texts_};
     RecordArena<ContentModel> contents_;
@@ -1011,8 +1066,7 @@ void join(Partial& into, Partial& later) {
 M3uParse parse(Bytes text, const HistoryMarks& marks, int threads) {
     const QList<m3u::Piece> pieces = splitEntriesIn(text);
     const EntryMarks entryMarks(marks, int(pieces.size()));
-    const PlaylistDefaults defaults =
-        playlistDefaults(text.first(pieces.isEmpty() ? text.size() : pieces[0].line));
+    const PlaylistDefaults defaults = playlistDefaults(headerOf(text, pieces));
 
     // Ranges of whole entries are independent until they are joined in order.
     threads = std::max(1, std::min(threads, int(pieces.size() / 20000) + 1));

@@ -55,7 +55,6 @@ constexpr qsizetype kErrorLines = 5;
 struct Piece {
     qsizetype begin; // first character after the marker
     qsizetype end;   // start of the next marker's line, or the end of the text
-    qsizetype line;  // start of this marker's line
 };
 QList<Piece> splitEntries(QStringView text);
 QList<Piece> splitEntries(QByteArrayView utf8);
