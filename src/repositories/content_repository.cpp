@@ -4,6 +4,7 @@
 #include "repositories/json_text.h"
 #include "repositories/m3u_guide_attributes.h"
 #include "repositories/m3u_parser.h"
+#include "repositories/picture_headers.h"
 #include "repositories/storage_repository.h"
 #include "repositories/unplayable_entries.h"
 #include "repositories/util_repository.h"
@@ -48,6 +49,8 @@ M3uParseWithGuide parseBytes(QByteArray utf8, HistoryMarks marks, int threads) {
     result.parse = parseM3uUtf8(utf8, marks, threads);
     result.header = m3u::readHeader(utf8);
     m3u::attachGuideInfo(utf8, result.header, result.parse.catalogue.channels);
+    // The pictures of entries with headers are fetched with them (made here, off the UI thread).
+    picture_headers::replace(picture_headers::tableOf(result.parse.catalogue));
     utf8 = QByteArray();
     releaseThreadFreeMemory();
     return result;

@@ -9,27 +9,30 @@ QString unplayableEntriesSentence(const M3uSkips& skipped) {
     const int total = skipped.total();
     if (total == 0)
         return {};
-    const std::pair<int, const char*> reasons[] = {
-        {skipped.command, "commands, not streams"},
-        {skipped.notNetwork, "not network addresses"},
-        {skipped.refused, "addresses the player does not open"},
-        {skipped.noAddress, "without an address"},
-        {skipped.noSeason, "episodes without a season in their names"},
+    struct Reason {
+        int count;
+        const char* one;
+        const char* many;
+    };
+    const Reason reasons[] = {
+        {skipped.command, "command, not a stream", "commands, not streams"},
+        {skipped.notNetwork, "not a network address", "not network addresses"},
+        {skipped.refused, "address the player does not open", "addresses the player does not open"},
+        {skipped.noAddress, "without an address", "without an address"},
+        {skipped.noSeason, "episode without a season in its name",
+         "episodes without a season in their names"},
     };
     QStringList parts;
-    for (const auto& [count, reason] : reasons) {
-        if (count > 0)
-            parts.append(QStringLiteral("%1 %2").arg(count).arg(QLatin1String(reason)));
+    QString only;
+    for (const Reason& r : reasons) {
+        if (r.count == 0)
+            continue;
+        const QLatin1String phrase(r.count == 1 ? r.one : r.many);
+        parts.append(QStringLiteral("%1 %2").arg(r.count).arg(phrase));
+        only = phrase;
     }
-    QString why;
-    if (parts.size() == 1) {
-        for (const auto& [count, reason] : reasons) {
-            if (count > 0)
-                why = QLatin1String(reason);
-        }
-    } else {
-        why = parts.join(QStringLiteral("; "));
-    }
+    // One reason needs no count of its own: the sentence starts with it.
+    const QString why = parts.size() == 1 ? only : parts.join(QStringLiteral("; "));
     return total == 1
                ? QStringLiteral("1 entry of this playlist cannot be played here (%1)").arg(why)
                : QStringLiteral("%1 entries of this playlist cannot be played here (%2)")

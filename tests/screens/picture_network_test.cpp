@@ -3,6 +3,8 @@
 // a hostile picture costs no more than its bound.
 
 #include "repositories/http_client.h"
+#include "repositories/m3u_parser.h"
+#include "repositories/picture_headers.h"
 #include "support/hostile_server.h"
 #include "support/media_server_suite.h"
 #include "unit/portal_test_support.h"
@@ -50,6 +52,31 @@ TEST(PictureNetwork, RequestsCarryLumorasUserAgent) {
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(server.requests.first().headers.contains("User-Agent: " + HttpClient::userAgent()))
         << server.requests.first().headers.toStdString();
+}
+
+TEST(PictureNetwork, AnEntrysPictureCarriesTheHeadersItsPlaylistNames) {
+    test::CannedHttpServer server;
+    server.reply(200, "image/png", "not really a picture");
+    const QByteArray base = server.baseUrl().toUtf8();
+    const QByteArray playlist = "#EXTINF:-1 tvg-logo=\"" + base +
+                                "/guarded.png\",Guarded\nhttp://h/live/1.ts|User-Agent=Guard%2F1&"
+                                "Referer=http://site/&Cookie=a%3D1\n"
+                                "#EXTINF:-1 tvg-logo=\"" +
+                                base + "/plain.png\",Plain\nhttp://h/live/2.ts\n";
+    picture_headers::replace(picture_headers::tableOf(parseM3uUtf8(playlist, {}).catalogue));
+    QTemporaryDir cache;
+    PictureNetworkFactory factory(cache.path());
+    fetch(factory, QUrl(server.baseUrl() + "/guarded.png"));
+    fetch(factory, QUrl(server.baseUrl() + "/plain.png"));
+    picture_headers::replace({});
+    ASSERT_EQ(server.requests.size(), 2);
+    const QByteArray guarded = server.requests[0].headers;
+    EXPECT_TRUE(guarded.contains("User-Agent: Guard/1")) << guarded.toStdString();
+    EXPECT_TRUE(guarded.contains("Referer: http://site/")) << guarded.toStdString();
+    EXPECT_TRUE(guarded.contains("Cookie: a=1")) << guarded.toStdString();
+    const QByteArray plain = server.requests[1].headers;
+    EXPECT_TRUE(plain.contains("User-Agent: " + HttpClient::userAgent())) << plain.toStdString();
+    EXPECT_FALSE(plain.contains("Referer")) << plain.toStdString();
 }
 
 } // namespace

@@ -512,7 +512,7 @@ TestCase {
         tryCompare(test, "unplayableToasts", 1, 5000)
         compare(findChild(win, "toastText").text,
                 "5 entries of this playlist cannot be played here (2 commands, not streams; "
-                + "2 not network addresses; 1 addresses the player does not open)")
+                + "2 not network addresses; 1 address the player does not open)")
         var m = live.screenModel
         // "Guarded Suffix": its server answers 403 without the User-Agent, Referer and Cookie of
         // the address suffix; the address played is the part before "|".

@@ -1,4 +1,5 @@
 #include "repositories/m3u_parser.h"
+#include "repositories/unplayable_entries.h"
 #include "support/qstring_printer.h"
 
 #include <QFile>
@@ -228,4 +229,22 @@ TEST(M3uEntryForms, CarriedGroupsAndOptionsCrossRangeEdges) {
     EXPECT_EQ(one[9001].category, "Group 9001");
     for (int threads : {2, 3, 4})
         EXPECT_TRUE(text(channels(playlist, threads)) == text(one)) << threads;
+}
+
+TEST(M3uEntryForms, TheSentenceOnUnlistedEntries) {
+    struct Case {
+        M3uSkips skipped;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{0, 0, 47, 0, 0},
+         "47 entries of this playlist cannot be played here (commands, not streams)"},
+        {{0, 0, 1, 0, 0}, "1 entry of this playlist cannot be played here (command, not a stream)"},
+        {{1, 2, 0, 1, 1},
+         "5 entries of this playlist cannot be played here (2 not network addresses; 1 address the "
+         "player does not open; 1 without an address; 1 episode without a season in its name)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unplayableEntriesSentence(c.skipped), QString::fromUtf8(c.sentence));
 }

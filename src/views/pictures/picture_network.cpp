@@ -1,6 +1,7 @@
 #include "views/pictures/picture_network.h"
 
 #include "repositories/http_client.h"
+#include "repositories/picture_headers.h"
 
 #include <QDateTime>
 #include <QImageReader>
@@ -45,6 +46,18 @@ protected:
         if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
             request.setUrl(QUrl());
         request.setHeader(QNetworkRequest::UserAgentHeader, HttpClient::userAgent());
+        // The headers the picture's playlist entry names (a logo behind the same check as its
+        // stream); values with CR or LF never got this far.
+        if (const StreamHeadersPtr named = picture_headers::of(original.url().toString())) {
+            if (!named->userAgent.isEmpty())
+                request.setHeader(QNetworkRequest::UserAgentHeader, named->userAgent);
+            if (!named->referrer.isEmpty())
+                request.setRawHeader("Referer", named->referrer.toUtf8());
+            if (!named->origin.isEmpty())
+                request.setRawHeader("Origin", named->origin.toUtf8());
+            if (!named->cookie.isEmpty())
+                request.setRawHeader("Cookie", named->cookie.toUtf8());
+        }
         // A picture once fetched is taken from the disk while it is fresh.
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                              QNetworkRequest::PreferCache);
