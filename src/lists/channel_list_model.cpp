@@ -174,7 +174,8 @@ QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
     case WatchedRole:
         return channel->watched;
     case NumberRole:
-        return index.row() + 1;
+        // The number the playlist gives the channel, else its place in the list.
+        return channel->number.isEmpty() ? QString::number(index.row() + 1) : channel->number;
     default:
         return {};
     }

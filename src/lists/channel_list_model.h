@@ -14,7 +14,8 @@ namespace lumora {
 
 // Live channels of one category (or a virtual one), those whose title holds the search text,
 // in the order of the "sort-channel-type" setting. "recent" lists the channels of the watched
-// list, in the sorted order. A row's number is its position shown plus one.
+// list, in the sorted order. A row's number is the one its playlist gives the channel
+// (tvg-chno), else its position shown plus one.
 class ChannelListModel : public RecordListModel<ChannelModel> {
     Q_OBJECT
     QML_ELEMENT

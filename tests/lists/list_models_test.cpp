@@ -519,6 +519,10 @@ TEST_F(ListModelsTest, ChannelsFilteredSortedAndNumbered) {
             << c.category << " / " << c.search << " / " << c.sort;
     }
     EXPECT_EQ(shownIds(model, ChannelListModel::NumberRole), QStringList({"1"}));
+    // A number the playlist gives the channel (tvg-chno) is shown instead of the place.
+    state().channels[3]->number = QStringLiteral("42");
+    EXPECT_EQ(shownIds(model, ChannelListModel::NumberRole), QStringList({"42"}));
+    state().channels[3]->number.clear();
 
     // Watching a channel marks its row; the "recent" rows follow the watched ids given.
     model.setCategoryId("2");

@@ -5,7 +5,7 @@ import Lumora
 // under the pointer, framed in amber when selected.
 Rectangle {
     id: root
-    required property int number
+    required property string number
     required property string title
     required property string icon
     required property bool hasArchive
