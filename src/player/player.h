@@ -98,7 +98,7 @@ public:
     // (a stream the playlist marks as one this player cannot decrypt).
     void refuse(const QStringList& uris, const QString& reason);
     // Opens one item and stops at its first picture (a question is asked before it plays).
-    void openUrlPaused(const QString& uri, StreamHeadersPtr headers = nullptr);
+    void openUrlPaused(const QString& uri, StreamHeadersPtr headers = {});
     // Opens a live channel. It reads only a little ahead of the picture: a live server sends no
     // faster than real time after its first burst, so a deeper buffer gains nothing, while a
     // read left waiting on the network holds up the switch to the next channel by up to
