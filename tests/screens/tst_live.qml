@@ -514,15 +514,17 @@ TestCase {
                 "5 entries of this playlist cannot be played here (2 commands, not streams; "
                 + "2 not network addresses; 1 address the player does not open)")
         var m = live.screenModel
-        // "Guarded Suffix": its server answers 403 without the User-Agent, Referer and Cookie of
-        // the address suffix; the address played is the part before "|".
-        mouseClick(row(3))
-        compare(m.selectedChannelRow, 3)
+        m.selectCategory(m.categories.rowOf("all"))
+        // "Guarded Suffix" (entry 3): its server answers 403 without the User-Agent, Referer and
+        // Cookie of the address suffix; the address played is the part before "|".
+        var guarded = m.channels.rowOf("3")
+        mouseClick(row(guarded))
+        compare(m.selectedChannelRow, guarded)
         verify(m.playUrl.indexOf("/m3u/guarded/201.ts") > 0 && m.playUrl.indexOf("|") < 0, m.playUrl)
         positionAdvances(m)
         compare(m.player.errorText, "")
         // The DRM-marked entry is listed and says why it does not play.
-        mouseClick(row(8))
+        mouseClick(row(m.channels.rowOf("13")))
         tryCompare(m.player, "errorText", "This channel is protected and cannot be played", 5000)
         closeLive()
 
