@@ -107,7 +107,7 @@ public:
     void openLive(const QString& uri, StreamHeadersPtr headers);
     // Opens a catch-up programme: after a break it goes on where it stopped, and it keeps trying
     // for as long as it is open, like a live channel.
-    void openArchive(const QString& uri, StreamHeadersPtr headers = nullptr);
+    void openArchive(const QString& uri, StreamHeadersPtr headers = {});
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void playOrPause();
