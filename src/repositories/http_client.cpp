@@ -80,6 +80,11 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply, AnswerLimits 
     // would otherwise read ahead without limit), so the size is known at every step and an
     // oversize answer never holds much more than the bound. Nothing runs in these handlers after
     // abort(): it finishes the reply at once, which resumes (and may end) this coroutine.
+    struct Counted {
+        int& n;
+        explicit Counted(int& count) : n(count) { ++n; }
+        ~Counted() { --n; }
+    } counted(inFlight_);
     reply->setReadBufferSize(kReadBufferBytes);
     QByteArray body;
     bool tooLarge = false;

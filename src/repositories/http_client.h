@@ -61,6 +61,9 @@ public:
     AnswerLimits limits(AnswerKind kind) const;
     static AnswerLimits defaultLimits(AnswerKind kind);
     static QByteArray userAgent();
+    // Requests still waiting for their answer: an orderly end lets them finish, so that no
+    // coroutine is left suspended on a reply that will never come.
+    int requestsInFlight() const { return inFlight_; }
 
 private:
     QCoro::Task<HttpResponse> finish(QNetworkReply* reply, AnswerLimits limits, QString what);
@@ -68,6 +71,7 @@ private:
 
     QNetworkAccessManager manager_;
     int timeoutMs_ = 5000;
+    int inFlight_ = 0;
     AnswerLimits small_ = defaultLimits(AnswerKind::small);
     AnswerLimits list_ = defaultLimits(AnswerKind::list);
 };

@@ -56,6 +56,11 @@ void XmltvProgrammeFilter::emitUpTo(qsizetype end) {
 bool XmltvProgrammeFilter::scan() {
     const QByteArrayView text(pending_);
     while (true) {
+        // memchr must not see the null data of an empty buffer.
+        if (at_ >= text.size()) {
+            at_ = text.size();
+            return false;
+        }
         const char* lt = static_cast<const char*>(
             std::memchr(text.data() + at_, '<', size_t(text.size() - at_)));
         if (!lt) {

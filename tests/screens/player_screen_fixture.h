@@ -108,6 +108,14 @@ protected:
     }
     QString stored(const QString& key) const { return storage.getStringData(key); }
 
+    // A screen that goes while its guide or detail request is out leaves the request to finish
+    // on its own; waiting for it here keeps its coroutine from outliving the test.
+    void TearDown() override {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return content.httpClient().requestsInFlight() == 0; },
+                                    20000));
+        MediaServerSuite::TearDown();
+    }
+
     AppGraph graph;
     StorageRepository& storage = graph.storage;
     UtilRepository& util = graph.util;

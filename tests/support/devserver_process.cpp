@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace lumora::test {
 
@@ -201,6 +203,9 @@ bool DevServerProcess::launch(int port) {
                                        "--data", data_->path(), "--media", mediaDir()} +
                            extraArgs_);
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies (a sanitizer report, a failed assertion) must not leave the server
+    // holding ctest's output pipe: ctest would wait for it and call the crash a time-out.
+    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_->start();
     if (!process_->waitForStarted(kStartTimeoutMs)) {
         error_ = "cannot start " + binary() + ": " + process_->errorString();
