@@ -512,12 +512,16 @@ void benchM3uForms(const QString& workDir, const QString& baselineTool, int entr
     figure("m3u_100k_options_size", double(forms.size()) / (1024.0 * 1024.0), "MB");
     M3uParse parse;
     const double plainMs = medianMs([&] { parse = parseM3uUtf8(plain, {}, 1); });
+    const double plainCpuMs = lastCpuMs;
     const qsizetype plainChannels = parse.catalogue.channels.size();
     const double formsMs = medianMs([&] { parse = parseM3uUtf8(forms, {}, 1); });
+    const double formsCpuMs = lastCpuMs;
     const bool sameRecords = parse.catalogue.channels.size() == plainChannels &&
                              !parse.catalogue.channels.isEmpty() &&
                              parse.catalogue.channels.first()->headers;
+    lastCpuMs = plainCpuMs;
     timed("m3u_100k_plain_parse_1_thread", plainMs);
+    lastCpuMs = formsCpuMs;
     timed("m3u_100k_options_parse_1_thread", formsMs);
     figure("m3u_100k_options_vs_plain", formsMs / plainMs, "x");
     note("m3u_100k_options_records",

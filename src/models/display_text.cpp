@@ -1,5 +1,9 @@
 #include "models/display_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lumora {
 namespace {
 
@@ -77,9 +81,23 @@ template <class Unit> bool startsWithHttp(const Unit* units, qsizetype size) {
 bool isPlainTitle(QByteArrayView utf8) {
     if (utf8.size() > kMaxTitleLength)
         return false;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: printable ASCII is above 0x1F and below 0x7F as signed bytes (the
+    // bytes of other characters are negative).
+    const __m128i low = _mm_set1_epi8(0x1F);
+    const __m128i high = _mm_set1_epi8(0x7F);
+    for (; i + 16 <= utf8.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + i));
+        const __m128i inside =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, low), _mm_cmplt_epi8(bytes, high));
+        if (_mm_movemask_epi8(inside) != 0xFFFF)
+            return false;
+    }
+#endif
     bool plain = true;
-    for (const char byte : utf8)
-        plain &= quint8(byte - 0x20) < 0x5F;
+    for (; i < utf8.size(); ++i)
+        plain &= quint8(utf8[i] - 0x20) < 0x5F;
     return plain;
 }
 

@@ -5,6 +5,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lumora {
 
 namespace {
@@ -16,18 +20,32 @@ constexpr qsizetype kBlockChars = (16384 - 64) / qsizetype(sizeof(char16_t));
 // Longer texts get a string of their own rather than a block's tail.
 constexpr qsizetype kLongText = 1024;
 
-// Eight bytes at a time; the widening loop after it then has no branch and vectorises.
-bool isAscii(const unsigned char* bytes, qsizetype size) {
+// Widens ASCII bytes to UTF-16, sixteen and then eight at a time; false at the first byte that
+// is not ASCII, with `out` partly written. The compiler does not vectorise the plain loop at -O2,
+// and most record texts (addresses, logos, ids, titles) are ASCII.
+bool widenAscii(const unsigned char* in, qsizetype size, char16_t* out) {
     qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes + i, 8);
-        if (word & 0x8080808080808080ULL)
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(bytes) != 0)
             return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
     }
-    for (; i < size; ++i) {
-        if (bytes[i] & 0x80)
+    if (i + 8 <= size) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+        if ((_mm_movemask_epi8(bytes) & 0xFF) != 0)
             return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        i += 8;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (in[i] & 0x80)
+            return false;
+        out[i] = in[i];
     }
     return true;
 }
@@ -58,11 +76,8 @@ QString TextChunks::fromUtf8(QByteArrayView utf8) {
     // UTF-8 never needs more UTF-16 units than it has bytes.
     char16_t* out = room(utf8.size());
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
-    if (isAscii(in, utf8.size())) {
-        for (qsizetype i = 0; i < utf8.size(); ++i)
-            out[i] = in[i];
+    if (widenAscii(in, utf8.size(), out))
         return take(out, utf8.size());
-    }
     // Qt's decoder, set as textFromUtf8 sets it, decides what malformed bytes and a leading
     // U+FEFF become.
     const QChar* end = decoder_.appendToBuffer(reinterpret_cast<QChar*>(out), utf8);

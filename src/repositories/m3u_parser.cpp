@@ -40,6 +40,9 @@ template <> struct Text<QStringView> {
         return v.indexOf(s, from);
     }
     static QString string(QStringView v) { return v.toString(); }
+    static bool extinfAt(QStringView v, qsizetype i) {
+        return v.size() - i >= extinf.size() && v.sliced(i, extinf.size()) == extinf;
+    }
     static constexpr QStringView extinf = u"#EXTINF:";
     static constexpr QStringView movie = u"/movie";
     static constexpr QStringView vod = u"vod";
@@ -48,8 +51,23 @@ template <> struct Text<QStringView> {
     static constexpr QStringView empty = QStringView(u"", 0);
 };
 
+// A literal at a place of the text, compared inline: the few bytes cost less than a call into
+// Qt's out-of-line comparison, which the parser made several times per line.
+template <size_t N>
+__attribute__((always_inline)) inline bool hasAt(QByteArrayView text, qsizetype at,
+                                                 const char (&literal)[N]) {
+    constexpr qsizetype size = qsizetype(N - 1);
+    return text.size() - at >= size && std::memcmp(text.data() + at, literal, N - 1) == 0;
+}
+template <size_t N>
+__attribute__((always_inline)) inline bool startsWithLiteral(QByteArrayView text,
+                                                             const char (&literal)[N]) {
+    return hasAt(text, 0, literal);
+}
+
 template <> struct Text<QByteArrayView> {
     static char16_t at(QByteArrayView v, qsizetype i) { return static_cast<unsigned char>(v[i]); }
+    static bool extinfAt(QByteArrayView v, qsizetype i) { return hasAt(v, i, "#EXTINF:"); }
     // Qt's indexOf(char) goes through its substring search; a byte is one memchr.
     __attribute__((always_inline)) static qsizetype find(QByteArrayView v, char c,
                                                          qsizetype from = 0) {
@@ -129,7 +147,7 @@ template <class View> qsizetype markerAt(View text, qsizetype at, qsizetype* lin
     }
     const qsizetype size = text.size();
     const qsizetype prefix = T::extinf.size();
-    if (size - at <= prefix || text.sliced(at, prefix) != T::extinf)
+    if (size - at <= prefix || !T::extinfAt(text, at))
         return 0;
     qsizetype i = at + prefix;
     while (i < size && (T::at(text, i) == u' ' || T::at(text, i) == u'\t'))
@@ -227,29 +245,43 @@ template <class View> bool isSeriesUrlIn(View url) {
 }
 
 // isMovieUrl and isSeriesUrl in one pass over the address: every needle starts with a byte
-// that is rare in it or ("/") checked where it stands.
+// that is rare in it ("/", "v", "="), and only those places are compared, found sixteen bytes at
+// a time.
 m3u::UrlKind urlKindOf(QByteArrayView url) {
     m3u::UrlKind kind;
-    const auto at = [url](qsizetype i, QByteArrayView needle) {
-        return url.size() - i >= needle.size() && url.sliced(i, needle.size()) == needle;
-    };
-    using T = Text<QByteArrayView>;
-    for (qsizetype i = 0; i < url.size() && !(kind.movie && kind.series); ++i) {
-        switch (url[i]) {
+    const auto check = [ url, &kind ](qsizetype i) __attribute__((always_inline)) {
+        switch (url.data()[i]) {
         case '/':
-            kind.movie = kind.movie || at(i, T::movie);
-            kind.series = kind.series || at(i, T::series);
+            kind.movie = kind.movie || hasAt(url, i, "/movie");
+            kind.series = kind.series || hasAt(url, i, "/series/");
             break;
         case 'v':
-            kind.movie = kind.movie || at(i, T::vod);
+            kind.movie = kind.movie || hasAt(url, i, "vod");
             break;
         case '=':
-            kind.movie = kind.movie || at(i, T::eqMovie);
+            kind.movie = kind.movie || hasAt(url, i, "=movie");
             break;
         default:
             break;
         }
+    };
+    const qsizetype size = url.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i v = _mm_set1_epi8('v');
+    const __m128i equals = _mm_set1_epi8('=');
+    for (; i + 16 <= size && !(kind.movie && kind.series); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(url.data() + i));
+        quint32 mask = quint32(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, slash), _mm_cmpeq_epi8(bytes, v)),
+                         _mm_cmpeq_epi8(bytes, equals))));
+        for (; mask != 0; mask &= mask - 1)
+            check(i + qCountTrailingZeroBits(mask));
     }
+#endif
+    for (; i < size && !(kind.movie && kind.series); ++i)
+        check(i);
     return kind;
 }
 
@@ -532,27 +564,26 @@ struct PieceLines {
 // Reads one directive line into the options and group it belongs to; other lines (comments,
 // "#EXTM3U" repeated in the middle of a file, directives of other programs) say nothing.
 void readDirective(Bytes line, EntryOptions& options, Bytes& group, bool& hasGroup) {
-    static constexpr Bytes vlcOption = "#EXTVLCOPT:";
-    static constexpr Bytes extGroup = "#EXTGRP:";
-    static constexpr Bytes kodiProperty = "#KODIPROP:";
-    if (line.startsWith(vlcOption)) {
-        const Bytes option = line.sliced(vlcOption.size());
-        static constexpr Bytes agent = "http-user-agent=";
-        static constexpr Bytes referrer = "http-referrer=";
-        static constexpr Bytes origin = "http-origin=";
-        if (option.startsWith(agent))
-            options.userAgent = option.sliced(agent.size());
-        else if (option.startsWith(referrer))
-            options.referrer = option.sliced(referrer.size());
-        else if (option.startsWith(origin))
-            options.origin = option.sliced(origin.size());
-    } else if (line.startsWith(extGroup)) {
-        group = trimmedAscii(line.sliced(extGroup.size()));
+    // The literals' lengths, without their terminating zero.
+    const auto after = [](Bytes text, const auto& literal) {
+        return text.sliced(qsizetype(sizeof literal) - 1);
+    };
+    if (startsWithLiteral(line, "#EXTVLCOPT:")) {
+        const Bytes option = after(line, "#EXTVLCOPT:");
+        if (startsWithLiteral(option, "http-user-agent="))
+            options.userAgent = after(option, "http-user-agent=");
+        else if (startsWithLiteral(option, "http-referrer="))
+            options.referrer = after(option, "http-referrer=");
+        else if (startsWithLiteral(option, "http-origin="))
+            options.origin = after(option, "http-origin=");
+    } else if (startsWithLiteral(line, "#EXTGRP:")) {
+        group = trimmedAscii(after(line, "#EXTGRP:"));
         hasGroup = true;
-    } else if (line.startsWith(kodiProperty)) {
-        static constexpr Bytes licenseType = "inputstream.adaptive.license_type=";
-        const Bytes property = line.sliced(kodiProperty.size());
-        if (property.startsWith(licenseType) && property.size() > licenseType.size())
+    } else if (startsWithLiteral(line, "#KODIPROP:")) {
+        static constexpr char licenseType[] = "inputstream.adaptive.license_type=";
+        const Bytes property = after(line, "#KODIPROP:");
+        if (startsWithLiteral(property, licenseType) &&
+            property.size() > qsizetype(sizeof licenseType) - 1)
             options.drm = true;
     }
 }
@@ -1003,7 +1034,17 @@ private:
         Bytes optionOrigin;
         Bytes attributeAgent;
         Bytes attributeReferrer;
-        bool operator==(const HeaderSources&) const = default;
+        bool operator==(const HeaderSources& o) const {
+            return same(suffix, o.suffix) && same(optionAgent, o.optionAgent) &&
+                   same(optionReferrer, o.optionReferrer) && same(optionOrigin, o.optionOrigin) &&
+                   same(attributeAgent, o.attributeAgent) &&
+                   same(attributeReferrer, o.attributeReferrer);
+        }
+        // As QByteArrayView's ==, null and empty alike, without its out-of-line call.
+        static bool same(Bytes a, Bytes b) {
+            return a.size() == b.size() &&
+                   (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+        }
     };
     StreamHeadersPtr lastHeaders_;
     std::optional<HeaderSources> lastSources_;

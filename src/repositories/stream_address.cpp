@@ -1,5 +1,7 @@
 #include "repositories/stream_address.h"
 
+#include <cstring>
+
 namespace lumora {
 
 namespace {
@@ -41,6 +43,12 @@ bool isAllowedStreamAddress(QStringView url) {
 }
 
 bool isAllowedStreamAddress(QByteArrayView utf8) {
+    // Nearly every address of a playlist: no look through the scheme list.
+    const auto starts = [utf8](const char* prefix, qsizetype size) {
+        return utf8.size() >= size && std::memcmp(utf8.data(), prefix, size_t(size)) == 0;
+    };
+    if (starts("http://", 7) || starts("https://", 8))
+        return true;
     return allowed(utf8, [](QByteArrayView v, qsizetype i) {
         return char16_t(static_cast<unsigned char>(v[i]));
     });
