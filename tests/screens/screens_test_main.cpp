@@ -2,6 +2,7 @@
 // throw-away directory, talking to the stand-in server.
 
 #include "app/service_setup.h"
+#include "repositories/content_repository.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
 #include "shared/config/service_registry.h"
@@ -18,6 +19,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
@@ -177,6 +179,11 @@ public slots:
         installPictureNetwork(*engine, dir_->filePath(QStringLiteral("pictures")));
     }
     void cleanupTestCase() {
+        // What the last journey left going (a guide request, a short pause inside a state
+        // holder) finishes before the process ends, so no coroutine is left suspended.
+        auto& http = ServiceRegistry::instance().get<ContentRepository>().httpClient();
+        QTest::qWaitFor([&http] { return http.requestsInFlight() == 0; }, 20000);
+        QTest::qWait(500);
         ServiceRegistry::instance().get<StorageRepository>().flush();
         server_.reset();
     }
