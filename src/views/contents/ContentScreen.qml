@@ -74,6 +74,12 @@ FocusScope {
     property point lastPointer: Qt.point(-1, -1)
     function pointerEntered(scenePosition: point) { lastPointer = scenePosition }
     function pointerMoved(row: int, scenePosition: point) {
+        // A window opened under a resting pointer may report it as moving before any entering:
+        // that first report only notes where it is too.
+        if (lastPointer.x < 0) {
+            lastPointer = scenePosition
+            return
+        }
         // Within a pixel: the point comes back through each card's own coordinates.
         if (Math.abs(scenePosition.x - lastPointer.x) < 1 && Math.abs(scenePosition.y - lastPointer.y) < 1)
             return
