@@ -28,6 +28,8 @@ public:
     StreamHeadersPtr headers;
     bool liked = false;
     bool watched = false;
+    // A movie the playlist marks as DRM-protected: it is listed, but cannot be played here.
+    bool drmProtected = false;
     double progress = 0.0;
     // Only series of an M3U playlist carry these; the parser attaches them.
     BoxedOptional<SeasonList> seasons;

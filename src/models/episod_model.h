@@ -24,6 +24,8 @@ public:
     StreamHeadersPtr headers;
     bool liked = false;
     bool watched = false;
+    // The playlist marks the episode as DRM-protected: it is listed, but cannot be played here.
+    bool drmProtected = false;
     double progress = 0.0;
 
     // Every field as declared above; for builders that set them one by one.

@@ -916,6 +916,7 @@ private:
             movie->added = QStringLiteral("0");
             movie->m3uUrl = texts_.fromUtf8(url);
             movie->headers = headers;
+            movie->drmProtected = options.drm;
             movie->liked = entryMarks_.favoriteMovies.contains(n);
             movie->watched = entryMarks_.watchedMovies.contains(n);
             movie->progress = entryMarks_.movieResumeOf(n);
@@ -1001,6 +1002,7 @@ private:
         episod->extension = QStringLiteral("mp4");
         episod->m3uUrl = texts_.fromUtf8(url);
         episod->headers = headers;
+        episod->drmProtected = options.drm;
         if (!marks_.favoriteEpisods.isEmpty() || !marks_.watchedEpisods.isEmpty()) {
             const QString episodKey = key + QLatin1Char('-') + id;
             episod->liked = marks_.favoriteEpisods.contains(episodKey);

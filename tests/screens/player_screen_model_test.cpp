@@ -92,6 +92,42 @@ TEST_F(PlayerScreenModelTest, ResumeQuestionClosedWithoutYesPlaysFromTheStart) {
     EXPECT_FALSE(m->awaitingResumeAnswer());
 }
 
+// A film or episode its M3U playlist marks as DRM-protected is not opened (its address plays
+// here, so an opening would show): the screen says why at once, resume question or not.
+TEST_F(PlayerScreenModelTest, ProtectedFilmsAndEpisodesSayWhyInsteadOfOpening) {
+    AppGlobals::instance().isM3u = true;
+    const QString address = server_->baseUrl() + "/m3u/movies/2003.mp4";
+    for (const bool episode : {false, true}) {
+        SCOPED_TRACE(episode ? "episode" : "film");
+        auto m = screen();
+        QSignalSpy questions(m.get(), &PlayerScreenModel::resumeQuestionRequested);
+        if (episode) {
+            auto e = std::make_shared<EpisodModel>();
+            e->id = "15";
+            e->seriesId = "DemoShow";
+            e->m3uUrl = address;
+            e->progress = 0.5;
+            e->drmProtected = true;
+            m->setEpisod(e);
+        } else {
+            auto film = std::make_shared<ContentModel>();
+            film->id = "14";
+            film->m3uUrl = address;
+            film->drmProtected = true;
+            m->setMovie(film);
+        }
+        m->start();
+        EXPECT_EQ(m->playUrl(), address);
+        EXPECT_EQ(m->player()->errorText(), "This video is protected and cannot be played");
+        QTest::qWait(1000);
+        EXPECT_FALSE(m->player()->isPlaying());
+        EXPECT_EQ(m->player()->durationSeconds(), 0.0);
+        EXPECT_EQ(questions.count(), 0);
+        EXPECT_FALSE(m->awaitingResumeAnswer());
+    }
+    AppGlobals::instance().isM3u = false;
+}
+
 TEST_F(PlayerScreenModelTest, EveryFlushOfTheStoreWritesThePlaceReachedFirst) {
     // The exit paths (window closed, termination signals, the exit question) all flush the
     // store; the film's place must be in it although the player was never left.

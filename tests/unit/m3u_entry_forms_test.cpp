@@ -187,21 +187,30 @@ TEST(M3uEntryForms, ChannelNumberDrmMarkAndHeadersOnEveryKind) {
         "#EXTINF:-1,Protected\n#KODIPROP:inputstream.adaptive.license_type=com.widevine.alpha\n"
         "http://h/live/1.mpd\n"
         "#EXTINF:-1,Film\nhttp://h/movie/2.mp4|Referer=http://film/\n"
-        "#EXTINF:-1,Show S01 E01\n#EXTVLCOPT:http-user-agent=Episode UA\nhttp://h/series/3.mp4\n";
+        "#EXTINF:-1,Show S01 E01\n#EXTVLCOPT:http-user-agent=Episode UA\nhttp://h/series/3.mp4\n"
+        "#EXTINF:-1,Locked Film\n#KODIPROP:inputstream.adaptive.license_type=clearkey\n"
+        "http://h/movie/4.mpd\n"
+        "#EXTINF:-1,Show S01 E02\n#KODIPROP:inputstream.adaptive.license_type=com.widevine.alpha\n"
+        "http://h/series/5.mpd\n";
     const Catalogue c = parseM3uUtf8(playlist, {}).catalogue;
     ASSERT_EQ(c.channels.size(), 2);
     EXPECT_EQ(c.channels[0]->number, "12");
     EXPECT_FALSE(c.channels[0]->drmProtected);
     EXPECT_EQ(c.channels[1]->number, "");
     EXPECT_TRUE(c.channels[1]->drmProtected);
-    ASSERT_EQ(c.movies.size(), 1);
+    ASSERT_EQ(c.movies.size(), 2);
     ASSERT_TRUE(c.movies[0]->headers);
     EXPECT_EQ(c.movies[0]->headers->referrer, "http://film/");
     EXPECT_EQ(c.movies[0]->m3uUrl, "http://h/movie/2.mp4");
+    EXPECT_FALSE(c.movies[0]->drmProtected);
+    EXPECT_TRUE(c.movies[1]->drmProtected);
     ASSERT_EQ(c.series.size(), 1);
+    ASSERT_EQ(c.series[0]->episods->size(), 2);
     const EpisodPtr episod = c.series[0]->episods->first();
     ASSERT_TRUE(episod->headers);
     EXPECT_EQ(episod->headers->userAgent, "Episode UA");
+    EXPECT_FALSE(episod->drmProtected);
+    EXPECT_TRUE(c.series[0]->episods->last()->drmProtected);
     EXPECT_FALSE(c.channels[0]->headers);
 }
 

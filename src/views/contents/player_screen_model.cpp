@@ -169,6 +169,13 @@ void PlayerScreenModel::openCurrent() {
     // With a saved place the question comes first: the item stops at its first picture, so it
     // neither plays from the start meanwhile nor jumps once the user answered.
     awaitingResume_ = progress_ > 0;
+    if (episod_ ? episod_->drmProtected : movie_->drmProtected) {
+        // The player cannot decrypt it: a sentence at once rather than a failed opening.
+        awaitingResume_ = false;
+        player_->refuse(QStringList{playUrl_},
+                        QStringLiteral("This video is protected and cannot be played"));
+        return;
+    }
     const StreamHeadersPtr headers = episod_ ? episod_->headers : movie_->headers;
     if (awaitingResume_)
         player_->openUrlPaused(playUrl_, headers);
