@@ -90,12 +90,25 @@ TestCase {
         return grid
     }
 
+    // The keys on the cards, then the highlight moved by Left and Right onto this title: the grid
+    // keeps the card highlighted on the last visit, so no journey counts on where it starts.
+    function highlightByKeys(grid, title) {
+        keyClick(Qt.Key_Tab)
+        for (var i = 0; i < 20 && grid.screenModel.highlightedIndex > 0; ++i)
+            keyClick(Qt.Key_Left)
+        for (var j = 0; j < 20; ++j) {
+            if (grid.screenModel.cards.recordAt(grid.screenModel.highlightedIndex).title === title)
+                return
+            keyClick(Qt.Key_Right)
+        }
+        fail("no card titled " + title)
+    }
+
     // Fifteen openings of a film from its detail screen, alternately by keys and by the mouse,
     // each one playing inside Lumora, answering Space, and leaving through the stop question.
     function test_movieOpensInsideLumoraEveryTime() {
         var grid = openMovieBrowser()
-        keyClick(Qt.Key_Tab)
-        compare(grid.screenModel.cards.recordAt(grid.screenModel.highlightedIndex).title, "The Signal")
+        highlightByKeys(grid, "The Signal")
         keyClick(Qt.Key_Return)
         var detail = waitFor("contentDetailScreen")
         tryVerify(function() { return !detail.screenModel.loading }, 20000)
@@ -230,9 +243,7 @@ TestCase {
     // chooser, and subtitles lifted above the shown controls.
     function test_keysChooserAndSubtitlesOnAFilm() {
         var grid = openMovieBrowser()
-        keyClick(Qt.Key_Tab)
-        keyClick(Qt.Key_Right)
-        compare(grid.screenModel.cards.recordAt(grid.screenModel.highlightedIndex).title, "Harbour of Glass")
+        highlightByKeys(grid, "Harbour of Glass")
         keyClick(Qt.Key_Return)
         var detail = waitFor("contentDetailScreen")
         tryVerify(function() { return !detail.screenModel.loading }, 20000)
@@ -273,7 +284,8 @@ TestCase {
     // it, while the film waits at its first picture; YES by keys goes to the place.
     function test_resumeQuestionBeforeTheFilmPlays() {
         var grid = openMovieBrowser()
-        keyClick(Qt.Key_Tab)
+        // A film no other journey of this file plays, so it has no place saved yet.
+        highlightByKeys(grid, "Northern Lights Express")
         keyClick(Qt.Key_Return)
         var detail = waitFor("contentDetailScreen")
         tryVerify(function() { return !detail.screenModel.loading }, 20000)
