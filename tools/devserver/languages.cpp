@@ -130,6 +130,7 @@ constexpr Word kWords[] = {
     {"subtitle_settings", "Subtitle Settings", "Untertitel-Einstellungen"},
     {"time_format", "Time Format", "Zeitformat"},
     {"trailer", "Trailer", "Trailer"},
+    {"tv_guide", "TV Guide", "TV-Programm"},
     {"unselect_all", "Unselect All", "Auswahl aufheben"},
     {"url_post", "URL + Port", "URL + Port"},
     {"user_name", "Username", "Benutzername"},
@@ -139,7 +140,7 @@ constexpr Word kWords[] = {
     {"z-a", "Z-A", "Z-A"},
 };
 
-static_assert(std::size(kWords) == 105, "one row per text key of the app");
+static_assert(std::size(kWords) == 106, "one row per text key of the app");
 
 } // namespace
 

@@ -19,7 +19,8 @@ FocusScope {
     readonly property bool standalone: StackView.view !== null
     readonly property alias screenModel: live
     property bool leaving: false
-    property int catchUpDepth: -1
+    // The depth of the stack under the catch-up screen or the guide while one covers this one.
+    property int coveredDepth: -1
 
     signal categoryChosenRequested()
     signal leaveRequested()
@@ -39,7 +40,18 @@ FocusScope {
     function openCatchUp() {
         var depth = MyApp.navigator.depth
         if (MyApp.navigator.open(Navigator.CatchUp, { channel: live.selectedChannel })) {
-            catchUpDepth = depth
+            coveredDepth = depth
+            live.previewActive = false
+        }
+    }
+    // The guide of the channels listed here; the preview rests while it is open.
+    function openGuide() {
+        var depth = MyApp.navigator.depth
+        if (MyApp.navigator.open(Navigator.TvGuide, {
+                categoryId: live.categories.recordAt(live.selectedCategoryRow).categoryId,
+                searchText: live.channels.searchText,
+                channelId: live.selectedChannel.channelId })) {
+            coveredDepth = depth
             live.previewActive = false
         }
     }
@@ -97,8 +109,8 @@ FocusScope {
     Connections {
         target: MyApp.navigator
         function onDepthChanged() {
-            if (root.catchUpDepth >= 0 && MyApp.navigator.depth <= root.catchUpDepth) {
-                root.catchUpDepth = -1
+            if (root.coveredDepth >= 0 && MyApp.navigator.depth <= root.coveredDepth) {
+                root.coveredDepth = -1
                 live.previewActive = true
             }
         }
@@ -259,15 +271,25 @@ FocusScope {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 spacing: 10
+                // The buttons are on the Tab chain: Tab from the preview reaches them.
                 NormalBtn {
                     objectName: "catchUpButton"
                     visible: live.catchUpOffered
+                    activeFocusOnTab: true
                     btnWidth: 120
                     title: Util.getText("catch_up", "Catch Up")
                     onTapped: root.openCatchUp()
                 }
                 NormalBtn {
+                    objectName: "guideButton"
+                    activeFocusOnTab: true
+                    btnWidth: 120
+                    title: Util.getText("tv_guide", "TV Guide")
+                    onTapped: root.openGuide()
+                }
+                NormalBtn {
                     objectName: "favouriteButton"
+                    activeFocusOnTab: true
                     btnWidth: 180
                     title: live.selectedChannel.liked
                            ? Util.getText("remove_favorites", "Remove from Favorite")

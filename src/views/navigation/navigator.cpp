@@ -32,6 +32,8 @@ QString screenPath(Navigator::Route route) {
         return QStringLiteral("playlist/PlaylistScreen.qml");
     case Navigator::PlaylistForm:
         return QStringLiteral("playlist/EditPlaylistScreen.qml");
+    case Navigator::TvGuide:
+        return QStringLiteral("guide/GuideScreen.qml");
     }
     return {};
 }

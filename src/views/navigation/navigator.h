@@ -30,6 +30,7 @@ public:
         Settings,
         Playlists,
         PlaylistForm, // playlist: the one to change, none to add
+        TvGuide,      // categoryId, searchText, channelId: the live screen's list and selection
     };
     Q_ENUM(Route)
 
