@@ -286,7 +286,7 @@ void GuideGridModel::scrollRows(int rows) {
     showFocus();
 }
 
-void GuideGridModel::scrollTime(qint64 seconds) {
+void GuideGridModel::scrollTime(int seconds) {
     windowStart_ = clampedStart(windowStart_ + seconds);
     focusTime_ = std::clamp(focusTime_, windowStart_, windowStart_ + windowSeconds_ - 1);
     showFocus();
@@ -429,9 +429,9 @@ QVariant GuideGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> GuideGridModel::roleNames() const {
-    return {{RowRole, "gridRow"},      {OffsetRole, "offset"},    {LengthRole, "length"},
-            {TitleRole, "title"},      {TimingRole, "timing"},    {FocusedRole, "focused"},
-            {ArchiveRole, "archived"}, {FillerRole, "filler"},    {LoadedRole, "loaded"}};
+    return {{RowRole, "gridRow"},      {OffsetRole, "offset"}, {LengthRole, "length"},
+            {TitleRole, "title"},      {TimingRole, "timing"}, {FocusedRole, "focused"},
+            {ArchiveRole, "archived"}, {FillerRole, "filler"}, {LoadedRole, "loaded"}};
 }
 
 } // namespace lumora

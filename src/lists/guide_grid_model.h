@@ -25,9 +25,10 @@ class GuideGridModel : public QAbstractListModel {
     Q_PROPERTY(int firstRow READ firstRow NOTIFY windowChanged)
     Q_PROPERTY(int visibleRows READ visibleRows WRITE setVisibleRows NOTIFY windowChanged)
     // Seconds since the epoch; a multiple of 30 minutes.
-    Q_PROPERTY(qint64 windowStart READ windowStart NOTIFY windowChanged)
+    Q_PROPERTY(double windowStart READ windowStart NOTIFY windowChanged)
     Q_PROPERTY(int windowSeconds READ windowSeconds WRITE setWindowSeconds NOTIFY windowChanged)
-    Q_PROPERTY(qint64 now READ now NOTIFY nowChanged)
+    Q_PROPERTY(int columnSeconds READ columnSeconds CONSTANT)
+    Q_PROPERTY(double now READ now NOTIFY nowChanged)
     // One label per 30-minute column: its time in `timePattern`, or at local midnight the day.
     Q_PROPERTY(QStringList columnLabels READ columnLabels NOTIFY windowChanged)
     Q_PROPERTY(QString timePattern READ timePattern WRITE setTimePattern NOTIFY windowChanged)
@@ -71,6 +72,7 @@ public:
     void setVisibleRows(int rows);
     qint64 windowStart() const { return windowStart_; }
     int windowSeconds() const { return windowSeconds_; }
+    static int columnSeconds() { return int(kColumnSeconds); }
     void setWindowSeconds(int seconds);
     qint64 now() const { return now_; }
     void setNow(qint64 seconds);
@@ -96,7 +98,7 @@ public:
     Q_INVOKABLE void focusOnCell(int cell);
     // Wheel scrolling: the focus stays inside what shows.
     Q_INVOKABLE void scrollRows(int rows);
-    Q_INVOKABLE void scrollTime(qint64 seconds);
+    Q_INVOKABLE void scrollTime(int seconds);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

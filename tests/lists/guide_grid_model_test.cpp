@@ -17,7 +17,8 @@ namespace {
 // Seconds since the epoch of a local time on 2 January 2027 (hour 24 and on: the next day,
 // below 0: the day before).
 qint64 at(int hour, int minute = 0) {
-    return QDateTime(QDate(2027, 1, 2), QTime(0, 0)).addSecs(hour * 3600 + minute * 60)
+    return QDateTime(QDate(2027, 1, 2), QTime(0, 0))
+        .addSecs(hour * 3600 + minute * 60)
         .toSecsSinceEpoch();
 }
 
@@ -113,16 +114,15 @@ TEST_F(GuideGridTest, AWindowHoldsTheCellsOfItsRowsAndTimesWithTheOnAirOne) {
     // Time goes on: the programme that was on air is past, the next one is on.
     grid.setNow(at(22, 40));
     EXPECT_EQ(grid.focusTiming(), GuideGridModel::Past);
-    EXPECT_EQ(cellsOf(grid).mid(0, 2),
-              QStringList({"0 0+90 Match past *", "0 90+30 Late on-air"}));
+    EXPECT_EQ(cellsOf(grid).mid(0, 2), QStringList({"0 0+90 Match past *", "0 90+30 Late on-air"}));
 }
 
 TEST_F(GuideGridTest, UpAndDownKeepTheTimeAcrossRowsOfOtherTimes) {
     open(5, at(21, 10), 1);
     grid.setRowPrograms(0, programs({{"A", at(21), at(22, 30)}}));
-    grid.setRowPrograms(1, programs({{"B1", at(21), at(21, 30)},
-                                     {"B2", at(21, 30), at(22)},
-                                     {"B3", at(22), at(23)}}));
+    grid.setRowPrograms(
+        1,
+        programs({{"B1", at(21), at(21, 30)}, {"B2", at(21, 30), at(22)}, {"B3", at(22), at(23)}}));
     grid.setRowPrograms(2, programs({{"C", at(20, 30), at(23)}}));
     grid.setRowPrograms(3, {});
     EXPECT_EQ(grid.focusTitle(), "B1");
@@ -172,7 +172,7 @@ TEST_F(GuideGridTest, LeftAndRightStepThroughARowAcrossMidnight) {
         // The window ends with the last programme known, so the day begins at its left edge.
         {Qt::Key_Right, "Small hours", at(24), "Sun Jan 03 00:30"},
         {Qt::Key_Right, "Small hours", at(24), "Sun Jan 03 00:30"}, // nothing after it
-        {Qt::Key_Left, "Night", at(23, 30), "23:30 Sun Jan 03"},   // the day begins in view
+        {Qt::Key_Left, "Night", at(23, 30), "23:30 Sun Jan 03"},    // the day begins in view
         {Qt::Key_Left, "Evening", at(22), "22:00 22:30"},
         // Nothing before, and no archive: the guide begins now.
         {Qt::Key_Left, "Evening", at(22), "22:00 22:30"},

@@ -51,7 +51,7 @@ TestCase {
         tryVerify(function() { return answer !== null }, 5000)
         return answer.epg_listings
     }
-    function text(base64) { return decodeURIComponent(escape(Qt.atob(base64))) }
+    function text(base64) { return Qt.atob(base64) }
     function onAirIndex(listings) {
         var now = Date.now() / 1000
         return listings.findIndex(function(p) { return p.start_timestamp <= now && now < p.stop_timestamp })
@@ -146,15 +146,20 @@ TestCase {
         compare(view.fullScreenPage.controlsItem.controlModel.currentProgramme.title, text(listings[onAirIndex(listings)].title))
         leaveFullScreen(guide)
 
-        // Up to an archive channel, Left onto its past programme: the catch-up player.
+        // Up to an archive channel, at the same time (the start of the third channel's programme
+        // on air, or the window's start), then Left onto the past programme before that one:
+        // the catch-up player.
+        var time = Math.max(listings[onAirIndex(listings)].start_timestamp, grid.windowStart)
         keyClick(Qt.Key_Up)
         var second = m.channels.recordAt(1)
         verify(second.hasArchive)
+        listings = serverGuide(second.channelId)
+        var under = listings.findIndex(function(p) { return p.start_timestamp <= time && time < p.stop_timestamp })
+        compare(details(guide, "detailsTitle"), text(listings[under].title))
         keyClick(Qt.Key_Left)
         compare(grid.focusTiming, GuideGridModel.Past)
         compare(m.badge, "Catch Up")
-        listings = serverGuide(second.channelId)
-        var past = listings[onAirIndex(listings) - 1]
+        var past = listings[under - 1]
         compare(details(guide, "detailsTitle"), text(past.title))
         keyClick(Qt.Key_Return)
         var page = findChild(guide, "guideCatchUpPlayer")

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lumora
 
 // The TV guide: the live screen's channels down the side, their programmes across a time line
@@ -150,7 +149,7 @@ FocusScope {
                 required property int index
                 required property string modelData
                 x: root.headerWidth + index * cells.columnWidth + 6
-                anchors.verticalCenter: parent.verticalCenter
+                y: (timeHeader.height - height) / 2
                 text: modelData
                 color: "white"
                 font.pixelSize: 15
@@ -227,7 +226,7 @@ FocusScope {
             height: parent.height
             clip: true
             readonly property real secondWidth: width / Math.max(1, guide.grid.windowSeconds)
-            readonly property real columnWidth: GuideGridModel.kColumnSeconds * secondWidth
+            readonly property real columnWidth: guide.grid.columnSeconds * secondWidth
 
             Repeater {
                 id: cellRepeater
@@ -308,7 +307,7 @@ FocusScope {
                 const step = event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
                 if (step === 0) return
                 if (event.modifiers & Qt.ShiftModifier || event.angleDelta.y === 0)
-                    guide.grid.scrollTime(step > 0 ? -GuideGridModel.kColumnSeconds : GuideGridModel.kColumnSeconds)
+                    guide.grid.scrollTime(step > 0 ? -guide.grid.columnSeconds : guide.grid.columnSeconds)
                 else
                     guide.grid.scrollRows(step > 0 ? -1 : 1)
                 guide.closeDescription()

@@ -34,8 +34,7 @@ QString dayOf(qint64 seconds) {
 } // namespace
 
 GuideScreenModel::GuideScreenModel(QObject* parent)
-    : ScreenModel(parent), channels_(new ChannelListModel(this)),
-      grid_(new GuideGridModel(this)) {
+    : ScreenModel(parent), channels_(new ChannelListModel(this)), grid_(new GuideGridModel(this)) {
     rest_.setSingleShot(true);
     rest_.setInterval(restMs);
     connect(&rest_, &QTimer::timeout, this, &GuideScreenModel::requestVisibleRows);
@@ -228,7 +227,8 @@ void GuideScreenModel::activate() {
         // A channel without a guide still plays live where the time is now.
         const qint64 now = grid_->now();
         const QModelIndex cell = grid_->index(grid_->focusCell());
-        const qint64 from = grid_->windowStart() + cell.data(GuideGridModel::OffsetRole).toLongLong();
+        const qint64 from =
+            grid_->windowStart() + cell.data(GuideGridModel::OffsetRole).toLongLong();
         const qint64 to = from + cell.data(GuideGridModel::LengthRole).toLongLong();
         if (cell.isValid() && from <= now && now < to)
             withPin(channel, [this, channel] { playLive(channel); });
