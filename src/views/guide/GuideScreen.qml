@@ -171,7 +171,7 @@ FocusScope {
             id: rowHeaders
             objectName: "guideRowHeaders"
             width: root.headerWidth - 6
-            height: parent.height
+            height: guide.grid.visibleRows * root.rowHeight
             interactive: false
             model: guide.channels
             contentY: originY + guide.grid.firstRow * root.rowHeight
