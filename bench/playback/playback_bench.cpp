@@ -1,4 +1,5 @@
 // playback-bench [--rounds N] [--mpv PATH]
+// playback-bench --cpu [--seconds S] [--rounds N] [--mpv PATH]   (under xvfb-run, 1280x720)
 //
 // Starts lumora-devserver on a free loopback port and, for each stream (live TS, live HLS, an
 // MKV movie), alternates Lumora's headless player and the mpv command line (--vo=null
@@ -12,9 +13,16 @@
 // creation (mpv: its own clock, --msg-time, from "Done loading scripts.", where it starts on the
 // file; Lumora: from the openUrl call). Printed as median and 90th percentile per stream, with
 // the ratios Lumora / mpv.
+//
+// --cpu compares instead the CPU spent drawing: the app (this program started again with
+// --cpu-app, the real Main.qml) playing the live TS in full screen and in the live preview, and
+// the mpv command line with its GPU output in a window of the same size (cpu_comparison.h).
 
 #include "../common/bench_devserver.h"
 #include "../common/mpv_command_line.h"
+#include "cpu_app.h"
+#include "cpu_comparison.h"
+#include "platform/small_object_heap.h"
 #include "player/mpv_library.h"
 #include "player/player.h"
 
@@ -22,17 +30,23 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
 #include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <vector>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 using namespace lumora;
 
@@ -132,15 +146,44 @@ std::optional<Sample> runMpv(const QString& mpv, const QString& url) {
 
 } // namespace
 
+namespace {
+
+// The app side of --cpu: a GUI process of its own, made as the app's main() makes it.
+int appForCpu(int argc, char** argv) {
+    configureSmallObjectHeap();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const QStringList args = app.arguments();
+    const int form = args.indexOf(QStringLiteral("--cpu-app"));
+    const int base = args.indexOf(QStringLiteral("--base"));
+    if (form < 0 || form + 1 >= args.size() || base < 0 || base + 1 >= args.size())
+        return 2;
+    return bench::runAppForCpu(args[base + 1], args[form + 1] == QLatin1String("full"));
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--cpu-app") == 0)
+            return appForCpu(argc, argv);
     QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     int rounds = 10;
+    int seconds = 60;
+    bool cpu = false;
     QString mpv = QStringLiteral("mpv");
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--cpu")
+            cpu = true;
+        if (i + 1 >= args.size())
+            continue;
         if (args[i] == "--rounds")
             rounds = std::max(1, args[i + 1].toInt());
+        if (args[i] == "--seconds")
+            seconds = std::max(1, args[i + 1].toInt());
         if (args[i] == "--mpv")
             mpv = args[i + 1];
     }
@@ -160,6 +203,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "playback-bench: built without lumora-devserver\n");
     return 1;
 #endif
+    if (cpu) {
+        return bench::runCpuComparison(
+            {.self = QCoreApplication::applicationFilePath(),
+             .base = server.base,
+             .mpv = mpv,
+             .seconds = seconds,
+             .rounds = args.contains(QStringLiteral("--rounds")) ? rounds : 1});
+    }
     QProcess version;
     version.start(mpv, {"--version"});
     version.waitForFinished(5000);
