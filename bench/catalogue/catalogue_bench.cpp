@@ -51,6 +51,7 @@
 #include <functional>
 #include <malloc.h>
 #include <qcoro/qcorotask.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -511,11 +512,31 @@ void benchM3uForms(const QString& workDir, const QString& baselineTool, int entr
     figure("m3u_100k_plain_size", double(plain.size()) / (1024.0 * 1024.0), "MB");
     figure("m3u_100k_options_size", double(forms.size()) / (1024.0 * 1024.0), "MB");
     M3uParse parse;
-    const double plainMs = medianMs([&] { parse = parseM3uUtf8(plain, {}, 1); });
-    const double plainCpuMs = lastCpuMs;
+    parse = parseM3uUtf8(plain, {}, 1);
     const qsizetype plainChannels = parse.catalogue.channels.size();
-    const double formsMs = medianMs([&] { parse = parseM3uUtf8(forms, {}, 1); });
-    const double formsCpuMs = lastCpuMs;
+    // Alternately, the records of the run before freed untimed, after one untimed parse of each
+    // text: the first parse of a process lands on memory the allocator never handed out, and
+    // one text timed after the other meets the heap in another state (each moved the ratio by a
+    // third on their own).
+    parse = parseM3uUtf8(forms, {}, 1);
+    std::vector<std::pair<double, double>> plainRuns;
+    std::vector<std::pair<double, double>> formsRuns;
+    const auto timedParse = [&](const QByteArray& text) {
+        parse = M3uParse{};
+        QElapsedTimer t;
+        const double cpu = processCpuMs();
+        t.start();
+        parse = parseM3uUtf8(text, {}, 1);
+        return std::pair{double(t.nsecsElapsed()) / 1e6, processCpuMs() - cpu};
+    };
+    for (int i = 0; i < std::max(runs, 7); ++i) {
+        plainRuns.push_back(timedParse(plain));
+        formsRuns.push_back(timedParse(forms));
+    }
+    std::sort(plainRuns.begin(), plainRuns.end());
+    std::sort(formsRuns.begin(), formsRuns.end());
+    const auto [plainMs, plainCpuMs] = plainRuns[plainRuns.size() / 2];
+    const auto [formsMs, formsCpuMs] = formsRuns[formsRuns.size() / 2];
     const bool sameRecords = parse.catalogue.channels.size() == plainChannels &&
                              !parse.catalogue.channels.isEmpty() &&
                              parse.catalogue.channels.first()->headers;
@@ -535,31 +556,50 @@ void benchM3uForms(const QString& workDir, const QString& baselineTool, int entr
         note("m3u_tool_vs_baseline", "skipped: run the M3U part first");
         return;
     }
-    auto once = [&](const QString& program) {
+    // CPU time of the children waited for so far (user and system, all their threads).
+    const auto childrenCpuMs = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+        return ms(usage.ru_utime) + ms(usage.ru_stime);
+    };
+    // Wall and CPU time of one run: the tool spreads over every core, so on a shared machine
+    // its wall time follows the other work more than its own.
+    auto once = [&](const QString& program) -> std::pair<double, double> {
         QProcess p;
+        const double cpu = childrenCpuMs();
         QElapsedTimer t;
         t.start();
         p.start(program, {QStringLiteral("m3u"), path});
         p.waitForFinished(-1);
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
-                   ? double(t.nsecsElapsed()) / 1e6
-                   : -1.0;
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return {-1.0, -1.0};
+        return {double(t.nsecsElapsed()) / 1e6, childrenCpuMs() - cpu};
     };
-    std::vector<double> today;
-    std::vector<double> now;
+    std::vector<double> today, todayCpu;
+    std::vector<double> now, nowCpu;
     once(baselineTool);
     once(QStringLiteral(LUMORA_TOOL_PATH));
-    for (int i = 0; i < std::max(runs, 5); ++i) {
-        today.push_back(once(baselineTool));
-        now.push_back(once(QStringLiteral(LUMORA_TOOL_PATH)));
+    for (int i = 0; i < std::max(runs, 9); ++i) {
+        const auto [baseWall, baseCpu] = once(baselineTool);
+        const auto [wall, cpu] = once(QStringLiteral(LUMORA_TOOL_PATH));
+        today.push_back(baseWall);
+        todayCpu.push_back(baseCpu);
+        now.push_back(wall);
+        nowCpu.push_back(cpu);
     }
-    std::sort(today.begin(), today.end());
-    std::sort(now.begin(), now.end());
-    const double todayMs = today[today.size() / 2];
-    const double nowMs = now[now.size() / 2];
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double todayMs = median(today);
+    const double nowMs = median(now);
     figure("m3u_lumora_tool_wall_baseline", todayMs, "ms");
     figure("m3u_lumora_tool_wall_now", nowMs, "ms");
     figure("m3u_lumora_tool_now_vs_baseline", nowMs / todayMs, "x");
+    figure("m3u_lumora_tool_cpu_baseline", median(todayCpu), "ms");
+    figure("m3u_lumora_tool_cpu_now", median(nowCpu), "ms");
+    figure("m3u_lumora_tool_cpu_now_vs_baseline", median(nowCpu) / median(todayCpu), "x");
 }
 
 } // namespace

@@ -105,10 +105,6 @@ template <> struct Text<QByteArrayView> {
     static constexpr QByteArrayView tvgChno = "tvg-chno=\"";
     static constexpr QByteArrayView userAgent = "user-agent=\"";
     static constexpr QByteArrayView httpReferrer = "http-referrer=\"";
-    static constexpr QByteArrayView movie = "/movie";
-    static constexpr QByteArrayView vod = "vod";
-    static constexpr QByteArrayView eqMovie = "=movie";
-    static constexpr QByteArrayView series = "/series/";
     static constexpr QByteArrayView uncategorized = "Uncategorized";
     static constexpr QByteArrayView empty = QByteArrayView("", 0);
 };
