@@ -16,7 +16,6 @@ TestCase {
     when: windowShown
 
     property var win: null
-    property string firstPlaylist: ""
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -31,7 +30,6 @@ TestCase {
         tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 30000)
         win.requestActivate()
         tryVerify(function() { return win.active }, 20000, "window active")
-        firstPlaylist = MyApp.playListBloc.selectedPlaylistId
     }
     function cleanupTestCase() { win.destroy() }
 
@@ -154,8 +152,5 @@ TestCase {
         keyClick(Qt.Key_Escape)
         waitFor("homeScreen")
         compare(DisplayProbe.topLevelWindows().length, 1)
-        // Journeys after this one start on the playlist they expect, on the Live tile.
-        connectByTheTiles(firstPlaylist)
-        findChild(current(), "liveTile").forceActiveFocus()
     }
 }
