@@ -133,6 +133,7 @@ TEST_F(ContentBlocTest, OvertakenLoadDropsItsResult) {
 TEST_F(ContentBlocTest, SearchStates) {
     load();
     bloc.searchTitle(false, "abc");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return bloc.state().status == S::SEARCHED; }, 5000));
     settle();
     // Only the second search text changes, and observers still see it.
     EXPECT_EQ(statuses(), QList<S>({S::SEARCH, S::SEARCHED}));
@@ -141,6 +142,7 @@ TEST_F(ContentBlocTest, SearchStates) {
     received.clear();
     bloc.searchTitle(false, "a");
     bloc.searchTitle(false, "ab"); // within the first one's pause
+    ASSERT_TRUE(QTest::qWaitFor([this] { return bloc.state().secondSearchTitle == "ab"; }, 5000));
     settle();
     EXPECT_EQ(bloc.state().secondSearchTitle, "ab");
     EXPECT_EQ(received.last().secondSearchTitle, "ab");
@@ -151,6 +153,7 @@ TEST_F(ContentBlocTest, SearchStates) {
     settle();
     received.clear();
     bloc.clearSearch(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return bloc.state().searchTitle.isEmpty(); }, 5000));
     settle();
     EXPECT_EQ(statuses(), QList<S>({S::SEARCH, S::SEARCHED}));
     EXPECT_EQ(bloc.state().searchTitle, "");
@@ -162,6 +165,7 @@ TEST_F(ContentBlocTest, SearchStates) {
     bloc.selectChannel(true, 1);
     settle();
     bloc.clearSearch(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return bloc.state().secondSearchTitle.isEmpty(); }, 5000));
     settle();
     EXPECT_EQ(bloc.state().secondSearchTitle, "");
     EXPECT_EQ(bloc.state().searchTitle, "x");

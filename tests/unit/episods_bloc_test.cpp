@@ -265,8 +265,10 @@ TEST_F(EpisodsBlocTest, Selection) {
     EXPECT_EQ(received[1].selectedEpisodIndex, 3);
     EXPECT_EQ(received[2].selectedEpisodIndex, 5);
 
+    // A season is chosen after a short pause: wait for its state, not for a fixed time.
     received.clear();
     bloc.selectEpisod(true, 2);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !received.isEmpty(); }, 5000));
     settle(30);
     EXPECT_EQ(statuses(), QList<S>({S::SELECTED_SEASON}));
     EXPECT_EQ(bloc.state().selectedSeasonIndex, 2);
@@ -275,6 +277,7 @@ TEST_F(EpisodsBlocTest, Selection) {
     received.clear();
     bloc.selectEpisod(true, 0);
     bloc.selectEpisod(true, 1); // within the first one's pause
+    ASSERT_TRUE(QTest::qWaitFor([this] { return bloc.state().selectedSeasonIndex == 1; }, 5000));
     settle(30);
     EXPECT_EQ(bloc.state().selectedSeasonIndex, 1);
     EXPECT_EQ(received.last().selectedSeasonIndex, 1);
