@@ -24,7 +24,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -226,6 +230,18 @@ private:
     double lastFrame_ = -1;
 };
 
+// How often the stand-in was asked for a path.
+int requestsTo(const QString& base, const QString& path) {
+    QNetworkAccessManager network;
+    QNetworkReply* reply =
+        network.get(QNetworkRequest(QUrl(base + QStringLiteral("/admin/requests?path=") + path)));
+    bench::runUntil([&] { return reply->isFinished(); }, 5000);
+    const int count =
+        QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("count")).toInt(-1);
+    reply->deleteLater();
+    return count;
+}
+
 void print() {
     for (auto& [name, values] : figures) {
         std::sort(values.begin(), values.end());
@@ -306,5 +322,10 @@ int main(int argc, char** argv) {
             return 1;
     }
     print();
+    // Channels without a short guide make the account's XMLTV guide be fetched (in the
+    // background, once per refresh period).
+    std::printf("stand-in requests: get_simple_data_table and others %d, xmltv.php %d\n",
+                requestsTo(server.base, QStringLiteral("/player_api.php")),
+                requestsTo(server.base, QStringLiteral("/xmltv.php")));
     return 0;
 }

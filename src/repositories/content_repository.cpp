@@ -323,6 +323,16 @@ QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString channelId) {
     // An M3U playlist's guide comes from the XMLTV guides its header names.
     if (AppGlobals::instance().isM3u)
         co_return co_await guide_->programsOf(channelId);
+    ProgramGuide guide = co_await getShortPrograms(channelId);
+    if (guide.programs && !guide.programs->isEmpty())
+        co_return guide;
+    // No entries in the short guide: the account's XMLTV guide may have them.
+    co_return co_await xtreamGuideOf(channelId);
+}
+
+QCoro::Task<ProgramGuide> ContentRepository::getShortPrograms(QString channelId) {
+    if (AppGlobals::instance().isM3u)
+        co_return co_await guide_->programsOf(channelId);
     const qint64 nowSeconds = cache_.now().toSecsSinceEpoch();
     const QJsonObject answer = co_await getObject(
         actionUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(channelId)),
@@ -334,10 +344,7 @@ QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString channelId) {
         logger_.warning(
             QStringLiteral("get_simple_data_table failed: %1").arg(QString::fromUtf8(e.what())));
     }
-    if (guide.programs && !guide.programs->isEmpty())
-        co_return guide;
-    // No entries in the short guide: the account's XMLTV guide may have them.
-    co_return co_await xtreamGuideOf(channelId);
+    co_return guide;
 }
 
 QCoro::Task<ProgramGuide> ContentRepository::xtreamGuideOf(QString channelId) {

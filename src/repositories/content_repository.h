@@ -86,6 +86,11 @@ public:
     QCoro::Task<ChannelList> getChannels(CatalogueLoadPtr load = nullptr);
     QCoro::Task<QJsonObject> getDetails(ContentsType kind, QString id);
     QCoro::Task<ProgramGuide> getPrograms(QString channelId);
+    // getPrograms in its two steps, for a screen that asks for many channels: the server's guide
+    // of the channel (one request; for M3U the playlist's guide), and the account's XMLTV guide,
+    // which may first have to be fetched and read.
+    QCoro::Task<ProgramGuide> getShortPrograms(QString channelId);
+    QCoro::Task<ProgramGuide> xtreamGuideOf(QString channelId);
     // Downloads (or takes from the copy) and parses a playlist; one call is one whole load.
     QCoro::Task<M3uResult> parseM3U(QString url);
 
@@ -99,7 +104,6 @@ private:
     QCoro::Task<XtreamBuild> loadList(XtreamList which, ContentsType kind, bool categories,
                                       QString action, CatalogueLoadPtr load);
     QCoro::Task<QJsonObject> getObject(QUrl url, QString what);
-    QCoro::Task<ProgramGuide> xtreamGuideOf(QString channelId);
     TextLookup textLookup() const;
     void reportSkipped(const XtreamBuild& built, XtreamList which) const;
 

@@ -12,12 +12,13 @@ namespace {
 
 class GuideScreenModelTest : public test::PlayerScreenFixture {
 protected:
-    // The stand-in's twelve channels, in one category.
-    void loadChannels() {
+    // The stand-in's twelve channels, in one category, in this order.
+    void loadChannels(QList<int> ids = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
+                                        112}) {
         AppGlobals::instance().xtreamApiUrl =
             server_->baseUrl() + "/player_api.php?username=demo&password=demo";
         QStringList channels;
-        for (int id = 101; id <= 112; ++id)
+        for (int id : ids)
             channels.append(
                 QString(R"({"stream_id":%1,"name":"Channel %1","category_id":"1"})").arg(id));
         loadChannelCatalogue(R"([{"category_id":"1","category_name":"News"}])",
@@ -74,6 +75,23 @@ TEST_F(GuideScreenModelTest, TheRowsInViewAskAFewAtATimeOnceEachAndOnlyAtRest) {
     QTest::qWait(400);
     EXPECT_EQ(guideRequests() - before, 12);
     EXPECT_EQ(guide.requestsInFlight(), 0);
+}
+
+TEST_F(GuideScreenModelTest, WaitingForTheAccountsXmltvGuideHoldsNoRequest) {
+    // Four channels the server has no short guide for, whose rows wait for the account's XMLTV
+    // guide, which stalls; the fifth row's guide comes meanwhile.
+    loadChannels({109, 901, 902, 903, 101});
+    ASSERT_TRUE(server_->armFault("stall", "/xmltv.php"));
+    GuideScreenModel guide;
+    guide.grid()->setVisibleRows(5);
+    guide.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guide.grid()->hasRowPrograms(4); }, 10000));
+    EXPECT_FALSE(rowsHaveGuides(guide, 0, 1) || rowsHaveGuides(guide, 1, 2) ||
+                 rowsHaveGuides(guide, 2, 3) || rowsHaveGuides(guide, 3, 4));
+    EXPECT_EQ(guide.requestsInFlight(), 0);
+    // They end, empty, when the guide's download gives up.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowsHaveGuides(guide, 0, 4); }, 30000));
+    server_->clearFaults();
 }
 
 TEST_F(GuideScreenModelTest, APastProgrammeWithoutArchiveSaysItCannotPlay) {

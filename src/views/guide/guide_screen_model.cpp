@@ -144,18 +144,26 @@ void GuideScreenModel::pump() {
 
 QCoro::Task<> GuideScreenModel::fetch(ChannelPtr channel, quint64 generation) {
     QPointer<GuideScreenModel> self(this);
-    const ProgramGuide guide = co_await contentRepository().getPrograms(channel->id);
+    ProgramGuide guide = co_await contentRepository().getShortPrograms(channel->id);
     if (!self)
         co_return;
     --inFlight_;
-    if (generation == generation_) {
-        const ProgramList programs = guide.programs.value_or(ProgramList{});
-        guides_.insert(channel->id, programs);
-        const int row = channels_->rowOfRecord(channel);
-        if (row >= 0)
-            grid_->setRowPrograms(row, programs);
-    }
     pump();
+    const bool empty = !guide.programs || guide.programs->isEmpty();
+    if (empty && !AppGlobals::instance().isM3u) {
+        // The account's XMLTV guide may have it. Waiting for that guide to be fetched and read
+        // holds none of the four requests: the rows after this one go on loading meanwhile.
+        guide = co_await contentRepository().xtreamGuideOf(channel->id);
+        if (!self)
+            co_return;
+    }
+    if (generation != generation_)
+        co_return;
+    const ProgramList programs = guide.programs.value_or(ProgramList{});
+    guides_.insert(channel->id, programs);
+    const int row = channels_->rowOfRecord(channel);
+    if (row >= 0)
+        grid_->setRowPrograms(row, programs);
 }
 
 ChannelRef GuideScreenModel::focusChannel() const {
