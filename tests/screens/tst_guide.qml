@@ -209,4 +209,33 @@ TestCase {
         verify(!/AM|PM/.test(details(guide, "detailsTimes")), details(guide, "detailsTimes"))
         verify(/\d\d:\d\d – \d\d:\d\d/.test(details(guide, "detailsTimes")), details(guide, "detailsTimes"))
     }
+
+    function test_3_theMouseScrollsTheTimeAndAClickIsEnter() {
+        openLiveByKeys()
+        var guide = openGuideByKeys()
+        var m = guide.screenModel
+        var cells = findChild(guide, "guideCells")
+        var start = m.grid.windowStart
+        // Shift and the wheel: the time line moves by a column.
+        mouseWheel(cells, 100, 20, 0, -120, Qt.NoButton, Qt.ShiftModifier)
+        compare(m.grid.windowStart, start + 1800)
+        mouseWheel(cells, 100, 20, 0, 120, Qt.NoButton, Qt.ShiftModifier)
+        compare(m.grid.windowStart, start)
+        // A click on a later programme of the second row: the focus goes there and its
+        // description opens, as with Enter.
+        var repeater = findChild(guide, "guideCells").children
+        var target = null
+        for (var i = 0; i < repeater.length && !target; ++i) {
+            var c = repeater[i]
+            if (c.gridRow === 1 && c.timing === GuideGridModel.Future && !c.filler) target = c
+        }
+        verify(target !== null, "a later programme in the second row")
+        mouseClick(target)
+        compare(m.grid.focusRow, 1)
+        compare(m.grid.focusTitle, target.title)
+        verify(m.descriptionOpen)
+        verify(findChild(guide, "guideDescription").visible)
+        keyClick(Qt.Key_Escape)
+        verify(!m.descriptionOpen)
+    }
 }
