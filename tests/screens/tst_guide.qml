@@ -52,8 +52,8 @@ TestCase {
         return answer.epg_listings
     }
     function text(base64) { return Qt.atob(base64) }
-    function onAirIndex(listings) {
-        var now = Date.now() / 1000
+    // The programme on air at the guide's own clock (the grid moves its now every few seconds).
+    function onAirIndex(listings, now) {
         return listings.findIndex(function(p) { return p.start_timestamp <= now && now < p.stop_timestamp })
     }
     function clock(seconds, pattern) { return Qt.formatTime(new Date(seconds * 1000), pattern) }
@@ -117,12 +117,13 @@ TestCase {
         var third = m.channels.recordAt(2)
         compare(m.focusChannel.channelId, third.channelId)
         var listings = serverGuide(third.channelId)
-        var next = listings[onAirIndex(listings) + 1]
+        var next = listings[onAirIndex(listings, grid.now) + 1]
         tryVerify(function() { return details(guide, "detailsTitle") === text(next.title) }, 5000)
         verify(details(guide, "detailsTimes").indexOf(clock(next.start_timestamp, "hh:mm AP") + " – "
                                                       + clock(next.stop_timestamp, "hh:mm AP")) > 0,
                details(guide, "detailsTimes"))
-        compare(m.badge, clock(next.start_timestamp, "hh:mm AP"))
+        // Its start; a programme of tomorrow (after 23:00) also names the day.
+        verify(m.badge.endsWith(clock(next.start_timestamp, "hh:mm AP")), m.badge)
         compare(details(guide, "detailsDescription"), text(next.description))
         // Enter on a later programme opens its description, Escape closes only that.
         keyClick(Qt.Key_Return)
@@ -143,13 +144,13 @@ TestCase {
         tryVerify(function() { return TestServer.storedData("watched-channels").split(",")[0] === third.channelId }, 5000)
         verify(view.fullScreenPage.controlsItem.activeFocus)
         // Its bar shows the programme on air.
-        compare(view.fullScreenPage.controlsItem.controlModel.currentProgramme.title, text(listings[onAirIndex(listings)].title))
+        compare(view.fullScreenPage.controlsItem.controlModel.currentProgramme.title, text(listings[onAirIndex(listings, grid.now)].title))
         leaveFullScreen(guide)
 
         // Up to an archive channel, at the same time (the start of the third channel's programme
         // on air, or the window's start), then Left onto the past programme before that one:
         // the catch-up player.
-        var time = Math.max(listings[onAirIndex(listings)].start_timestamp, grid.windowStart)
+        var time = Math.max(listings[onAirIndex(listings, grid.now)].start_timestamp, grid.windowStart)
         keyClick(Qt.Key_Up)
         var second = m.channels.recordAt(1)
         verify(second.hasArchive)
