@@ -15,7 +15,6 @@ FocusScope {
     property alias splash: splashModel
 
     SplashModel { id: splashModel }
-    Component.onCompleted: splashModel.start()
 
     Keys.onReturnPressed: if (root.stopped) splashModel.retry()
     Keys.onEnterPressed: if (root.stopped) splashModel.retry()

@@ -58,7 +58,11 @@ QString SplashModel::deviceKey() const {
     return AppGlobals::instance().deviceKey;
 }
 
-void SplashModel::start() {
+void SplashModel::started() {
+    retry();
+}
+
+void SplashModel::retry() {
     if (phase_ == Working)
         return;
     phase_ = Working;

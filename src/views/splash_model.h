@@ -38,12 +38,15 @@ public:
     QString macAddress() const;
     QString deviceKey() const;
 
-    // Runs the sequence unless it is running already.
-    Q_INVOKABLE void start();
-    Q_INVOKABLE void retry() { start(); }
+    // Runs the sequence again unless it is running already.
+    Q_INVOKABLE void retry();
 
 signals:
     void changed();
+
+protected:
+    // Runs the sequence.
+    void started() override;
 
 private:
     QCoro::Task<> run();

@@ -3,6 +3,7 @@
 // Left move in the list that has the keys and stop at its ends, and each move asks its list to
 // scroll as the screen shows it; no key plays.
 #include "player_screen_fixture.h"
+#include "start_model.h"
 #include "views/channels/catch_up_screen_model.h"
 
 #include <QSignalSpy>
@@ -22,7 +23,7 @@ TEST_F(CatchUpScreenModelTest, KeysMoveInTheListThatHasThemAndScrollIt) {
     CatchUpScreenModel catchUp;
     QSignalSpy dayScrolls(&catchUp, &CatchUpScreenModel::dayScrollRequested);
     catchUp.setChannel(ChannelRef(channel));
-    catchUp.start();
+    ASSERT_TRUE(startModel(catchUp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return catchUp.loaded(); }, 5000));
     // Six days back, today, tomorrow: today (the seventh) is brought into view with three above.
     ASSERT_EQ(catchUp.days().size(), 8);

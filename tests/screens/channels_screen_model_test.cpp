@@ -2,6 +2,7 @@
 // shown first counts as watched once it plays (a click does not count), and an adult category
 // asks for the PIN on every choice, its PIN holding only while its channels are listed.
 #include "player_screen_fixture.h"
+#include "start_model.h"
 #include "views/channels/channels_screen_model.h"
 
 #include <QSignalSpy>
@@ -52,7 +53,7 @@ TEST_F(ChannelsScreenModelTest, TheChannelShownFirstCountsAsWatchedOnceItPlays) 
         contentBloc.selectChannel(true, c.rememberAdult ? adultRow : -1);
         QTest::qWait(50);
         ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
-        live.start();
+        ASSERT_TRUE(startModel(live));
         if (!c.allowed.isEmpty())
             live.allowFirstChannel(c.allowed);
         EXPECT_EQ(live.playUrl().isEmpty(), c.watched.isEmpty());
@@ -63,7 +64,7 @@ TEST_F(ChannelsScreenModelTest, TheChannelShownFirstCountsAsWatchedOnceItPlays) 
     contentBloc.selectChannel(true, -1);
     QTest::qWait(50);
     ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
-    live.start();
+    ASSERT_TRUE(startModel(live));
     ASSERT_EQ(watchedAfterAWhile(), QStringList{"101"});
     live.selectChannel(live.channels()->rowOf("102"));
     EXPECT_EQ(live.selectedChannel().channelId(), "102");
@@ -73,7 +74,7 @@ TEST_F(ChannelsScreenModelTest, TheChannelShownFirstCountsAsWatchedOnceItPlays) 
 TEST_F(ChannelsScreenModelTest, AnAdultCategoryAsksOnEveryChoiceAndItsPinStaysWithIt) {
     loadChannels();
     ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
-    live.start();
+    ASSERT_TRUE(startModel(live));
     QSignalSpy locks(&util, &UtilRepository::lockRequested);
     auto give = [&](bool right) { util.resolveRequest(locks.last().at(0).toInt(), right); };
     auto channel = [&](const char* id) {

@@ -3,6 +3,7 @@
 // bar's tenths, the rating stars, the date-added line and the trailer address.
 #include "player_screen_fixture.h"
 #include "repositories/history_lists.h"
+#include "start_model.h"
 #include "views/contents/content_detail_screen_model.h"
 #include "views/contents/content_screen_model.h"
 
@@ -28,7 +29,7 @@ TEST_F(ContentScreenModelTest, HiddenCategoryIsLeftOutButItsItemsStayUnderAll) {
     loadCatalogue();
     ContentScreenModel grid;
     grid.setContentType(ContentsType::movie);
-    grid.start();
+    ASSERT_TRUE(startModel(grid));
     EXPECT_FALSE(shownCategoryIds(grid).contains("12"));
     EXPECT_TRUE(shownCategoryIds(grid).contains("11"));
     // Nothing chosen yet: the second category ("all") is shown, no row marked.
@@ -47,7 +48,7 @@ TEST_F(ContentScreenModelTest, AddedAndRatingOrdersWithEmptyValues) {
         {"stream_id":3,"name":"Nothing Known","category_id":"11","added":"","rating":""},
         {"stream_id":4,"name":"Nine Five","category_id":"11","added":"1700000200","rating":9.5}])");
     ContentScreenModel grid;
-    grid.start();
+    ASSERT_TRUE(startModel(grid));
     auto order = [&grid] {
         QStringList ids;
         for (int row = 0; row < grid.cards()->count(); ++row)
@@ -73,7 +74,7 @@ TEST_F(ContentScreenModelTest, AddedAndRatingOrdersWithEmptyValues) {
 TEST_F(ContentScreenModelTest, DownAndUpStepByTheColumnsShown) {
     loadCatalogue();
     ContentScreenModel grid;
-    grid.start();
+    ASSERT_TRUE(startModel(grid));
     grid.setColumns(2);
     grid.handleKey(Qt::Key_Tab);
     ASSERT_FALSE(grid.categoriesFocused());
@@ -98,7 +99,7 @@ TEST_F(ContentScreenModelTest, DownAndUpStepByTheColumnsShown) {
 TEST_F(ContentScreenModelTest, CardsAskForThePinByTheirOwnCategoryOrTitle) {
     loadCatalogue();
     ContentScreenModel grid;
-    grid.start();
+    ASSERT_TRUE(startModel(grid));
     auto item = [](const char* category, const char* title) {
         return ContentModel(QJsonObject{{"id", "9"}, {"category_id", category}, {"title", title}});
     };
@@ -127,7 +128,7 @@ TEST_F(ContentScreenModelTest, AnAdultCategoryAsksOnEveryChoiceAndItsPinStaysWit
                   R"([{"category_id":"15","category_name":"Adult Series"},
                       {"category_id":"16","category_name":"Crime"}])");
     ContentScreenModel grid;
-    grid.start();
+    ASSERT_TRUE(startModel(grid));
     QSignalSpy locks(&util, &UtilRepository::lockRequested);
     QSignalSpy opened(&grid, &ContentScreenModel::detailRequested);
     auto give = [&](bool right) { util.resolveRequest(locks.last().at(0).toInt(), right); };
@@ -164,7 +165,7 @@ TEST_F(ContentScreenModelTest, AnAdultCategoryAsksOnEveryChoiceAndItsPinStaysWit
 TEST_F(ContentScreenModelTest, AnOrdinaryCardOpensWithoutThePin) {
     loadCatalogue();
     ContentScreenModel grid;
-    grid.start();
+    ASSERT_TRUE(startModel(grid));
     QSignalSpy locks(&util, &UtilRepository::lockRequested);
     QSignalSpy opened(&grid, &ContentScreenModel::detailRequested);
     // "The Signal" is no adult title: it opens at once.
@@ -193,7 +194,7 @@ TEST_F(ContentScreenModelTest, RepeatedFavouriteSetKeepsStoreAndRecordAgreeing) 
 TEST_F(ContentScreenModelTest, SearchNarrowsTheCardsAndLaterStatesKeepIt) {
     loadCatalogue();
     ContentScreenModel grid;
-    grid.start();
+    ASSERT_TRUE(startModel(grid));
     ASSERT_EQ(grid.cards()->count(), 4);
     auto settledOn = [&](ContentProcessStatus status) {
         return QTest::qWaitFor([&] { return contentBloc.state().status == status; }, 5000);

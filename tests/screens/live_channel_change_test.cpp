@@ -3,6 +3,7 @@
 // live stream (reading only a little ahead); choosing the channel playing loads nothing.
 #include "player/mpv_library.h"
 #include "player_screen_fixture.h"
+#include "start_model.h"
 #include "views/channels/channels_screen_model.h"
 
 #include <QSignalSpy>
@@ -32,7 +33,7 @@ protected:
 TEST_F(LiveChannelChangeTest, EachWayOfChangingTheChannelLoadsItOnceAsALiveStream) {
     loadChannels();
     ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
-    live.start();
+    ASSERT_TRUE(startModel(live));
     Player& player = *live.player();
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 15000));
 
@@ -62,7 +63,7 @@ TEST_F(LiveChannelChangeTest, EachWayOfChangingTheChannelLoadsItOnceAsALiveStrea
 TEST_F(LiveChannelChangeTest, TheChannelAlreadyPlayingIsNotRestartedByAClick) {
     loadChannels();
     ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
-    live.start();
+    ASSERT_TRUE(startModel(live));
     Player& player = *live.player();
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 15000));
     const QString url = live.playUrl();

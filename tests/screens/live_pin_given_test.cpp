@@ -2,6 +2,7 @@
 // without asking again, whether the screen hears of it before or after it starts; no other
 // adult channel is let through by it.
 #include "player_screen_fixture.h"
+#include "start_model.h"
 #include "views/channels/channels_screen_model.h"
 
 using namespace lumora;
@@ -36,7 +37,7 @@ TEST_F(LivePinGivenTest, OnlyTheChannelWhosePinWasGivenPlaysFirst) {
         ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
         if (c.beforeStart)
             live.allowFirstChannel(c.allowed);
-        live.start();
+        ASSERT_TRUE(startModel(live));
         if (!c.beforeStart)
             live.allowFirstChannel(c.allowed);
         ASSERT_TRUE(live.selectedChannel().valid());

@@ -4,6 +4,7 @@
 
 #include "player_screen_fixture.h"
 #include "shared/utils/strings.h"
+#include "start_model.h"
 #include "unit/player_test_media.h"
 #include "views/common/player_control_bar_model.h"
 #include "views/contents/player_screen_model.h"
@@ -82,7 +83,7 @@ TEST_F(PlaybackRecoveryScreensTest, BreakOfAMovieKeepsItsFractionAndAsksNoSecond
     auto m = std::make_unique<PlayerScreenModel>(new Player(Player::Options{.headless = true}));
     QSignalSpy questions(m.get(), &PlayerScreenModel::resumeQuestionRequested);
     m->setMovie(movie("2003"));
-    m->start();
+    ASSERT_TRUE(startModel(*m));
     ASSERT_TRUE(waitFor([&] { return questions.count() == 1; }, 15000));
     m->resumeQuestionClosed(); // NO: it plays on from the start
     ASSERT_TRUE(waitFor([&] { return m->player()->isReconnecting(); }, 20000));

@@ -2,6 +2,7 @@
 // stepping, on real state holders and a headless player playing the stand-in server's media.
 
 #include "player_screen_fixture.h"
+#include "start_model.h"
 #include "unit/player_test_media.h"
 #include "views/contents/player_screen_model.h"
 
@@ -61,7 +62,7 @@ TEST_F(PlayerScreenModelTest, ResumeQuestionComesBeforePlaybackAndSeeksToTheFixe
     QSignalSpy questions(m.get(), &PlayerScreenModel::resumeQuestionRequested);
     m->setContentType(ContentsType::movie);
     m->setContentId("2001");
-    m->start();
+    ASSERT_TRUE(startModel(*m));
     EXPECT_EQ(m->playUrl(), server_->baseUrl() + "/movie/demo/demo/2001.mkv");
     EXPECT_EQ(m->title(), "The Signal");
     ASSERT_TRUE(waitFor([&] { return questions.count() == 1; }, 15000));
@@ -84,7 +85,7 @@ TEST_F(PlayerScreenModelTest, ResumeQuestionClosedWithoutYesPlaysFromTheStart) {
     auto m = screen();
     QSignalSpy questions(m.get(), &PlayerScreenModel::resumeQuestionRequested);
     m->setMovie(movie("2001"));
-    m->start();
+    ASSERT_TRUE(startModel(*m));
     ASSERT_TRUE(waitFor([&] { return questions.count() == 1; }, 15000));
     m->resumeQuestionClosed();
     ASSERT_TRUE(waitFor([&] { return m->player()->state().position >= 1s; }));
@@ -134,7 +135,7 @@ TEST_F(PlayerScreenModelTest, EveryFlushOfTheStoreWritesThePlaceReachedFirst) {
     loadCatalogue();
     auto m = screen();
     m->setMovie(movie("2001"));
-    m->start();
+    ASSERT_TRUE(startModel(*m));
     ASSERT_TRUE(pauseAt(*m, 30s));
     EXPECT_FALSE(stored(keys::continueWatchMovies).contains("2001-"));
     storage.flush();
@@ -152,7 +153,7 @@ TEST_F(PlayerScreenModelTest, NoQuestionWithoutProgressButAfterSteppingToOneWith
     auto m = screen();
     QSignalSpy questions(m.get(), &PlayerScreenModel::resumeQuestionRequested);
     m->setMovie(movie("2001"));
-    m->start();
+    ASSERT_TRUE(startModel(*m));
     ASSERT_TRUE(waitFor([&] { return m->player()->state().position >= 2500ms; }, 15000));
     EXPECT_EQ(questions.count(), 0);
 
@@ -169,7 +170,7 @@ TEST_F(PlayerScreenModelTest, BackSavesOnlyBetweenTheThresholdsAndKeepsOlderEntr
     auto m = screen();
     QSignalSpy closes(m.get(), &PlayerScreenModel::closeRequested);
     m->setMovie(movie("2001"));
-    m->start();
+    ASSERT_TRUE(startModel(*m));
 
     ASSERT_TRUE(pauseAt(*m, 30s));
     m->back();
@@ -195,7 +196,7 @@ TEST_F(PlayerScreenModelTest, SteppingStaysInTheCategoryAndStopsAtItsEnds) {
     loadCatalogue();
     auto m = screen();
     m->setMovie(movie("2010")); // last of category 11: 2001, 2003, 2010
-    m->start();
+    ASSERT_TRUE(startModel(*m));
     ASSERT_TRUE(pauseAt(*m, 20s));
     m->skip(true);
     EXPECT_EQ(m->contentId(), "2010");
@@ -229,7 +230,7 @@ TEST_F(PlayerScreenModelTest, SteppingToAnAdultTitleAsksForThePinAsTheGridWould)
     QSignalSpy locks(&util, &UtilRepository::lockRequested);
     auto m = screen();
     m->setMovie(movie("2002"));
-    m->start();
+    ASSERT_TRUE(startModel(*m));
 
     m->skip(true);
     ASSERT_EQ(locks.count(), 1);
@@ -250,7 +251,7 @@ TEST_F(PlayerScreenModelTest, SteppingToAnAdultTitleAsksForThePinAsTheGridWould)
 
     auto adult = screen();
     adult->setMovie(movie("2008"));
-    adult->start();
+    ASSERT_TRUE(startModel(*adult));
     adult->skip(true);
     EXPECT_EQ(locks.count(), 2);
     EXPECT_EQ(adult->contentId(), "2009");
@@ -263,7 +264,7 @@ TEST_F(PlayerScreenModelTest, EpisodesStepWithinTheSelectedSeasonAndFromTheList)
     QSignalSpy episodes(m.get(), &PlayerScreenModel::episodesChanged);
     m->setContentType(ContentsType::episod);
     m->setContentId("301103"); // last episode of season 1
-    m->start();
+    ASSERT_TRUE(startModel(*m));
     EXPECT_EQ(m->watchKey(), "301-301103");
     EXPECT_TRUE(m->playUrl().endsWith("/series/demo/demo/301103.mkv"));
     const QVariantList list = m->episodes();

@@ -1,6 +1,7 @@
 // A channel found by search opens on the live screen by what that screen lists: with a hidden
 // category or another channel order, the live screen must select the very channel found.
 #include "player_screen_fixture.h"
+#include "start_model.h"
 #include "views/channels/channels_screen_model.h"
 #include "views/search/search_screen_model.h"
 
@@ -42,7 +43,7 @@ TEST_F(SearchScreenModelTest, ChannelResultOpensTheLiveScreenOnThatChannel) {
         storage.saveStringData(storage_keys::lockedChannels, c.locked);
         storage.saveCoreData(storage_keys::sortChannelType, c.sort);
         SearchScreenModel search;
-        search.start();
+        ASSERT_TRUE(startModel(search));
         contentBloc.searchTitle(false, QStringLiteral("a"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return search.searchText() == "a"; }, 3000));
         QSignalSpy opened(&search, &SearchScreenModel::liveRequested);
@@ -50,7 +51,7 @@ TEST_F(SearchScreenModelTest, ChannelResultOpensTheLiveScreenOnThatChannel) {
         ASSERT_TRUE(opened.wait(3000));
 
         ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
-        live.start();
+        ASSERT_TRUE(startModel(live));
         EXPECT_EQ(live.selectedChannel().channelId(), c.channel);
         EXPECT_EQ(live.categories()->record(live.selectedCategoryRow())->id, c.category);
         // The guide request ends before the screen goes, so no request outlives its services.
@@ -66,7 +67,7 @@ TEST_F(SearchScreenModelTest, TheLiveBrowserOpenedFromAResultStartsWithNoSearchT
     contentBloc.searchTitle(true, QStringLiteral("zeta"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return contentBloc.state().searchTitle == "zeta"; }, 3000));
     SearchScreenModel search;
-    search.start();
+    ASSERT_TRUE(startModel(search));
     contentBloc.searchTitle(false, QStringLiteral("alpha"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return search.searchText() == "alpha"; }, 3000));
     QSignalSpy opened(&search, &SearchScreenModel::liveRequested);
@@ -75,7 +76,7 @@ TEST_F(SearchScreenModelTest, TheLiveBrowserOpenedFromAResultStartsWithNoSearchT
     EXPECT_EQ(contentBloc.state().searchTitle, "");
 
     ChannelsScreenModel live(new Player(Player::Options{.headless = true}));
-    live.start();
+    ASSERT_TRUE(startModel(live));
     EXPECT_EQ(live.selectedChannel().channelId(), "202");
     EXPECT_EQ(live.categories()->record(live.selectedCategoryRow())->id, "1");
     EXPECT_EQ(live.channels()->count(), 2);
@@ -87,7 +88,7 @@ TEST_F(SearchScreenModelTest, TheLiveBrowserOpenedFromAResultStartsWithNoSearchT
 TEST_F(SearchScreenModelTest, ChannelOfAnUnlistedCategoryOpensNothing) {
     loadChannels();
     SearchScreenModel search;
-    search.start();
+    ASSERT_TRUE(startModel(search));
     contentBloc.searchTitle(false, QStringLiteral("orphan"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return search.channels()->count() == 1; }, 3000));
     const int before = contentBloc.state().selectedChannelIndex;

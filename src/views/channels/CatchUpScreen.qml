@@ -207,8 +207,5 @@ FocusScope {
         onVisibleChanged: visible ? playerPage.forceActiveFocus() : root.focusList()
     }
 
-    Component.onCompleted: {
-        catchUp.start()
-        root.focusList()
-    }
+    Component.onCompleted: root.focusList()
 }

@@ -60,6 +60,8 @@ FocusScope {
         id: live
         gridLayout: root.gridLayout
         categoryChosen: root.categoryChosen
+        categoryId: root.categoryId
+        channelId: root.channelId
         onCategoryChosenRequested: root.categoryChosenRequested()
         onChannelsRewound: root.scrollList(channelList, 0, 300)
     }
@@ -87,22 +89,14 @@ FocusScope {
         if (live.selectedCategoryRow > 10 && !root.gridLayout)
             root.scrollList(categoryList, live.selectedCategoryRow - 3, 100)
     }
-    // Waits for the lists' first layout (the screen is sized once pushed, the catalogue may
-    // still load), then shows the selection once.
-    Timer {
-        id: firstLayout
-        property int ticks: 0
-        interval: 20
-        repeat: true
-        running: true
-        onTriggered: {
-            if (channelList.height > 0 && channelList.count > 0 && !live.loading) {
-                stop()
-                root.showSelection()
-            } else if (++ticks > 250) {
-                stop()
-            }
-        }
+    // The selection is shown once, at the lists' first layout (the screen is sized once
+    // pushed, the catalogue may still load).
+    readonly property bool listsLaidOut: channelList.height > 0 && channelList.count > 0 && !live.loading
+    property bool selectionShown: false
+    onListsLaidOutChanged: {
+        if (!listsLaidOut || selectionShown) return
+        selectionShown = true
+        Qt.callLater(root.showSelection)
     }
     NumberAnimation { id: channelScroll; target: channelList; property: "contentY" }
     NumberAnimation { id: categoryScroll; target: categoryList; property: "contentY" }
@@ -299,25 +293,4 @@ FocusScope {
             }
         }
     }
-
-    // Listing the channels waits a turn: making the screen and listing 50k channels would
-    // otherwise hold one frame between them.
-    // The categories a frame before the channels and the first selection, so that making the
-    // screen, its category rows and its channel rows each get a frame: a zero interval would run
-    // them back to back, before the next frame.
-    Timer {
-        id: firstBuild
-        property bool categoriesListed: false
-        interval: 16
-        onTriggered: {
-            if (categoriesListed) {
-                live.start(root.categoryId, root.channelId)
-                return
-            }
-            live.listCategories()
-            categoriesListed = true
-            restart()
-        }
-    }
-    Component.onCompleted: firstBuild.start()
 }

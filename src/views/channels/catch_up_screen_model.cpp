@@ -39,11 +39,9 @@ int CatchUpScreenModel::selectedProgram() const {
     return contentBloc().state().selectedProgramIndex;
 }
 
-void CatchUpScreenModel::start() {
-    if (started_ || !channel_)
-        return;
-    started_ = true;
-    loadPrograms();
+void CatchUpScreenModel::started() {
+    if (channel_)
+        loadPrograms();
 }
 
 QCoro::Task<> CatchUpScreenModel::loadPrograms() {

@@ -50,8 +50,6 @@ public:
     QString playUrl() const { return playUrl_; }
     bool daysFocused() const { return daysFocused_; }
 
-    // Requests the guide once.
-    Q_INVOKABLE void start();
     Q_INVOKABLE void selectDay(int day);
     // Marks the programme selected (keys and clicks).
     Q_INVOKABLE void selectProgram(int row);
@@ -77,6 +75,10 @@ signals:
     void dayScrollRequested(int row, int delay, int milliseconds);
     void programScrollRequested(int row, int delay, int milliseconds);
 
+protected:
+    // Requests the guide of the channel given.
+    void started() override;
+
 private:
     QCoro::Task<> loadPrograms();
     void openProgram(int row);
@@ -88,7 +90,6 @@ private:
     QStringList days_;
     int selectedDay_ = 0;
     bool loaded_ = false;
-    bool started_ = false;
     bool daysFocused_ = true;
     ProgramListModel* dayPrograms_;
     QPointer<Player> player_;

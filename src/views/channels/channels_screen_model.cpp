@@ -30,6 +30,7 @@ ChannelsScreenModel::ChannelsScreenModel(Player* player, QObject* parent)
     subtitleSize_ = util().getSubtitleSize();
     subtitleColor_ = util().getSubtitleColor(false);
     subtitleBackground_ = util().getSubtitleColor(true);
+    stageFirstBuild({[this] { listCategories(); }});
     follow(contentBloc(), [this](const ContentState& state) {
         // The screen's own selection coming back, or a guide stored: the lists are what they
         // were, and listing 50k channels again would cost a frame.
@@ -56,7 +57,7 @@ bool ChannelsScreenModel::selectionEcho(const ContentState& state) const {
     default:
         return false;
     }
-    return started_ && !loading_ && state.channels == channels_->records() &&
+    return isStarted() && !loading_ && state.channels == channels_->records() &&
            state.channelCategories == allCategories_ && state.searchTitle == searchText_;
 }
 
@@ -69,7 +70,7 @@ void ChannelsScreenModel::setGridLayout(bool grid) {
         return;
     gridLayout_ = grid;
     emit layoutChanged();
-    if (started_)
+    if (isStarted())
         rebuild(contentBloc().state());
 }
 
@@ -78,7 +79,7 @@ void ChannelsScreenModel::setCategoryChosen(bool chosen) {
         return;
     categoryChosen_ = chosen;
     emit layoutChanged();
-    if (started_)
+    if (isStarted())
         rebuild(contentBloc().state());
 }
 
@@ -112,13 +113,12 @@ void ChannelsScreenModel::setPreviewActive(bool active) {
         player_->pause();
 }
 
-void ChannelsScreenModel::start(const QString& categoryId, const QString& channelId) {
-    started_ = true;
+void ChannelsScreenModel::started() {
     const ContentState& state = contentBloc().state();
-    if (!channelId.isEmpty()) {
+    if (!firstChannelId_.isEmpty()) {
         for (const ChannelPtr& channel : state.channels) {
-            if (channel->id == channelId) {
-                categoryId_ = categoryId.isEmpty() ? channel->categoryId : categoryId;
+            if (channel->id == firstChannelId_) {
+                categoryId_ = firstCategoryId_.isEmpty() ? channel->categoryId : firstCategoryId_;
                 firstBuild_ = false;
                 rebuild(state);
                 chooseFirst(channel);
@@ -140,7 +140,7 @@ void ChannelsScreenModel::listCategories() {
 }
 
 void ChannelsScreenModel::rebuild(const ContentState& state) {
-    if (!started_)
+    if (!isStarted())
         return;
     const bool loading = state.status == ContentProcessStatus::LOADING;
     if (loading != loading_) {

@@ -40,6 +40,9 @@ class ChannelsScreenModel : public ScreenModel {
         bool previewActive READ previewActive WRITE setPreviewActive NOTIFY previewActiveChanged)
     // M3U playlists have no archive to ask.
     Q_PROPERTY(bool catchUpOffered READ catchUpOffered NOTIFY selectionChanged)
+    // A search result to show selected first: its category (else the channel's own) and id.
+    Q_PROPERTY(QString categoryId MEMBER firstCategoryId_)
+    Q_PROPERTY(QString channelId MEMBER firstChannelId_)
     Q_PROPERTY(bool subtitleEnabled READ subtitleEnabled CONSTANT)
     Q_PROPERTY(double subtitleSize READ subtitleSize CONSTANT)
     Q_PROPERTY(QColor subtitleColor READ subtitleColor CONSTANT)
@@ -73,14 +76,8 @@ public:
     QColor subtitleColor() const { return subtitleColor_; }
     QColor subtitleBackground() const { return subtitleBackground_; }
 
-    // Reads the settings and lists, and makes the first selection: the channel named here (a
-    // search result), else the one the catalogue state remembers, else the first of "all".
-    Q_INVOKABLE void start(const QString& categoryId = {}, const QString& channelId = {});
-    // The categories alone, a turn before start(): a new screen then makes its category rows
-    // and its channel rows in frames of their own.
-    Q_INVOKABLE void listCategories();
     // The PIN of this channel was just given elsewhere (on the search screen): it plays when it
-    // is the first selection, without asking again. Before or after start().
+    // is the first selection, without asking again. Before or after the first build.
     Q_INVOKABLE void allowFirstChannel(const QString& channelId);
     // A tap on a category; adult ones ask for the PIN first.
     Q_INVOKABLE void selectCategory(int row);
@@ -111,7 +108,14 @@ signals:
     // Another category is listed: its channels start from the top.
     void channelsRewound();
 
+protected:
+    // The categories a frame before the channels, then the lists and the first selection: the
+    // channel named by channelId (a search result), else the one the catalogue state remembers,
+    // else the first of "all".
+    void started() override;
+
 private:
+    void listCategories();
     void rebuild(const ContentState& state);
     bool selectionEcho(const ContentState& state) const;
     void choose(const ChannelPtr& channel, bool reopen, bool pinGiven = false);
@@ -130,8 +134,9 @@ private:
     bool gridLayout_ = false;
     bool categoryChosen_ = false;
     bool loading_ = false;
-    bool started_ = false;
     bool firstBuild_ = true;
+    QString firstCategoryId_;
+    QString firstChannelId_;
     QString categoryId_; // the category listed, by identity
     ChannelPtr selected_;
     mutable ChannelPtr selectedRowFor_; // selectedRow_ holds this channel's row

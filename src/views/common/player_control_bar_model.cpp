@@ -84,8 +84,7 @@ void PlayerControlBarModel::setChannel(const ChannelPtr& channel) {
     refreshChannelInfo();
 }
 
-void PlayerControlBarModel::componentComplete() {
-    complete_ = true;
+void PlayerControlBarModel::started() {
     markWatched();
 }
 

@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -30,10 +29,9 @@ struct ProgrammeLine {
 // The rules behind the control bar: status from the player's streams, controls shown and hidden
 // by the pointer with the hide timer, the key table, the track choosers and the channel and
 // programme information. The QML bar keeps the layout.
-class PlayerControlBarModel : public ScreenModel, public QQmlParserStatus, public TrackChooserHost {
+class PlayerControlBarModel : public ScreenModel, public TrackChooserHost {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(lumora::Player* player READ player WRITE setPlayer NOTIFY playerChanged)
     // movie, episod, channel or program.
     Q_PROPERTY(lumora::contents_type::ContentsType contentType READ contentType WRITE setContentType
@@ -104,10 +102,6 @@ public:
     // TrackChooserHost
     void showTrackChooser(const TrackChooser& chooser, std::function<void(int)> choose) override;
 
-    // QQmlParserStatus
-    void classBegin() override {}
-    void componentComplete() override;
-
     // A programme's line, or nothing when its start or stop is not a whole number; "Live" when it
     // is on air (isOnAir).
     static std::optional<ProgrammeLine>
@@ -128,6 +122,10 @@ signals:
     void trackChooserRequested(const QString& title, const QStringList& labels, int selected,
                                int width, int height, int firstVisibleRow);
 
+protected:
+    // The properties are set: the item shown is marked watched (when it is to be).
+    void started() override;
+
 private:
     void setStatus(Status status);
     void followRecovery();
@@ -144,7 +142,6 @@ private:
     bool controlsShown_ = false;
     bool inFullScreen_ = false;
     int hideDelay_ = 7000;
-    bool complete_ = false;
     bool watchedSent_ = false;
     ChannelPtr channel_;
     std::optional<ProgrammeLine> current_;

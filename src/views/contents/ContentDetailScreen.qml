@@ -207,8 +207,5 @@ FocusScope {
         visible: detail.loading
     }
 
-    Component.onCompleted: {
-        detail.start()
-        watchButton.forceActiveFocus()
-    }
+    Component.onCompleted: watchButton.forceActiveFocus()
 }

@@ -308,26 +308,5 @@ FocusScope {
         }
     }
 
-    // The lists are built after the screen is made, the categories a turn before the cards:
-    // the browser sets the section and the layout first (so the catalogue is listed once), and
-    // making the screen, counting 100k items and making the first cards each get a frame.
-    Timer {
-        id: firstBuild
-        property bool categoriesListed: false
-        // A frame apart: a zero interval would run the steps back to back, before the next frame.
-        interval: 16
-        onTriggered: {
-            if (categoriesListed) {
-                grid.start()
-                return
-            }
-            grid.listCategories()
-            categoriesListed = true
-            restart()
-        }
-    }
-    Component.onCompleted: {
-        firstBuild.start()
-        root.forceActiveFocus()
-    }
+    Component.onCompleted: root.forceActiveFocus()
 }

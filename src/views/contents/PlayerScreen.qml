@@ -88,6 +88,4 @@ FocusScope {
         const shown = video.fullScreenPage ? video.fullScreenPage : video
         if (shown.controlsItem) shown.controlsItem.forceActiveFocus()
     }
-
-    Component.onCompleted: playback.start()
 }

@@ -73,10 +73,9 @@ QString ContentDetailScreenModel::addedLine() const {
     return content_ ? addedLineOf(content_->added) : QString();
 }
 
-void ContentDetailScreenModel::start() {
-    if (started_ || !content_)
+void ContentDetailScreenModel::started() {
+    if (!content_)
         return;
-    started_ = true;
     loading_ = !AppGlobals::instance().isM3u;
     liked_ = content_->liked;
     poster_ = content_->icon;

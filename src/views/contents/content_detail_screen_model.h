@@ -65,8 +65,6 @@ public:
     QString cast() const { return texts_.cast; }
     QString addedLine() const;
 
-    // Takes the record's fields and, unless the playlist is M3U, asks the server for details.
-    Q_INVOKABLE void start();
     // The main action: the player for a movie, the seasons screen for a series.
     Q_INVOKABLE void goToNext();
     // Leaving: a series' episode state is cleared first.
@@ -95,13 +93,16 @@ signals:
     void nextRequested(lumora::ContentRef content);
     void toastRequested(const QString& message);
 
+protected:
+    // Takes the record's fields and, unless the playlist is M3U, asks the server for details.
+    void started() override;
+
 private:
     QCoro::Task<> loadDetails();
     void applyDetails(const QJsonObject& reply);
 
     ContentsType contentType_ = ContentsType::movie;
     ContentPtr content_;
-    bool started_ = false;
     bool loading_ = false;
     bool liked_ = false;
     double rating_ = 0;

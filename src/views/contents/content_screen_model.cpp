@@ -17,8 +17,9 @@ ContentScreenModel::ContentScreenModel(QObject* parent)
     : ScreenModel(parent), categories_(&util()) {
     // A row of cards a frame: making a whole screen of them at once is more than a frame.
     cards_.setRevealStep(columns_);
+    stageFirstBuild({[this] { listCategories(contentBloc().state()); }});
     follow(contentBloc(), [this](const ContentState& state) {
-        if (!started_)
+        if (!isStarted())
             return;
         // A search state carries the lists already taken; reading 100k records again for it
         // would cost a keystroke a frame or more.
@@ -40,7 +41,7 @@ void ContentScreenModel::setContentType(ContentsType type) {
     // Category ids of one kind say nothing about the other's.
     unlockedCategoryId_.clear();
     emit contentTypeChanged();
-    if (started_)
+    if (isStarted())
         rebuild(contentBloc().state());
 }
 
@@ -50,7 +51,7 @@ void ContentScreenModel::setGridLayout(bool grid) {
     gridLayout_ = grid;
     emit layoutChanged();
     emit selectionChanged();
-    if (started_)
+    if (isStarted())
         rebuild(contentBloc().state());
 }
 
@@ -60,7 +61,7 @@ void ContentScreenModel::setCategoryChosen(bool chosen) {
     categoryChosen_ = chosen;
     emit layoutChanged();
     emit selectionChanged();
-    if (started_)
+    if (isStarted())
         rebuild(contentBloc().state());
 }
 
@@ -82,13 +83,8 @@ void ContentScreenModel::setSortOrder(int order) {
     emit cardsRewound();
 }
 
-void ContentScreenModel::start() {
-    started_ = true;
+void ContentScreenModel::started() {
     rebuild(contentBloc().state());
-}
-
-void ContentScreenModel::listCategories() {
-    listCategories(contentBloc().state());
 }
 
 void ContentScreenModel::listCategories(const ContentState& state) {

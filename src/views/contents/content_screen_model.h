@@ -64,11 +64,6 @@ public:
     bool loading() const { return loading_; }
     bool noContent() const { return categories_.noContent(); }
 
-    // Reads the current catalogue state; later states are read as they come.
-    Q_INVOKABLE void start();
-    // Lists and counts the categories alone: a screen being opened does it a turn before
-    // start(), so counting 100k items and making the first cards do not share one frame.
-    Q_INVOKABLE void listCategories();
     // A category row or tile was chosen: after the parental check, every time, when its title
     // is adult.
     Q_INVOKABLE void chooseCategory(int row);
@@ -102,6 +97,12 @@ signals:
     // The detail screen is to open on this record.
     void detailRequested(lumora::ContentRef content);
 
+protected:
+    // The categories are listed and counted a frame before the cards are read from the
+    // catalogue state (counting 100k items and making the first cards do not share one frame);
+    // later states are read as they come.
+    void started() override;
+
 private:
     void rebuild(const ContentState& state);
     void listCategories(const ContentState& state);
@@ -123,7 +124,6 @@ private:
     int highlighted_ = -1;
     bool categoriesFocused_ = true;
     bool loading_ = false;
-    bool started_ = false;
     // The adult category whose PIN the user gave when choosing it: its cards open without a
     // second prompt while it stays the one shown. Cleared by any other choice and by a change
     // of kind.

@@ -146,7 +146,7 @@ QString PlayerScreenModel::urlOf(const EpisodModel& episod) const {
     return playerRepository().getPlayUrl(QStringLiteral("series"), episod.id, episod.extension);
 }
 
-void PlayerScreenModel::start() {
+void PlayerScreenModel::started() {
     subtitleEnabled_ = util().getSubtitleEnabled();
     subtitleSize_ = util().getSubtitleSize();
     subtitleColor_ = util().getSubtitleColor(false);

@@ -74,9 +74,6 @@ public:
     QVariantList episodes() const;
     int selectedEpisodIndex() const;
 
-    // Opens the first item: reads the subtitle style, finds the record, plays its address and
-    // lets the player choose the subtitle.
-    Q_INVOKABLE void start();
     // Saves how far the user got, then asks the screen to close.
     Q_INVOKABLE void back();
     // Steps to the next or previous item; with an episode index, to that episode. A movie the
@@ -105,6 +102,11 @@ signals:
     // acceptResume(), closing the question resumeQuestionClosed().
     void resumeQuestionRequested(qint64 targetSeconds);
     void closeRequested();
+
+protected:
+    // Opens the first item: reads the subtitle style, finds the record, plays its address and
+    // lets the player choose the subtitle.
+    void started() override;
 
 private:
     void offerResume();

@@ -9,10 +9,14 @@
 #include "state/bloc.h"
 #include "views/my_app.h"
 
+#include <QTimer>
 #include <stdexcept>
 
 namespace lumora {
 namespace {
+
+// A frame apart: a zero interval would run the steps back to back, before the next frame.
+constexpr int frameMs = 16;
 
 template <class T> T& fromRegistry(T*& slot) {
     if (!slot)
@@ -74,6 +78,31 @@ UserBloc& ScreenModel::userBloc() const {
     if (!services_.userBloc)
         services_.userBloc = &app().userBloc();
     return *services_.userBloc;
+}
+
+void ScreenModel::componentComplete() {
+    if (stage_ != Stage::Made)
+        return;
+    stage_ = Stage::Building;
+    if (steps_.empty()) {
+        stage_ = Stage::Started;
+        started();
+        return;
+    }
+    runStep(0);
+}
+
+void ScreenModel::runStep(std::size_t next) {
+    QTimer::singleShot(frameMs, this, [this, next] {
+        if (next < steps_.size()) {
+            steps_[next]();
+            runStep(next + 1);
+            return;
+        }
+        steps_.clear();
+        stage_ = Stage::Started;
+        started();
+    });
 }
 
 void ScreenModel::connectState(BlocBase& holder, std::function<void()> changed) {

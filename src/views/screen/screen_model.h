@@ -3,19 +3,30 @@
 #include "views/screen/screen_services.h"
 
 #include <QObject>
+#include <QQmlParserStatus>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace lumora {
 
 class BlocBase;
 
 // The base of every screen's C++ model: its services and state holders come one way (the
-// services current when it was made), and it follows a state holder's changes for as long as
-// it lives.
-class ScreenModel : public QObject {
+// services current when it was made), it starts itself once QML has set its properties, and it
+// follows a state holder's changes for as long as it lives.
+class ScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
 public:
     explicit ScreenModel(QObject* parent = nullptr);
+
+    // QQmlParserStatus: the properties QML gives are set; the first build runs (its staged
+    // steps a frame apart, then started()). A model made in C++ calls both itself.
+    void classBegin() override {}
+    void componentComplete() override;
+    // started() has run.
+    bool isStarted() const { return stage_ == Stage::Started; }
 
     UtilRepository& util() const;
     StorageRepository& storage() const;
@@ -30,6 +41,13 @@ public:
     UserBloc& userBloc() const;
 
 protected:
+    // The screen's first build, with every property QML gives already set. Runs once.
+    virtual void started() {}
+    // Parts of the first build that each get a frame of their own, in order, before started():
+    // making the screen, counting a large catalogue and making its first rows then do not share
+    // one frame. Given in the constructor.
+    void stageFirstBuild(std::vector<std::function<void()>> steps) { steps_ = std::move(steps); }
+
     // Calls `changed` after every state the holder publishes, until this model goes.
     template <class Holder, class F> void follow(Holder& holder, F&& changed) {
         connectState(holder, [this, &holder, changed = std::forward<F>(changed)] {
@@ -38,9 +56,14 @@ protected:
     }
 
 private:
+    enum class Stage { Made, Building, Started };
+
     void connectState(BlocBase& holder, std::function<void()> changed);
+    void runStep(std::size_t next);
 
     mutable ScreenServices services_;
+    Stage stage_ = Stage::Made;
+    std::vector<std::function<void()>> steps_;
 };
 
 } // namespace lumora

@@ -26,10 +26,7 @@ FocusScope {
                                                                             content: content })
         onHighlightChanged: root.showHighlighted()
     }
-    Component.onCompleted: {
-        search.start()
-        box.focusField()
-    }
+    Component.onCompleted: box.focusField()
 
     function enterResults() {
         if (!search.hasResults)

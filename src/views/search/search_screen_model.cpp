@@ -31,13 +31,12 @@ SearchScreenModel::SearchScreenModel(QObject* parent)
     movies_.setMatchesOnly(true);
     series_.setMatchesOnly(true);
     follow(contentBloc(), [this](const ContentState& state) {
-        if (started_)
+        if (isStarted())
             rebuild(state);
     });
 }
 
-void SearchScreenModel::start() {
-    started_ = true;
+void SearchScreenModel::started() {
     if (!contentBloc().state().secondSearchTitle.isEmpty())
         contentBloc().clearSearch(false);
     rebuild(contentBloc().state());
@@ -52,7 +51,7 @@ void SearchScreenModel::rebuild(const ContentState& state) {
     const ContentList series = loading ? ContentList() : state.series;
     // Same lists (shared, so the comparison stops at their first element) and same text: the
     // rows are what they were.
-    if (started_ && loading == loading_ && state.secondSearchTitle == searchText_ &&
+    if (loading == loading_ && state.secondSearchTitle == searchText_ &&
         channels == shownChannels_ && movies == shownMovies_ && series == shownSeries_)
         return;
     loading_ = loading;

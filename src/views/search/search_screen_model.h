@@ -49,8 +49,6 @@ public:
     int highlightedSection() const { return section_; }
     int highlightedIndex() const { return index_; }
 
-    // Starts from an empty search text, then follows the catalogue state.
-    Q_INVOKABLE void start();
     // The pointer entered a card (or a key moved there); -1 clears the highlight.
     Q_INVOKABLE void highlight(int section, int index);
     // Arrow keys and Enter over the results; true when the key was used. Up from the top row
@@ -79,6 +77,10 @@ signals:
     void detailRequested(lumora::contents_type::ContentsType contentType,
                          lumora::ContentRef content);
 
+protected:
+    // Starts from an empty search text, then follows the catalogue state.
+    void started() override;
+
 private:
     void rebuild(const ContentState& state);
     void listNextSectionLater();
@@ -105,7 +107,6 @@ private:
     std::shared_ptr<const TitleIndex> movieTitles_;
     std::shared_ptr<const TitleIndex> seriesTitles_;
     bool nextSectionQueued_ = false;
-    bool started_ = false;
     bool loading_ = false;
     QString searchText_;
     int section_ = NoSection;
