@@ -260,7 +260,8 @@ int main(int argc, char** argv) {
         EventWatch watch(live.player()->core(), clock);
         if (trace)
             watch.trace();
-        live.start();
+        live.classBegin(); // as QML does once the properties are set
+        live.componentComplete();
         // The first channel of "all" plays on its own; wait for it so each zap leaves a stream
         // that plays, as a user's does.
         waitUntil([&] { return live.player()->isPlaying(); }, 20000);

@@ -21,6 +21,19 @@ void releaseReplacedState(ContentState&& replaced) {
     });
 }
 
+bool movesSelectionOnly(ContentProcessStatus status) {
+    switch (status) {
+    case ContentProcessStatus::SELECTED_CATEGORY:
+    case ContentProcessStatus::SELECTED_CONTENT:
+    case ContentProcessStatus::SELECT_PROGRAM:
+    case ContentProcessStatus::SELECTED_PROGRAM:
+    case ContentProcessStatus::UPDATED_PROGRAMS:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString contentProcessStatusName(ContentProcessStatus status) {
     switch (status) {
     case ContentProcessStatus::INIT:

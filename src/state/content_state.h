@@ -39,6 +39,9 @@ public:
 using ContentProcessStatus = content_status::ContentProcessStatus;
 
 QString contentProcessStatusName(ContentProcessStatus status);
+// The statuses of states that only move the live selection or store a channel's guide: the
+// lists and their records are as they were.
+bool movesSelectionOnly(ContentProcessStatus status);
 
 struct ContentState;
 // A replaced state may hold the last references to a whole catalogue; freeing 500k records takes

@@ -13,14 +13,14 @@ FocusScope {
     // A channel opened from search whose PIN was given there.
     property string pinGivenChannelId: ""
     readonly property alias browser: browser
-    readonly property bool liveAvailable: MyApp.navigator.hasScreen(Navigator.LiveChannels)
 
     ContentsScreenModel {
         id: browser
+        contentType: root.contentsType
         fromSearch: root.fromSearch
+        pinGivenChannelId: root.pinGivenChannelId
         onCloseRequested: MyApp.navigator.back()
     }
-    Component.onCompleted: browser.contentType = root.contentsType
     // Back on top (a browser opened from search cleared the search text): the text in the box
     // filters again.
     StackView.onActivated: if (search.text !== "") search.resend()
@@ -141,55 +141,47 @@ FocusScope {
         anchors.bottom: parent.bottom
         focus: true
 
-        // Only made for movies and series: hidden behind the live section it would still list
-        // and count the whole movie catalogue at every state the catalogue publishes.
+        // Each section's view shows while its model lives: a hidden movie section would still
+        // list and count the whole catalogue at every state the catalogue publishes. Made over
+        // several frames rather than in the one of the key press, with the browser's model of
+        // the section.
         Loader {
-            id: contents
+            id: contentsSection
             anchors.fill: parent
-            // Made over several frames rather than in the one of the key press.
             asynchronous: true
-            active: browser.contentType !== ContentsType.Channel
+            active: browser.contentType !== ContentsType.Channel && browser.contents !== null
             focus: active
-            source: Qt.resolvedUrl("contents/ContentScreen.qml")
-            onLoaded: {
-                contents.item.contentType = Qt.binding(function() {
-                    return browser.contentType === ContentsType.Series ? ContentsType.Series
-                                                                       : ContentsType.Movie
-                })
-                contents.item.gridLayout = Qt.binding(function() { return browser.gridLayout })
-                contents.item.categoryChosen = Qt.binding(function() { return browser.categoryChosen })
+            function load() {
+                if (active) setSource(Qt.resolvedUrl("contents/ContentScreen.qml"), { screenModel: browser.contents })
+                else setSource("")
             }
+            onActiveChanged: load()
+            Component.onCompleted: load()
         }
+        // The section's keys that leave it: Escape is the browser's Back, Up past its top the top bar.
         Connections {
-            target: contents.item
+            target: contentsSection.item
             ignoreUnknownSignals: true
-            function onCategoryChosenRequested() { browser.chooseCategory() }
             function onLeaveRequested() { browser.back() }
             function onUpRequested() { topBar.enter() }
         }
-        // The live section, once the live channels screen is part of the build.
         Loader {
-            id: live
+            id: liveSection
             anchors.fill: parent
             asynchronous: true
-            active: browser.contentType === ContentsType.Channel && root.liveAvailable
+            active: browser.contentType === ContentsType.Channel && browser.live !== null
             focus: active
-            source: root.liveAvailable ? Qt.resolvedUrl("channels/ChannelsScreen.qml") : ""
-            onLoaded: {
-                live.item.pinGivenChannelId = root.pinGivenChannelId
-                live.item.gridLayout = Qt.binding(function() { return browser.gridLayout })
-                live.item.categoryChosen = Qt.binding(function() { return browser.categoryChosen })
+            function load() {
+                if (active) setSource(Qt.resolvedUrl("channels/ChannelsScreen.qml"), { screenModel: browser.live })
+                else setSource("")
             }
+            onActiveChanged: load()
+            Component.onCompleted: load()
         }
         Connections {
-            target: live.item
+            target: liveSection.item
             ignoreUnknownSignals: true
-            function onCategoryChosenRequested() { browser.chooseCategory() }
             function onLeaveRequested() { browser.back() }
-        }
-        PlaylistNoContentView {
-            anchors.fill: parent
-            visible: browser.contentType === ContentsType.Channel && !root.liveAvailable
         }
     }
 }

@@ -4,6 +4,8 @@
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "state/content_bloc.h"
+#include "views/channels/channels_screen_model.h"
+#include "views/contents/content_screen_model.h"
 
 namespace lumora {
 
@@ -13,6 +15,10 @@ ContentsScreenModel::ContentsScreenModel(QObject* parent) : ScreenModel(parent) 
     // The entries a load could not list are told once, when the browser first shows that load.
     follow(contentBloc(), [this](const ContentState&) { tellUnplayable(); });
     QMetaObject::invokeMethod(this, &ContentsScreenModel::tellUnplayable, Qt::QueuedConnection);
+}
+
+void ContentsScreenModel::started() {
+    openSection();
 }
 
 void ContentsScreenModel::tellUnplayable() {
@@ -25,8 +31,59 @@ void ContentsScreenModel::setContentType(ContentsType type) {
     if (type == contentType_)
         return;
     contentType_ = type;
+    if (isStarted())
+        openSection();
     emit contentTypeChanged();
     emit categoryChosenChanged();
+    // After the views saw the change: the section's view that goes was let go first.
+    if (contentType_ == ContentsType::channel && contents_) {
+        contents_->deleteLater();
+        contents_.clear();
+    } else if (contentType_ != ContentsType::channel && live_) {
+        live_->deleteLater();
+        live_.clear();
+    }
+}
+
+void ContentsScreenModel::openSection() {
+    if (contentType_ == ContentsType::channel) {
+        if (!live_) {
+            live_ = new ChannelsScreenModel(this);
+            connect(live_, &ChannelsScreenModel::categoryChosenRequested, this,
+                    &ContentsScreenModel::chooseCategory);
+            passLayout();
+            live_->allowFirstChannel(pinGivenChannelId_);
+            live_->classBegin();
+            live_->componentComplete();
+            emit liveChanged();
+        }
+        return;
+    }
+    if (!contents_) {
+        contents_ = new ContentScreenModel(this);
+        connect(contents_, &ContentScreenModel::categoryChosenRequested, this,
+                &ContentsScreenModel::chooseCategory);
+        passLayout();
+        contents_->classBegin();
+        contents_->componentComplete();
+        emit contentsChanged();
+        return;
+    }
+    passLayout();
+}
+
+void ContentsScreenModel::passLayout() {
+    if (live_) {
+        live_->setGridLayout(gridLayout());
+        live_->setCategoryChosen(channelCategoryChosen_);
+    }
+    if (contents_) {
+        const bool series = contentType_ == ContentsType::series;
+        if (contentType_ != ContentsType::channel)
+            contents_->setContentType(series ? ContentsType::series : ContentsType::movie);
+        contents_->setGridLayout(gridLayout());
+        contents_->setCategoryChosen(series ? seriesCategoryChosen_ : movieCategoryChosen_);
+    }
 }
 
 void ContentsScreenModel::setFromSearch(bool fromSearch) {
@@ -34,6 +91,7 @@ void ContentsScreenModel::setFromSearch(bool fromSearch) {
         return;
     fromSearch_ = fromSearch;
     emit layoutChanged();
+    passLayout();
 }
 
 bool ContentsScreenModel::chosenFlag(ContentsType type) const {
@@ -55,6 +113,7 @@ void ContentsScreenModel::setChosen(bool chosen) {
         return;
     flag = chosen;
     emit categoryChosenChanged();
+    passLayout();
 }
 
 void ContentsScreenModel::chooseCategory() {

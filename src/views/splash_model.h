@@ -12,7 +12,7 @@ namespace lumora {
 // The splash screen's flow: device identity, then portal authentication, which goes on into the
 // first playlist selection. When start-up cannot go on it says why, where it tried, and offers
 // Retry; nothing retries by itself.
-class SplashModel : public ScreenModel {
+class SplashModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Phase phase READ phase NOTIFY changed)

@@ -56,10 +56,11 @@ TestCase {
         win = null
         wait(50)
     }
-    function openLive(props) {
-        verify(MyApp.navigator.open(Navigator.LiveChannels, props || {}))
-        tryVerify(function() { return stack().currentItem.objectName === "channelsScreen" && !stack().busy }, 5000)
-        live = stack().currentItem
+    // The contents browser on its live section.
+    function openLive() {
+        verify(MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Channel }))
+        tryVerify(function() { return stack().currentItem.objectName === "contentsScreen" && !stack().busy }, 5000)
+        tryVerify(function() { live = findChild(stack().currentItem, "channelsScreen"); return live !== null }, 5000)
         tryVerify(function() { return live.screenModel.channels.count > 0 }, 10000)
     }
     // Home's Live tile, by keys: the contents browser opens on its live section.
@@ -252,7 +253,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         tryVerify(function() { return c.player === null })
         keyClick(Qt.Key_Escape)
-        tryVerify(function() { return stack().currentItem === live && !stack().busy }, 5000)
+        tryVerify(function() { return findChild(stack().currentItem, "channelsScreen") === live && !stack().busy }, 5000)
         // The preview plays the live stream again.
         verify(m.previewActive)
         verify(m.playUrl.indexOf("/live/") > 0 && m.playUrl.indexOf("/101.") > 0, m.playUrl)
@@ -360,7 +361,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         tryVerify(function() { return c.player === null })
         keyClick(Qt.Key_Escape)
-        tryVerify(function() { return stack().currentItem === live && !stack().busy }, 5000)
+        tryVerify(function() { return findChild(stack().currentItem, "channelsScreen") === live && !stack().busy }, 5000)
         // An entry without catch-up attributes offers none.
         mouseClick(row(2))
         compare(m.selectedChannel.channelId, "2")
@@ -375,7 +376,16 @@ TestCase {
     function test_5_aFarSelectionIsScrolledToAndAnotherCategoryStartsAtTheTop() {
         var height = win.height
         win.height = 480 // fewer rows than the twelve channels fit
-        openLive({ categoryId: "all", channelId: "112" }) // the last of "all"
+        // The last channel of "all" chosen, then Movies and Live again: the live section opens
+        // anew on the selection it left.
+        openLive()
+        mouseClick(row(live.screenModel.channels.rowOf("112")))
+        tryVerify(function() { return live.screenModel.selectedChannel.channelId === "112" })
+        mouseClick(findChild(stack().currentItem, "sectionButtonMovies"))
+        tryVerify(function() { return findChild(stack().currentItem, "channelsScreen") === null }, 5000)
+        mouseClick(findChild(stack().currentItem, "sectionButtonLive"))
+        tryVerify(function() { live = findChild(stack().currentItem, "channelsScreen"); return live !== null }, 5000)
+        tryVerify(function() { return live.screenModel.channels.count > 0 }, 10000)
         var m = live.screenModel
         compare(m.selectedChannelRow, 11)
         var list = findChild(live, "channelList")
@@ -491,7 +501,7 @@ TestCase {
         keyClick(Qt.Key_Tab)
         verify(days.activeFocus)
         keyClick(Qt.Key_Escape)
-        tryVerify(function() { return stack().currentItem === live && !stack().busy }, 5000)
+        tryVerify(function() { return findChild(stack().currentItem, "channelsScreen") === live && !stack().busy }, 5000)
         closeLive()
         win.height = height
     }

@@ -146,8 +146,12 @@ TestCase {
         verify(!findChild(browser, "cardGrid").visible)
         backToSettings()
 
-        // The next live channel plays its HLS address, and the guide shows 24-hour times.
-        var live = openFromHome(Navigator.LiveChannels, {}, "channelsScreen")
+        // The next live channel plays its HLS address, and the guide shows 24-hour times (in
+        // the list layout, where the preview shows).
+        TestServer.saveCoreData("content-category-view-mode", "list")
+        var liveBrowser = openFromHome(Navigator.Contents, { contentsType: ContentsType.Channel }, "contentsScreen")
+        var live = null
+        tryVerify(function() { live = findChild(liveBrowser, "channelsScreen"); return live !== null }, 5000)
         var m = live.screenModel
         tryVerify(function() { return m.playUrl !== "" }, 10000)
         verify(/\.m3u8$/.test(m.playUrl), m.playUrl)
@@ -179,7 +183,7 @@ TestCase {
         }
         verify(differs > 0, "no programme of the day tells 24-hour from 12-hour times")
         keyClick(Qt.Key_Escape)
-        waitFor("channelsScreen")
+        waitFor("contentsScreen")
         backToSettings()
 
         // Back to the defaults for the files after this one.

@@ -5,65 +5,51 @@ import Lumora
 
 // Live TV: the categories, the numbered channels of the chosen one, and at the right the
 // selected channel playing in a preview with its guide, Catch Up and the favourite button. The
-// contents browser hosts it; opened as a screen of its own it closes itself.
+// contents browser hosts it with its model.
 FocusScope {
     id: root
     objectName: "channelsScreen"
-    property bool gridLayout: false
-    property bool categoryChosen: false
-    // A search result to show selected.
-    property string categoryId: ""
-    property string channelId: ""
-    property string pinGivenChannelId: ""
-    onPinGivenChannelIdChanged: live.allowFirstChannel(pinGivenChannelId)
-    readonly property bool standalone: StackView.view !== null
-    readonly property alias screenModel: live
+    // The browser's model of this section: the layout and the chosen flag come with it.
+    required property ChannelsScreenModel screenModel
+    readonly property bool gridLayout: screenModel.gridLayout
+    readonly property bool categoryChosen: screenModel.categoryChosen
     property bool leaving: false
     // The depth of the stack under the catch-up screen or the guide while one covers this one.
     property int coveredDepth: -1
 
-    signal categoryChosenRequested()
+    // The browser's Back (Escape).
     signal leaveRequested()
 
     function leave() {
         if (leaving) return
-        // In the grid layout the host's Back first returns to the category tiles; the screen
-        // stays, and a later Escape leaves it.
-        if (!standalone && gridLayout && categoryChosen) {
-            root.leaveRequested()
-            return
-        }
-        leaving = true
+        // In the grid layout Back first returns to the category tiles; the screen stays, and a
+        // later Escape leaves it.
+        if (!(gridLayout && categoryChosen))
+            leaving = true
         root.leaveRequested()
-        if (standalone) MyApp.navigator.back()
     }
     function openCatchUp() {
         var depth = MyApp.navigator.depth
-        if (MyApp.navigator.open(Navigator.CatchUp, { channel: live.selectedChannel })) {
+        if (MyApp.navigator.open(Navigator.CatchUp, { channel: root.screenModel.selectedChannel })) {
             coveredDepth = depth
-            live.previewActive = false
+            root.screenModel.previewActive = false
         }
     }
     // The guide of the channels listed here; the preview rests while it is open.
     function openGuide() {
         var depth = MyApp.navigator.depth
         if (MyApp.navigator.open(Navigator.TvGuide, {
-                categoryId: live.categories.recordAt(live.selectedCategoryRow).categoryId,
-                searchText: live.channels.searchText,
-                channelId: live.selectedChannel.channelId })) {
+                categoryId: root.screenModel.categories.recordAt(root.screenModel.selectedCategoryRow).categoryId,
+                searchText: root.screenModel.channels.searchText,
+                channelId: root.screenModel.selectedChannel.channelId })) {
             coveredDepth = depth
-            live.previewActive = false
+            root.screenModel.previewActive = false
         }
     }
 
-    ChannelsScreenModel {
-        id: live
-        gridLayout: root.gridLayout
-        categoryChosen: root.categoryChosen
-        categoryId: root.categoryId
-        channelId: root.channelId
-        onCategoryChosenRequested: root.categoryChosenRequested()
-        onChannelsRewound: root.scrollList(channelList, 0, 300)
+    Connections {
+        target: root.screenModel
+        function onChannelsRewound() { root.scrollList(channelList, 0, 300) }
     }
     // Brings `row` of a list to its top, animated.
     function scrollList(list: ListView, row: int, duration: int) {
@@ -84,20 +70,22 @@ FocusScope {
     // A selection far down its list (a search result, the one remembered) is shown with the
     // rows before it for context.
     function showSelection() {
-        if (live.selectedChannelRow > 10)
-            root.scrollList(channelList, live.selectedChannelRow - 3, 100)
-        if (live.selectedCategoryRow > 10 && !root.gridLayout)
-            root.scrollList(categoryList, live.selectedCategoryRow - 3, 100)
+        if (root.screenModel.selectedChannelRow > 10)
+            root.scrollList(channelList, root.screenModel.selectedChannelRow - 3, 100)
+        if (root.screenModel.selectedCategoryRow > 10 && !root.gridLayout)
+            root.scrollList(categoryList, root.screenModel.selectedCategoryRow - 3, 100)
     }
     // The selection is shown once, at the lists' first layout (the screen is sized once
     // pushed, the catalogue may still load).
-    readonly property bool listsLaidOut: channelList.height > 0 && channelList.count > 0 && !live.loading
+    readonly property bool listsLaidOut: channelList.height > 0 && channelList.count > 0 && !root.screenModel.loading
     property bool selectionShown: false
     onListsLaidOutChanged: {
         if (!listsLaidOut || selectionShown) return
         selectionShown = true
-        Qt.callLater(root.showSelection)
+        selectionAfterLayout.start()
     }
+    // Once the lists have laid out their rows.
+    Timer { id: selectionAfterLayout; interval: 0; onTriggered: root.showSelection() }
     NumberAnimation { id: channelScroll; target: channelList; property: "contentY" }
     NumberAnimation { id: categoryScroll; target: categoryList; property: "contentY" }
     Connections {
@@ -105,7 +93,7 @@ FocusScope {
         function onDepthChanged() {
             if (root.coveredDepth >= 0 && MyApp.navigator.depth <= root.coveredDepth) {
                 root.coveredDepth = -1
-                live.previewActive = true
+                root.screenModel.previewActive = true
             }
         }
     }
@@ -113,17 +101,15 @@ FocusScope {
     focus: true
     Keys.onEscapePressed: root.leave()
 
-    BackgroundWidget { anchors.fill: parent; visible: root.standalone }
-
     LoadingWidget {
         anchors.centerIn: parent
         width: 80
         height: 80
-        visible: live.loading
+        visible: root.screenModel.loading
     }
 
     // No category at all (or none matching the grid's search): only the no-content view.
-    readonly property bool noContent: live.categories.noContent && !live.loading
+    readonly property bool noContent: root.screenModel.categories.noContent && !root.screenModel.loading
     readonly property bool showCategories: (!gridLayout || !categoryChosen) && !noContent
     readonly property bool showChannels: (!gridLayout || categoryChosen) && !noContent
     readonly property real leftWidth: showChannels ? width * 5 / 9 : width
@@ -132,7 +118,7 @@ FocusScope {
         id: content
         anchors.fill: parent
         anchors.margins: 10
-        visible: !live.loading
+        visible: !root.screenModel.loading
 
         // Categories: rows in the list layout, tiles in the grid layout.
         ListView {
@@ -143,13 +129,13 @@ FocusScope {
             height: parent.height
             clip: true
             spacing: 4
-            model: live.categories
+            model: root.screenModel.categories
             delegate: LiveCategoryItem {
                 required property int index
                 width: categoryList.width
                 height: 50
-                selected: index === live.selectedCategoryRow
-                onChosen: live.selectCategory(index)
+                selected: index === root.screenModel.selectedCategoryRow
+                onChosen: root.screenModel.selectCategory(index)
             }
         }
         GridView {
@@ -161,7 +147,7 @@ FocusScope {
             readonly property int columns: Util.largeWindow ? 4 : 3
             cellWidth: width / columns
             cellHeight: 120
-            model: live.categories
+            model: root.screenModel.categories
             delegate: Item {
                 id: tile
                 required property int index
@@ -174,8 +160,8 @@ FocusScope {
                     anchors.margins: 10
                     label: tile.label
                     itemCount: tile.itemCount
-                    selected: tile.index === live.selectedCategoryRow
-                    onChosen: live.selectCategory(tile.index)
+                    selected: tile.index === root.screenModel.selectedCategoryRow
+                    onChosen: root.screenModel.selectCategory(tile.index)
                 }
             }
         }
@@ -194,12 +180,12 @@ FocusScope {
             height: parent.height
             clip: true
             spacing: 2
-            model: live.channels
+            model: root.screenModel.channels
             delegate: ChannelItem {
                 required property int index
                 width: channelList.width
-                selected: index === live.selectedChannelRow
-                onChosen: live.selectChannel(index)
+                selected: index === root.screenModel.selectedChannelRow
+                onChosen: root.screenModel.selectChannel(index)
             }
         }
 
@@ -207,7 +193,7 @@ FocusScope {
         Item {
             id: rightPanel
             objectName: "rightPanel"
-            visible: root.showChannels && channelList.count > 0 && live.selectedChannel.valid
+            visible: root.showChannels && channelList.count > 0 && root.screenModel.selectedChannel.valid
             x: root.leftWidth
             width: parent.width - x
             height: parent.height
@@ -217,19 +203,19 @@ FocusScope {
                 objectName: "preview"
                 width: parent.width
                 height: parent.height / 2
-                player: live.player
-                subtitleEnabled: live.subtitleEnabled
-                subtitleSize: live.subtitleSize
-                subtitleColor: live.subtitleColor
-                subtitleBackground: live.subtitleBackground
+                player: root.screenModel.player
+                subtitleEnabled: root.screenModel.subtitleEnabled
+                subtitleSize: root.screenModel.subtitleSize
+                subtitleColor: root.screenModel.subtitleColor
+                subtitleBackground: root.screenModel.subtitleBackground
                 focus: true
                 controls: Component {
                     PlayerControlBar {
-                        player: live.player
+                        player: root.screenModel.player
                         contentType: ContentsType.Channel
-                        channel: live.selectedChannel
-                        watchKey: live.playUrl !== "" ? live.selectedChannel.channelId : ""
-                        onSkipRequested: (next) => live.skip(next)
+                        channel: root.screenModel.selectedChannel
+                        watchKey: root.screenModel.playUrl !== "" ? root.screenModel.selectedChannel.channelId : ""
+                        onSkipRequested: (next) => root.screenModel.skip(next)
                     }
                 }
             }
@@ -239,7 +225,7 @@ FocusScope {
                 anchors.top: preview.bottom
                 anchors.topMargin: 10
                 width: parent.width
-                text: live.selectedChannel.title
+                text: root.screenModel.selectedChannel.title
                 elide: Text.ElideRight
                 color: "white"
                 font: AppFonts.headlineMedium
@@ -253,7 +239,7 @@ FocusScope {
                 width: parent.width
                 clip: true
                 interactive: false
-                model: live.programs
+                model: root.screenModel.programs
                 delegate: ProgramItem {
                     required property int index
                     width: guideList.width
@@ -268,7 +254,7 @@ FocusScope {
                 // The buttons are on the Tab chain: Tab from the preview reaches them.
                 NormalBtn {
                     objectName: "catchUpButton"
-                    visible: live.catchUpOffered
+                    visible: root.screenModel.catchUpOffered
                     activeFocusOnTab: true
                     btnWidth: 120
                     title: Util.getText("catch_up", "Catch Up")
@@ -285,10 +271,10 @@ FocusScope {
                     objectName: "favouriteButton"
                     activeFocusOnTab: true
                     btnWidth: 180
-                    title: live.selectedChannel.liked
+                    title: root.screenModel.selectedChannel.liked
                            ? Util.getText("remove_favorites", "Remove from Favorite")
                            : Util.getText("add_to_favorite", "Add to Favorite")
-                    onTapped: live.toggleFavourite()
+                    onTapped: root.screenModel.toggleFavourite()
                 }
             }
         }

@@ -17,7 +17,7 @@ namespace lumora {
 // The catch-up screen without its pixels: one channel's guide grouped by local calendar day,
 // today preselected, the chosen day's programmes (held by the catalogue state, where the player's
 // control bar reads them) and the archive player page, which owns its player while it is open.
-class CatchUpScreenModel : public ScreenModel {
+class CatchUpScreenModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(lumora::ChannelRef channel READ channel WRITE setChannel NOTIFY channelChanged)

@@ -10,6 +10,7 @@
 #include "views/channels/live_lists.h"
 
 #include <QPointer>
+#include <tuple>
 
 namespace lumora {
 
@@ -31,34 +32,24 @@ ChannelsScreenModel::ChannelsScreenModel(Player* player, QObject* parent)
     subtitleColor_ = util().getSubtitleColor(false);
     subtitleBackground_ = util().getSubtitleColor(true);
     stageFirstBuild({[this] { listCategories(); }});
-    follow(contentBloc(), [this](const ContentState& state) {
-        // The screen's own selection coming back, or a guide stored: the lists are what they
-        // were, and listing 50k channels again would cost a frame.
-        if (selectionEcho(state))
-            return;
-        rebuild(state);
-    });
+    // What the lists are made of. A selection (this screen's own coming back) or a guide
+    // stored lists nothing new, and listing 50k channels again would cost a frame; every other
+    // state may have changed a record in place (a like, a watch) and counts as a change.
+    follow(
+        contentBloc(),
+        [changes = 0](const ContentState& state) mutable {
+            if (!movesSelectionOnly(state.status))
+                ++changes;
+            return std::make_tuple(changes, state.status == ContentProcessStatus::LOADING,
+                                   state.channels, state.channelCategories, state.searchTitle);
+        },
+        [this](const ContentState& state) { rebuild(state); });
     // Row lookups of the selection run in every row's binding; the rows change far less often.
     auto rowsMoved = [this] { selectedRowFor_.reset(); };
     connect(channels_, &QAbstractItemModel::modelReset, this, rowsMoved);
     connect(channels_, &QAbstractItemModel::rowsInserted, this, rowsMoved);
     connect(channels_, &QAbstractItemModel::rowsRemoved, this, rowsMoved);
     connect(channels_, &QAbstractItemModel::dataChanged, this, rowsMoved);
-}
-
-bool ChannelsScreenModel::selectionEcho(const ContentState& state) const {
-    switch (state.status) {
-    case ContentProcessStatus::SELECTED_CATEGORY:
-    case ContentProcessStatus::SELECTED_CONTENT:
-    case ContentProcessStatus::SELECT_PROGRAM:
-    case ContentProcessStatus::SELECTED_PROGRAM:
-    case ContentProcessStatus::UPDATED_PROGRAMS:
-        break;
-    default:
-        return false;
-    }
-    return isStarted() && !loading_ && state.channels == channels_->records() &&
-           state.channelCategories == allCategories_ && state.searchTitle == searchText_;
 }
 
 ChannelsScreenModel::~ChannelsScreenModel() {
@@ -114,19 +105,7 @@ void ChannelsScreenModel::setPreviewActive(bool active) {
 }
 
 void ChannelsScreenModel::started() {
-    const ContentState& state = contentBloc().state();
-    if (!firstChannelId_.isEmpty()) {
-        for (const ChannelPtr& channel : state.channels) {
-            if (channel->id == firstChannelId_) {
-                categoryId_ = firstCategoryId_.isEmpty() ? channel->categoryId : firstCategoryId_;
-                firstBuild_ = false;
-                rebuild(state);
-                chooseFirst(channel);
-                return;
-            }
-        }
-    }
-    rebuild(state);
+    rebuild(contentBloc().state());
 }
 
 void ChannelsScreenModel::listCategories() {

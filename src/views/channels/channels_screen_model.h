@@ -20,7 +20,7 @@ namespace lumora {
 // categories hidden, channels in the "sort-channel-type" order), the selection kept by identity,
 // the preview's stream, the guide of the selected channel, favourites and the parental check.
 // It owns the preview's player.
-class ChannelsScreenModel : public ScreenModel {
+class ChannelsScreenModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(lumora::Player* player READ player CONSTANT)
@@ -40,9 +40,6 @@ class ChannelsScreenModel : public ScreenModel {
         bool previewActive READ previewActive WRITE setPreviewActive NOTIFY previewActiveChanged)
     // M3U playlists have no archive to ask.
     Q_PROPERTY(bool catchUpOffered READ catchUpOffered NOTIFY selectionChanged)
-    // A search result to show selected first: its category (else the channel's own) and id.
-    Q_PROPERTY(QString categoryId MEMBER firstCategoryId_)
-    Q_PROPERTY(QString channelId MEMBER firstChannelId_)
     Q_PROPERTY(bool subtitleEnabled READ subtitleEnabled CONSTANT)
     Q_PROPERTY(double subtitleSize READ subtitleSize CONSTANT)
     Q_PROPERTY(QColor subtitleColor READ subtitleColor CONSTANT)
@@ -110,14 +107,13 @@ signals:
 
 protected:
     // The categories a frame before the channels, then the lists and the first selection: the
-    // channel named by channelId (a search result), else the one the catalogue state remembers,
-    // else the first of "all".
+    // one the catalogue state remembers (a search result, the last one shown), else the first
+    // of "all".
     void started() override;
 
 private:
     void listCategories();
     void rebuild(const ContentState& state);
-    bool selectionEcho(const ContentState& state) const;
     void choose(const ChannelPtr& channel, bool reopen, bool pinGiven = false);
     // The screen's own first selection: recorded as watched when it first plays.
     void chooseFirst(const ChannelPtr& channel);
@@ -135,8 +131,6 @@ private:
     bool categoryChosen_ = false;
     bool loading_ = false;
     bool firstBuild_ = true;
-    QString firstCategoryId_;
-    QString firstChannelId_;
     QString categoryId_; // the category listed, by identity
     ChannelPtr selected_;
     mutable ChannelPtr selectedRowFor_; // selectedRow_ holds this channel's row

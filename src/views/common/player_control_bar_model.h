@@ -29,7 +29,7 @@ struct ProgrammeLine {
 // The rules behind the control bar: status from the player's streams, controls shown and hidden
 // by the pointer with the hide timer, the key table, the track choosers and the channel and
 // programme information. The QML bar keeps the layout.
-class PlayerControlBarModel : public ScreenModel, public TrackChooserHost {
+class PlayerControlBarModel : public lumora::ScreenModel, public TrackChooserHost {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(lumora::Player* player READ player WRITE setPlayer NOTIFY playerChanged)

@@ -9,7 +9,7 @@ namespace lumora {
 
 // Where a search box's text goes: episode titles to the series state holder, anything else to
 // the catalogue's first or second search text.
-class SearchBoxModel : public ScreenModel {
+class SearchBoxModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
 public:

@@ -10,15 +10,15 @@ import Lumora
 FocusScope {
     id: root
     objectName: "contentScreen"
-    property int contentType: ContentsType.Movie
-    property bool gridLayout: false
-    property bool categoryChosen: false
-    readonly property alias screenModel: grid
+    // The browser's model of this section: the kind, the layout and the chosen flag come with it.
+    required property ContentScreenModel screenModel
+    readonly property int contentType: screenModel.contentType
+    readonly property bool gridLayout: screenModel.gridLayout
+    readonly property bool categoryChosen: screenModel.categoryChosen
     readonly property bool large: Util.largeWindow
     readonly property bool categoryGrid: root.gridLayout && !root.categoryChosen
-    // The browser's Back (Escape) and its chosen-category action.
+    // The browser's Back (Escape).
     signal leaveRequested()
-    signal categoryChosenRequested()
     signal upRequested()
     // The key handler here has the keys (not the sort button or the left panel's buttons), so
     // its marks show.
@@ -27,23 +27,24 @@ FocusScope {
 
     focus: true
 
-    ContentScreenModel {
-        id: grid
-        contentType: root.contentType
-        gridLayout: root.gridLayout
-        categoryChosen: root.categoryChosen
-        columns: root.categoryGrid ? (root.large ? 4 : 3) : (root.gridLayout ? 6 : 5)
-        onCategoryChosenRequested: root.categoryChosenRequested()
-        onCardsRewound: rewind.restart()
-        onCategoryScrollRequested: (row, delay, milliseconds) => {
+    Binding {
+        target: root.screenModel
+        property: "columns"
+        value: root.categoryGrid ? (root.large ? 4 : 3) : (root.gridLayout ? 6 : 5)
+    }
+    Connections {
+        target: root.screenModel
+        function onCardsRewound() { rewind.restart() }
+        function onCategoryScrollRequested(row: int, delay: int, milliseconds: int) {
             categoryScroll.row = row
             categoryScroll.duration = milliseconds
             categoryScroll.interval = Math.max(1, delay)
             categoryScroll.restart()
         }
-        onDetailRequested: (content) => MyApp.navigator.open(Navigator.ContentDetail,
-                                                             { contentType: root.contentType,
-                                                               content: content })
+        function onDetailRequested(content: contentRef) {
+            MyApp.navigator.open(Navigator.ContentDetail, { contentType: root.contentType,
+                                                            content: content })
+        }
     }
 
     Keys.onPressed: (event) => {
@@ -52,14 +53,14 @@ FocusScope {
             event.accepted = true
             return
         }
-        if (grid.handleKey(event.key)) {
+        if (root.screenModel.handleKey(event.key)) {
             event.accepted = true
             return
         }
         if (event.key !== Qt.Key_Up)
             return
         // Nothing above inside the categories or cards.
-        const onCards = !root.categoryGrid && (root.gridLayout || !grid.categoriesFocused)
+        const onCards = !root.categoryGrid && (root.gridLayout || !root.screenModel.categoriesFocused)
         if (onCards)
             orderBy.forceActiveFocus()
         else if (!root.gridLayout)
@@ -84,7 +85,7 @@ FocusScope {
         if (Math.abs(scenePosition.x - lastPointer.x) < 1 && Math.abs(scenePosition.y - lastPointer.y) < 1)
             return
         lastPointer = scenePosition
-        grid.highlight(row)
+        root.screenModel.highlight(row)
     }
     function keysToCards() {
         orderBy.focus = false
@@ -126,17 +127,17 @@ FocusScope {
     LoadingWidget {
         objectName: "loadingIndicator"
         anchors.centerIn: parent
-        visible: grid.loading
+        visible: root.screenModel.loading
     }
     PlaylistNoContentView {
         anchors.fill: parent
-        visible: !grid.loading && grid.noContent
+        visible: !root.screenModel.loading && root.screenModel.noContent
     }
 
     Item {
         id: body
         anchors.fill: parent
-        visible: !grid.loading && !grid.noContent
+        visible: !root.screenModel.loading && !root.screenModel.noContent
 
         // List layout: header and category list at the left, a quarter of the width.
         Column {
@@ -194,7 +195,7 @@ FocusScope {
                 width: parent.width
                 height: leftPanel.height - y
                 clip: true
-                model: grid.categories
+                model: root.screenModel.categories
                 delegate: CategoryItem {
                     required property int index
                     required label
@@ -202,9 +203,9 @@ FocusScope {
                     width: ListView.view.width
                     contentType: root.contentType
                     gridLayout: false
-                    selected: index === grid.selectedCategoryIndex
-                    focused: root.keysHere && grid.categoriesFocused && index === grid.shownCategoryRow
-                    onChosen: grid.chooseCategory(index)
+                    selected: index === root.screenModel.selectedCategoryIndex
+                    focused: root.keysHere && root.screenModel.categoriesFocused && index === root.screenModel.shownCategoryRow
+                    onChosen: root.screenModel.chooseCategory(index)
                 }
             }
         }
@@ -216,10 +217,10 @@ FocusScope {
             visible: root.categoryGrid
             anchors.fill: parent
             anchors.margins: 20
-            cellWidth: width / grid.columns
+            cellWidth: width / root.screenModel.columns
             cellHeight: 90
             clip: true
-            model: root.categoryGrid ? grid.categories : null
+            model: root.categoryGrid ? root.screenModel.categories : null
             delegate: CategoryItem {
                 required property int index
                 required label
@@ -227,9 +228,9 @@ FocusScope {
                 width: categoryTiles.cellWidth - 10
                 contentType: root.contentType
                 gridLayout: true
-                selected: index === grid.selectedCategoryIndex
-                focused: root.keysHere && index === grid.shownCategoryRow
-                onChosen: grid.chooseCategory(index)
+                selected: index === root.screenModel.selectedCategoryIndex
+                focused: root.keysHere && index === root.screenModel.shownCategoryRow
+                onChosen: root.screenModel.chooseCategory(index)
             }
         }
 
@@ -251,9 +252,9 @@ FocusScope {
                     id: orderBy
                     objectName: "orderByBtn"
                     anchors.verticalCenter: parent.verticalCenter
-                    labels: grid.cards.sortLabels
-                    chosenIndex: grid.sortOrder
-                    onChosen: (index) => grid.sortOrder = index
+                    labels: root.screenModel.cards.sortLabels
+                    chosenIndex: root.screenModel.sortOrder
+                    onChosen: (index) => root.screenModel.sortOrder = index
                     Keys.onDownPressed: root.keysToCards()
                     Keys.onUpPressed: {
                         root.keysToCards()
@@ -263,7 +264,7 @@ FocusScope {
                 PlainText {
                     objectName: "categoryTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: grid.shownCategoryTitle + "(" + grid.cardCount + ")"
+                    text: root.screenModel.shownCategoryTitle + "(" + root.screenModel.cardCount + ")"
                     color: "white"
                     font: AppFonts.sized(AppFonts.titleLarge, 20)
                 }
@@ -278,10 +279,10 @@ FocusScope {
                 anchors.bottom: parent.bottom
                 clip: true
                 reuseItems: true
-                cellWidth: width / grid.columns
+                cellWidth: width / root.screenModel.columns
                 cellHeight: (root.large ? 260 + 60 : 190 + 50) + 5 + 30
-                model: grid.cards
-                currentIndex: grid.highlightedIndex
+                model: root.screenModel.cards
+                currentIndex: root.screenModel.highlightedIndex
                 highlightFollowsCurrentItem: false
                 onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, GridView.Contain)
                 delegate: ContentItem {
@@ -295,14 +296,14 @@ FocusScope {
                     required property real progress
                     width: cardGrid.cellWidth
                     height: cardGrid.cellHeight
-                    redShare: grid.progressRedShare(card.progress)
+                    redShare: root.screenModel.progressRedShare(card.progress)
                     large: root.large
                     // Drawn while the cards have the keys, and under the pointer.
-                    selected: index === grid.highlightedIndex
-                              && ((root.keysHere && grid.cardsFocused) || card.pointerOver)
+                    selected: index === root.screenModel.highlightedIndex
+                              && ((root.keysHere && root.screenModel.cardsFocused) || card.pointerOver)
                     onPointerEntered: (scenePosition) => root.pointerEntered(scenePosition)
                     onPointerMoved: (scenePosition) => root.pointerMoved(index, scenePosition)
-                    onChosen: grid.chooseCard(index)
+                    onChosen: root.screenModel.chooseCard(index)
                 }
             }
         }

@@ -24,7 +24,7 @@ struct DetailTexts {
 
 // One movie or series before it plays: the record's own fields, then (Xtream playlists) the
 // server's details; the rating on five stars, the favourite mark and the trailer address.
-class ContentDetailScreenModel : public ScreenModel {
+class ContentDetailScreenModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(lumora::contents_type::ContentsType contentType READ contentType WRITE setContentType

@@ -18,17 +18,24 @@ ContentScreenModel::ContentScreenModel(QObject* parent)
     // A row of cards a frame: making a whole screen of them at once is more than a frame.
     cards_.setRevealStep(columns_);
     stageFirstBuild({[this] { listCategories(contentBloc().state()); }});
-    follow(contentBloc(), [this](const ContentState& state) {
-        if (!isStarted())
-            return;
-        // A search state carries the lists already taken; reading 100k records again for it
-        // would cost a keystroke a frame or more.
-        if (state.status == ContentProcessStatus::SEARCH ||
-            state.status == ContentProcessStatus::SEARCHED)
-            applySearch(state.searchTitle);
-        else
-            rebuild(state);
-    });
+    // A live selection or a channel's guide changes nothing here; every other state may have
+    // changed a record in place (a like, a watch) and counts as a change.
+    follow(
+        contentBloc(),
+        [changes = 0](const ContentState& state) mutable {
+            return movesSelectionOnly(state.status) ? changes : ++changes;
+        },
+        [this](const ContentState& state) {
+            if (!isStarted())
+                return;
+            // A search state carries the lists already taken; reading 100k records again for it
+            // would cost a keystroke a frame or more.
+            if (state.status == ContentProcessStatus::SEARCH ||
+                state.status == ContentProcessStatus::SEARCHED)
+                applySearch(state.searchTitle);
+            else
+                rebuild(state);
+        });
     connect(&cards_, &ContentListModel::countChanged, this, &ContentScreenModel::selectionChanged);
 }
 

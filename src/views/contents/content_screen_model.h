@@ -14,7 +14,7 @@ struct ContentState;
 // The movie or series grid without its pixels: the kind's categories (hidden ones left out,
 // filtered by the search text in the category grid) beside the cards of the selected one, in
 // the chosen order; the keyboard moves; the parental check before a category or a card opens.
-class ContentScreenModel : public ScreenModel {
+class ContentScreenModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(lumora::contents_type::ContentsType contentType READ contentType WRITE setContentType

@@ -19,7 +19,7 @@ namespace lumora {
 // The movie and episode player screen without its pixels: which item plays, its address, the
 // resume question, saving how far the user got, stepping within the category or the selected
 // season, and the episode list of the overlay. It owns the screen's player.
-class PlayerScreenModel : public ScreenModel {
+class PlayerScreenModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     // movie or episod; with contentId, names the item to play first.

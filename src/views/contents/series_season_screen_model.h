@@ -13,7 +13,7 @@ struct EpisodsState;
 // The seasons of one series beside the episodes of the selected season, all read from the
 // series state holder; every selection goes back to it, so the player's episode list sees the
 // same season and episode.
-class SeriesSeasonScreenModel : public ScreenModel {
+class SeriesSeasonScreenModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(lumora::SeasonListModel* seasons READ seasons CONSTANT)

@@ -20,8 +20,6 @@ QString screenPath(Navigator::Route route) {
         return QStringLiteral("contents/SeriesSeasonScreen.qml");
     case Navigator::Player:
         return QStringLiteral("contents/PlayerScreen.qml");
-    case Navigator::LiveChannels:
-        return QStringLiteral("channels/ChannelsScreen.qml");
     case Navigator::CatchUp:
         return QStringLiteral("channels/CatchUpScreen.qml");
     case Navigator::Search:

@@ -20,16 +20,16 @@ public:
     enum Route {
         Splash,
         Home,
-        Contents,      // contentsType: the section to show
-        ContentDetail, // contentsType, content: the movie or series
+        Contents,      // contentsType: the section to show; fromSearch, pinGivenChannelId
+        ContentDetail, // contentType, content: the movie or series
         SeriesSeasons, // content: the series
-        Player,        // contentsType, content or episod: what plays first
-        LiveChannels,
-        CatchUp, // channel
+        Player,        // contentType, content or episod: what plays first
+        CatchUp,       // channel
         Search,
         Settings,
         Playlists,
-        PlaylistForm, // playlist: the one to change, none to add
+        PlaylistForm, // playlistId, playlistTitle, playlistUrl, xtream: the one to change, none
+                      // to add
         TvGuide,      // categoryId, searchText, channelId: the live screen's list and selection
     };
     Q_ENUM(Route)

@@ -10,7 +10,7 @@ namespace lumora {
 
 // The add/change form without its pixels: the address an Xtream Codes login makes, the fields
 // an existing Xtream Codes address gives back, and the portal request with its toasts.
-class EditPlaylistModel : public ScreenModel {
+class EditPlaylistModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)

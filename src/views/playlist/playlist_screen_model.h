@@ -10,7 +10,7 @@ namespace lumora {
 // The playlist screen without its pixels: switching to another playlist (waiting for the
 // selection, at most ten seconds, and saying so when it failed), deleting one, and the device's
 // identity for the portal's web page.
-class PlaylistScreenModel : public ScreenModel {
+class PlaylistScreenModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)

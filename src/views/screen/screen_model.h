@@ -4,7 +4,10 @@
 
 #include <QObject>
 #include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,8 @@ class BlocBase;
 // follows a state holder's changes for as long as it lives.
 class ScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    // Known to QML as every screen model's base, so a model passed around is known as a QObject.
+    QML_ANONYMOUS
     Q_INTERFACES(QQmlParserStatus)
 public:
     explicit ScreenModel(QObject* parent = nullptr);
@@ -50,7 +55,22 @@ protected:
 
     // Calls `changed` after every state the holder publishes, until this model goes.
     template <class Holder, class F> void follow(Holder& holder, F&& changed) {
-        connectState(holder, [this, &holder, changed = std::forward<F>(changed)] {
+        connectState(holder,
+                     [&holder, changed = std::forward<F>(changed)] { changed(holder.state()); });
+    }
+    // Calls `changed` only for a state whose slice (`project` of it) differs from the slice of
+    // the last state seen, the one current now first: the model's own request coming back, or a
+    // change to what it does not show, costs nothing.
+    template <class Holder, class Projection, class F>
+    void follow(Holder& holder, Projection project, F&& changed) {
+        using Slice = std::decay_t<std::invoke_result_t<Projection&, decltype(holder.state())>>;
+        auto last = std::make_shared<Slice>(project(holder.state()));
+        connectState(holder, [&holder, project = std::move(project), last,
+                              changed = std::forward<F>(changed)]() mutable {
+            Slice now = project(holder.state());
+            if (now == *last)
+                return;
+            *last = std::move(now);
             changed(holder.state());
         });
     }

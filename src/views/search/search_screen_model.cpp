@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
+#include <tuple>
 
 namespace lumora {
 
@@ -30,16 +31,29 @@ SearchScreenModel::SearchScreenModel(QObject* parent)
     channels_.setMatchesOnly(true);
     movies_.setMatchesOnly(true);
     series_.setMatchesOnly(true);
-    follow(contentBloc(), [this](const ContentState& state) {
-        if (isStarted())
-            rebuild(state);
-    });
+    // The rows are made of the lists (none while loading) and the search screen's own text;
+    // the lists are shared, so comparing them stops at their first element.
+    follow(
+        contentBloc(),
+        [](const ContentState& state) {
+            const bool loading = state.status == ContentProcessStatus::LOADING;
+            return std::make_tuple(
+                loading, state.secondSearchTitle, loading ? ChannelList() : state.channels,
+                loading ? ContentList() : state.movies, loading ? ContentList() : state.series);
+        },
+        [this](const ContentState& state) {
+            if (isStarted())
+                rebuild(state);
+        });
 }
 
 void SearchScreenModel::started() {
-    if (!contentBloc().state().secondSearchTitle.isEmpty())
+    // From an empty search text: the state that clears it is shown as it comes.
+    const bool clearing = !contentBloc().state().secondSearchTitle.isEmpty();
+    if (clearing)
         contentBloc().clearSearch(false);
-    rebuild(contentBloc().state());
+    if (!clearing || !contentBloc().state().secondSearchTitle.isEmpty())
+        rebuild(contentBloc().state());
 }
 
 void SearchScreenModel::rebuild(const ContentState& state) {
@@ -49,11 +63,6 @@ void SearchScreenModel::rebuild(const ContentState& state) {
     const ChannelList channels = loading ? ChannelList() : state.channels;
     const ContentList movies = loading ? ContentList() : state.movies;
     const ContentList series = loading ? ContentList() : state.series;
-    // Same lists (shared, so the comparison stops at their first element) and same text: the
-    // rows are what they were.
-    if (loading == loading_ && state.secondSearchTitle == searchText_ &&
-        channels == shownChannels_ && movies == shownMovies_ && series == shownSeries_)
-        return;
     loading_ = loading;
     searchText_ = state.secondSearchTitle;
     shownChannels_ = channels;

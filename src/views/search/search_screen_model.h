@@ -16,7 +16,7 @@ struct ContentState;
 // The search screen without its pixels: the channels, movies and series whose title holds the
 // screen's own search text (none while it is empty), one highlighted card across the three rows,
 // the keyboard moves, and the way from a result to the live browser or to the detail screen.
-class SearchScreenModel : public ScreenModel {
+class SearchScreenModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(lumora::ChannelListModel* channels READ channels CONSTANT)

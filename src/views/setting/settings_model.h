@@ -12,7 +12,7 @@ namespace lumora {
 
 // The settings screen's access to the preferences: each a text in the core box, read when a
 // page opens and written on OK (or at once on the subtitle page), and the language choice.
-class SettingsModel : public ScreenModel {
+class SettingsModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString macAddress READ macAddress CONSTANT)
