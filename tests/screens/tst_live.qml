@@ -379,7 +379,12 @@ TestCase {
         // The last channel of "all" chosen, then Movies and Live again: the live section opens
         // anew on the selection it left.
         openLive()
-        mouseClick(row(live.screenModel.channels.rowOf("112")))
+        mouseClick(row(live.screenModel.channels.rowOf("112"))) // in "XXX Adults": the PIN first
+        var pin = null
+        tryVerify(function() { pin = findChild(win.contentItem.parent, "pinInput"); return pin !== null && pin.activeFocus }, 3000)
+        var code = Util.getLockCode()
+        for (var i = 0; i < code.length; ++i) keyClick(code.charAt(i))
+        keyClick(Qt.Key_Return)
         tryVerify(function() { return live.screenModel.selectedChannel.channelId === "112" })
         mouseClick(findChild(stack().currentItem, "sectionButtonMovies"))
         tryVerify(function() { return findChild(stack().currentItem, "channelsScreen") === null }, 5000)

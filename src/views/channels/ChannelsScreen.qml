@@ -79,13 +79,15 @@ FocusScope {
     // pushed, the catalogue may still load).
     readonly property bool listsLaidOut: channelList.height > 0 && channelList.count > 0 && !root.screenModel.loading
     property bool selectionShown: false
-    onListsLaidOutChanged: {
-        if (!listsLaidOut || selectionShown) return
-        selectionShown = true
-        selectionAfterLayout.start()
+    // A turn after that, once the lists have laid out their rows.
+    Timer {
+        interval: 0
+        running: root.listsLaidOut && !root.selectionShown
+        onTriggered: {
+            root.selectionShown = true
+            root.showSelection()
+        }
     }
-    // Once the lists have laid out their rows.
-    Timer { id: selectionAfterLayout; interval: 0; onTriggered: root.showSelection() }
     NumberAnimation { id: channelScroll; target: channelList; property: "contentY" }
     NumberAnimation { id: categoryScroll; target: categoryList; property: "contentY" }
     Connections {

@@ -77,7 +77,7 @@ void ContentScreenModel::setColumns(int columns) {
         return;
     columns_ = columns;
     cards_.setRevealStep(columns_);
-    emit layoutChanged();
+    emit columnsChanged();
 }
 
 void ContentScreenModel::setSortOrder(int order) {

@@ -22,7 +22,7 @@ class ContentScreenModel : public lumora::ScreenModel {
     Q_PROPERTY(bool gridLayout READ gridLayout WRITE setGridLayout NOTIFY layoutChanged)
     Q_PROPERTY(bool categoryChosen READ categoryChosen WRITE setCategoryChosen NOTIFY layoutChanged)
     // Cards per row as laid out; the Up and Down keys move by it.
-    Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY layoutChanged)
+    Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY columnsChanged)
     Q_PROPERTY(lumora::CategoryListModel* categories READ categories CONSTANT)
     Q_PROPERTY(lumora::ContentListModel* cards READ cards CONSTANT)
     Q_PROPERTY(int selectedCategoryIndex READ selectedCategoryIndex NOTIFY selectionChanged)
@@ -85,6 +85,8 @@ public:
 signals:
     void contentTypeChanged();
     void layoutChanged();
+    // Apart from the layout: the view sets the columns from the layout.
+    void columnsChanged();
     void selectionChanged();
     void sortOrderChanged();
     void stateRead();
