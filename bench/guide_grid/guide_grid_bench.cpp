@@ -115,11 +115,16 @@ public:
     }
 
     bool openLive() {
-        app_.navigator()->open(Navigator::LiveChannels);
+        // The contents browser on its live section, as Home's Live tile opens it.
+        app_.navigator()->open(Navigator::Contents,
+                               {{QStringLiteral("contentsType"), int(ContentsType::channel)}});
         return bench::runUntil(
             [&] {
-                QQuickItem* live = current();
-                if (!live || live->objectName() != QLatin1String("channelsScreen"))
+                QQuickItem* browser = current();
+                if (!browser || browser->objectName() != QLatin1String("contentsScreen"))
+                    return false;
+                auto* live = browser->findChild<QQuickItem*>(QStringLiteral("channelsScreen"));
+                if (!live)
                     return false;
                 auto* channels = live->property("screenModel").value<QObject*>();
                 return channels && channels->property("selectedChannel").isValid() &&

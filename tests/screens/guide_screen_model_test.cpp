@@ -2,6 +2,7 @@
 // guides, at most four at once, each channel once while the screen is open, and nothing while
 // the rows keep moving (150 ms of rest first); a past programme without an archive says so.
 #include "player_screen_fixture.h"
+#include "start_model.h"
 #include "views/guide/guide_screen_model.h"
 
 #include <QSignalSpy>
@@ -38,7 +39,7 @@ TEST_F(GuideScreenModelTest, TheRowsInViewAskAFewAtATimeOnceEachAndOnlyAtRest) {
     GuideScreenModel guide;
     guide.grid()->setVisibleRows(5);
     const int before = guideRequests();
-    guide.start();
+    ASSERT_TRUE(startModel(guide));
     ASSERT_EQ(guide.channels()->count(), 12);
     // Five rows in view: four asked at once, the fifth when an answer comes.
     EXPECT_EQ(guide.requestsInFlight(), 4);
@@ -98,7 +99,7 @@ TEST_F(GuideScreenModelTest, APastProgrammeWithoutArchiveSaysItCannotPlay) {
     loadChannels();
     GuideScreenModel guide;
     guide.setChannelId("103"); // a channel without archive
-    guide.start();
+    ASSERT_TRUE(startModel(guide));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowsHaveGuides(guide, 0, 12); }, 10000));
     const int row = guide.channels()->rowOf("103");
     ASSERT_EQ(guide.grid()->focusRow(), row);

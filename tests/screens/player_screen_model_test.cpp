@@ -117,7 +117,7 @@ TEST_F(PlayerScreenModelTest, ProtectedFilmsAndEpisodesSayWhyInsteadOfOpening) {
             film->drmProtected = true;
             m->setMovie(film);
         }
-        m->start();
+        ASSERT_TRUE(startModel(*m));
         EXPECT_EQ(m->playUrl(), address);
         EXPECT_EQ(m->player()->errorText(), "This video is protected and cannot be played");
         QTest::qWait(1000);

@@ -393,6 +393,4 @@ FocusScope {
         controls: visible ? archiveBar : null
         onVisibleChanged: visible ? archivePage.forceActiveFocus() : root.forceActiveFocus()
     }
-
-    Component.onCompleted: guide.start()
 }

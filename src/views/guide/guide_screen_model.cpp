@@ -44,11 +44,13 @@ GuideScreenModel::GuideScreenModel(QObject* parent)
             [this] { grid_->setNow(clock::now().toSecsSinceEpoch()); });
     connect(grid_, &GuideGridModel::windowChanged, this, &GuideScreenModel::rowsMoved);
     connect(grid_, &GuideGridModel::focusChanged, this, &GuideScreenModel::focusChanged);
-    follow(contentBloc(), [this](const ContentState& state) {
-        // Only a new catalogue lists the rows again; selections elsewhere change nothing here.
-        if (started_ && state.channels != listedFrom_)
-            list();
-    });
+    // Only a new catalogue lists the rows again; selections elsewhere change nothing here.
+    follow(
+        contentBloc(), [](const ContentState& state) { return state.channels; },
+        [this](const ContentState&) {
+            if (isStarted())
+                list();
+        });
 }
 
 GuideScreenModel::~GuideScreenModel() {
@@ -60,7 +62,7 @@ void GuideScreenModel::setCategoryId(const QString& id) {
         return;
     categoryId_ = id;
     emit listChanged();
-    if (started_)
+    if (isStarted())
         list();
 }
 
@@ -69,7 +71,7 @@ void GuideScreenModel::setSearchText(const QString& text) {
         return;
     searchText_ = text;
     emit listChanged();
-    if (started_)
+    if (isStarted())
         list();
 }
 
@@ -80,10 +82,7 @@ void GuideScreenModel::setChannelId(const QString& id) {
     emit listChanged();
 }
 
-void GuideScreenModel::start() {
-    if (started_)
-        return;
-    started_ = true;
+void GuideScreenModel::started() {
     grid_->setTimePattern(util().getTimeFormat());
     clock_.start();
     list();
@@ -98,7 +97,6 @@ void GuideScreenModel::list() {
     }
     if (loading)
         return;
-    listedFrom_ = state.channels;
     listLiveChannels(*channels_, state, storage(), categoryId_, searchText_);
     ++generation_;
     queue_.clear();
@@ -115,7 +113,7 @@ void GuideScreenModel::list() {
 }
 
 void GuideScreenModel::rowsMoved() {
-    if (started_)
+    if (isStarted())
         rest_.start();
 }
 

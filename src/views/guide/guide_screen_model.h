@@ -23,7 +23,7 @@ namespace lumora {
 // does with the programme in focus: on air, the channel full screen; past with an archive, the
 // catch-up player; later, its description. Adult channels ask for the PIN first. It owns the
 // player of the page it opens while that page is open.
-class GuideScreenModel : public ScreenModel {
+class GuideScreenModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     // The live screen's category and search text, and the channel it had selected (the focus
@@ -66,8 +66,6 @@ public:
     QString playUrl() const { return playUrl_; }
     bool loading() const { return loading_; }
 
-    // Lists the channels and asks for the guides of the rows in view.
-    Q_INVOKABLE void start();
     // The guide's keys; false for a key it does not use (Escape is the screen's).
     Q_INVOKABLE bool handleKey(int key);
     // Enter, or a click on the cell in focus.
@@ -90,6 +88,10 @@ signals:
     // The live page opened: the screen shows it full screen.
     void fullScreenRequested();
 
+protected:
+    // Lists the channels and asks for the guides of the rows in view.
+    void started() override;
+
 private:
     void list();
     void rowsMoved();
@@ -110,10 +112,8 @@ private:
     QString channelId_;
     ChannelListModel* channels_;
     GuideGridModel* grid_;
-    bool started_ = false;
     bool loading_ = false;
     bool descriptionOpen_ = false;
-    ChannelList listedFrom_;
     // Guide fetching: one generation per listing, so answers for an older list are dropped.
     quint64 generation_ = 0;
     QTimer rest_;
