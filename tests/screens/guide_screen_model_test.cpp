@@ -85,7 +85,7 @@ TEST_F(GuideScreenModelTest, WaitingForTheAccountsXmltvGuideHoldsNoRequest) {
     ASSERT_TRUE(server_->armFault("stall", "/xmltv.php"));
     GuideScreenModel guide;
     guide.grid()->setVisibleRows(5);
-    guide.start();
+    ASSERT_TRUE(startModel(guide));
     ASSERT_TRUE(QTest::qWaitFor([&] { return guide.grid()->hasRowPrograms(4); }, 10000));
     EXPECT_FALSE(rowsHaveGuides(guide, 0, 1) || rowsHaveGuides(guide, 1, 2) ||
                  rowsHaveGuides(guide, 2, 3) || rowsHaveGuides(guide, 3, 4));
