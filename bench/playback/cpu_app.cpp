@@ -130,8 +130,8 @@ int runAppForCpu(const QString& base, bool full) {
     std::fflush(stdout);
     QTimer report;
     QObject::connect(&report, &QTimer::timeout, [&] {
-        std::printf("frames %d %s\n", view->framesDrawn(),
-                    qPrintable(mpvProperty(player, "frame-drop-count")));
+        std::printf("frames %d %s %d\n", view->framesDrawn(),
+                    qPrintable(mpvProperty(player, "frame-drop-count")), view->framesDrawnDirect());
         std::fflush(stdout);
     });
     report.start(1000);

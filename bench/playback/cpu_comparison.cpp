@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -67,10 +68,11 @@ qint64 xServerPid() {
 }
 
 struct Measure {
-    double cpu = -1;     // % of one core, the player's process with all its threads
-    double xServer = -1; // % of one core, the X server meanwhile
-    double fps = -1;     // frames drawn per second
-    qint64 dropped = -1; // frames mpv dropped meanwhile
+    double cpu = -1;         // % of one core, the player's process with all its threads
+    double xServer = -1;     // % of one core, the X server meanwhile
+    double fps = -1;         // frames drawn per second
+    qint64 dropped = -1;     // frames mpv dropped meanwhile
+    double directShare = -1; // of the app's frames, the part drawn straight into the window
 };
 
 // Samples the process and the X server over `seconds`, while `frames` reads the counters.
@@ -109,7 +111,7 @@ AppRun runApp(const CpuComparisonOptions& o, bool full) {
     AppRun run;
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    qint64 frames = -1, dropped = -1;
+    qint64 frames = -1, dropped = -1, direct = -1;
     bool ready = false;
     QByteArray pending;
     QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
@@ -127,6 +129,7 @@ AppRun runApp(const CpuComparisonOptions& o, bool full) {
             } else if (words.size() >= 3 && words[0] == "frames") {
                 frames = words[1].toLongLong();
                 dropped = words[2].toLongLong();
+                direct = words.size() >= 4 ? words[3].toLongLong() : -1;
             }
         }
     });
@@ -149,7 +152,7 @@ AppRun runApp(const CpuComparisonOptions& o, bool full) {
 }
 
 // Reads one property over mpv's JSON IPC; -1 when it does not answer.
-qint64 mpvNumber(QLocalSocket& socket, const char* name) {
+double mpvNumber(QLocalSocket& socket, const char* name) {
     if (socket.state() != QLocalSocket::ConnectedState)
         return -1;
     QJsonObject request{{"command", QJsonArray{"get_property", name}}};
@@ -166,7 +169,7 @@ qint64 mpvNumber(QLocalSocket& socket, const char* name) {
             if (answer.contains(QStringLiteral("event")))
                 continue; // events are interleaved with answers
             return answer.value(QStringLiteral("error")).toString() == QLatin1String("success")
-                       ? qint64(answer.value(QStringLiteral("data")).toDouble())
+                       ? answer.value(QStringLiteral("data")).toDouble()
                        : -1;
         }
     }
@@ -202,11 +205,13 @@ std::optional<Measure> runMpv(const CpuComparisonOptions& o, const QString& url,
         std::fprintf(stderr, "playback-bench: mpv did not play %s\n", qPrintable(url));
     } else {
         settle(8000); // the same settling as the app's
+        // Frames are counted by the app; mpv tells its rate (its frame number restarts with
+        // each loop of the stand-in's stream).
         m = measure(mpv.processId(), o.seconds, [&] {
-            const qint64 shown = mpvNumber(socket, "estimated-frame-number");
-            const qint64 dropped = mpvNumber(socket, "frame-drop-count");
-            return std::pair{shown >= 0 && dropped >= 0 ? shown - dropped : -1, dropped};
+            return std::pair{qint64(-1), qint64(mpvNumber(socket, "frame-drop-count"))};
         });
+        if (m)
+            m->fps = mpvNumber(socket, "estimated-vf-fps");
     }
     socket.abort();
     mpv.terminate();
@@ -221,8 +226,11 @@ void printRow(const char* who, const std::optional<Measure>& m) {
         std::printf("  %-7s failed\n", who);
         return;
     }
-    std::printf("  %-7s %6.1f %% of a core   X server %5.1f %%   %5.1f frames/s, %lld dropped\n",
-                who, m->cpu, m->xServer, m->fps, qlonglong(m->dropped));
+    std::printf("  %-7s %6.1f %% of a core   X server %5.1f %%   %5.1f frames/s, %lld dropped", who,
+                m->cpu, m->xServer, m->fps, qlonglong(m->dropped));
+    if (m->directShare >= 0)
+        std::printf(", %.0f %% straight into the window", 100 * std::min(1.0, m->directShare));
+    std::printf("\n");
 }
 
 } // namespace

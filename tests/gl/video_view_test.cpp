@@ -52,6 +52,8 @@ Window {
     property alias fullLoader: full
     MediaPlayer { id: mp }
     VideoView { id: normal; anchors.fill: parent; player: mp }
+    // Over the picture: drawn after it.
+    Rectangle { x: 300; y: 100; width: 20; height: 20; color: "lime" }
     // Stands in for the full-screen page: a second view of the same player on top.
     Loader {
         id: full
@@ -126,6 +128,9 @@ TEST_F(VideoViewTest, DrawsFramesLetterboxedOnBlack) {
     EXPECT_GT(colourCount(shot, QRect(180, 20, 280, 200)), 20);
     EXPECT_TRUE(allBlack(shot, QRect(0, 0, 150, 240)));
     EXPECT_TRUE(allBlack(shot, QRect(490, 0, 150, 240)));
+    // The whole window's picture is drawn straight into it, under what lies above it.
+    EXPECT_GT(normal_->framesDrawnDirect(), 0);
+    EXPECT_EQ(shot.pixel(310, 110) & 0xFFFFFF, 0x00FF00u);
     // Playing keeps the screen awake; pausing lets it sleep.
     EXPECT_EQ(ScreenAwake::holders(), 1);
     player_->pause();
@@ -183,7 +188,9 @@ TEST_F(VideoViewTest, DisposingThePlayerLeavesBlackAndFreesEverything) {
     EXPECT_EQ(ScreenAwake::holders(), 0);
     QTest::qWait(300);
     const QImage shot = window_->grabWindow();
-    EXPECT_TRUE(allBlack(shot, QRect(0, 0, 640, 240)));
+    // Black all round the square that lies over the view.
+    EXPECT_TRUE(allBlack(shot, QRect(0, 0, 290, 240)));
+    EXPECT_TRUE(allBlack(shot, QRect(330, 0, 310, 240)));
 }
 
 TEST_F(VideoViewTest, OpenBeforeFirstFrameIsHeldUntilTheRenderContextExists) {
@@ -195,6 +202,61 @@ TEST_F(VideoViewTest, OpenBeforeFirstFrameIsHeldUntilTheRenderContextExists) {
         << player_->errorText().toStdString();
     EXPECT_FALSE(player_->isLoadHeld());
     EXPECT_GT(colourCount(grabAfterFrames(normal_), QRect(180, 20, 280, 200)), 20);
+}
+
+// A view smaller than its window (the live preview): the picture in its own rectangle, upright,
+// with what lies beside it kept and what lies over it drawn on top.
+TEST(VideoViewInPlace, PictureDrawnInItsRectangleUnderWhatCoversIt) {
+    Player::setLocalFilesAllowed(true);
+    QTemporaryDir dir;
+    QString error;
+    const QString movie = lumora::test::makeMovie(QDir(dir.path()), 30, &error);
+    ASSERT_FALSE(movie.isEmpty()) << error.toStdString();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Lumora
+Window {
+    width: 640; height: 360; visible: true
+    color: "red"
+    property alias player: mp
+    property alias view: view
+    MediaPlayer { id: mp }
+    VideoView { id: view; x: 160; y: 60; width: 320; height: 240; player: mp }
+    Rectangle { x: 160; y: 60; width: 40; height: 40; color: "lime" }
+}
+)",
+                      QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    auto* player = window->property("player").value<Player*>();
+    auto* view = window->property("view").value<VideoView*>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    player->openUrl(movie);
+    ASSERT_TRUE(waitFor([&] { return player->isPlaying() && player->state().position > 300ms; }))
+        << player->errorText().toStdString();
+    const int target = view->framesDrawn() + 5;
+    ASSERT_TRUE(waitFor([&] { return view->framesDrawn() >= target; }));
+    const QImage shot = window->grabWindow();
+    shot.save(QStringLiteral(LUMORA_BINARY_DIR "/video_view_in_place.png"));
+
+    EXPECT_EQ(view->framesDrawnDirect(), 0);
+    EXPECT_GT(colourCount(shot, QRect(210, 110, 260, 180)), 20);
+    // Around the view the window is untouched; the square over it is drawn after the picture.
+    for (const QRect& beside : {QRect(0, 0, 150, 360), QRect(490, 0, 150, 360),
+                                QRect(160, 0, 320, 50), QRect(160, 310, 320, 50)}) {
+        for (int y = beside.top(); y <= beside.bottom(); y += 7)
+            for (int x = beside.left(); x <= beside.right(); x += 7)
+                ASSERT_EQ(shot.pixel(x, y) & 0xFFFFFF, 0xFF0000u) << x << "," << y;
+    }
+    EXPECT_EQ(shot.pixel(170, 70) & 0xFFFFFF, 0x00FF00u);
+    // Upright: the pattern's colour bars at the top, its rainbow strip near the bottom.
+    // A row through the bars holds some 20-40 colours (sampled every other pixel), one through
+    // the strip about 160.
+    EXPECT_LT(colourCount(shot, QRect(160, 60 + 60, 320, 1)), 60);
+    EXPECT_GT(colourCount(shot, QRect(160, 60 + 195, 320, 1)), 100);
 }
 
 } // namespace

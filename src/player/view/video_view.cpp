@@ -1,85 +1,15 @@
 #include "player/view/video_view.h"
 
-#include "player/mpv_library.h"
 #include "player/view/screen_awake.h"
+#include "player/view/video_node.h"
 #include "player/view/video_output.h"
 
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
-#include <QQuickOpenGLUtils>
 #include <QQuickWindow>
-#include <mpv/render_gl.h>
+#include <utility>
 
 namespace lumora {
 
-// Lives on the render thread; synchronize() runs while the UI thread waits.
-class VideoRenderer : public QQuickFramebufferObject::Renderer {
-public:
-    explicit VideoRenderer(std::shared_ptr<std::atomic<int>> frames) : frames_(std::move(frames)) {}
-    ~VideoRenderer() override { releaseShared(); }
-
-    void synchronize(QQuickFramebufferObject* item) override {
-        auto* view = static_cast<VideoView*>(item);
-        std::shared_ptr<RenderShared> shared = view->output_ ? view->output_->shared() : nullptr;
-        if (shared != shared_) {
-            releaseShared();
-            shared_ = std::move(shared);
-            if (shared_)
-                ++shared_->renderers;
-        }
-        core_ = view->player_ ? view->player_->core() : nullptr;
-        active_ = view->isActive();
-    }
-
-    QOpenGLFramebufferObject* createFramebufferObject(const QSize& size) override {
-        if (shared_ && active_ && core_)
-            shared_->ensureContext(core_);
-        return new QOpenGLFramebufferObject(size);
-    }
-
-    void render() override {
-        if (shared_ && !core_) {
-            // The player was disposed: its core may end only after the render context.
-            shared_->freeContext();
-        }
-        if (!shared_ || !core_ || !shared_->ensureContext(core_)) {
-            clearBlack();
-            return;
-        }
-        if (!active_)
-            return; // another view draws; keep the last frame
-        QOpenGLFramebufferObject* fbo = framebufferObject();
-        mpv_opengl_fbo target{static_cast<int>(fbo->handle()), fbo->width(), fbo->height(), 0};
-        int flipY = 0;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
-                                     {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv().render_context_render(shared_->context, params);
-        QQuickOpenGLUtils::resetOpenGLState();
-        frames_->fetch_add(1);
-    }
-
-private:
-    void clearBlack() {
-        QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-        gl->glClearColor(0, 0, 0, 1);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-    }
-
-    void releaseShared() {
-        if (shared_ && --shared_->renderers == 0)
-            shared_->freeContext();
-        shared_.reset();
-    }
-
-    std::shared_ptr<std::atomic<int>> frames_;
-    std::shared_ptr<RenderShared> shared_;
-    MpvCorePtr core_;
-    bool active_ = false;
-};
-
-VideoView::VideoView(QQuickItem* parent) : QQuickFramebufferObject(parent) {
+VideoView::VideoView(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
 }
 
@@ -90,8 +20,26 @@ VideoView::~VideoView() {
         output_->detach(this);
 }
 
-QQuickFramebufferObject::Renderer* VideoView::createRenderer() const {
-    return new VideoRenderer(frames_);
+QSGNode* VideoView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<VideoNode*>(old);
+    if (!node)
+        node = new VideoNode(frames_, directFrames_);
+    node->synchronize(
+        {.shared = output_ ? output_->shared() : nullptr,
+         .core = player_ ? player_->core() : nullptr,
+         .active = isActive(),
+         .newFrame = std::exchange(framePending_, false),
+         .size = size(),
+         .targetSize =
+             window() ? (window()->size() * window()->effectiveDevicePixelRatio()) : QSize()});
+    node->markDirty(QSGNode::DirtyMaterial);
+    return node;
+}
+
+void VideoView::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickItem::geometryChange(now, before);
+    if (now.size() != before.size())
+        update();
 }
 
 bool VideoView::isActive() const {
@@ -129,9 +77,11 @@ void VideoView::setPlayer(Player* player) {
                 emit activeChanged();
             }
         });
-        frameConnection_ = connect(output_, &VideoOutput::frameReady, this, [this] {
-            if (isActive())
-                update();
+        connect(output_, &VideoOutput::frameReady, this, [this] {
+            if (!isActive())
+                return;
+            framePending_ = true;
+            update();
         });
     }
     updateAttachment();
@@ -140,14 +90,24 @@ void VideoView::setPlayer(Player* player) {
 }
 
 void VideoView::componentComplete() {
-    QQuickFramebufferObject::componentComplete();
+    QQuickItem::componentComplete();
     updateAttachment();
 }
 
 void VideoView::itemChange(ItemChange change, const ItemChangeData& data) {
-    QQuickFramebufferObject::itemChange(change, data);
+    QQuickItem::itemChange(change, data);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         updateAttachment();
+    if (change == ItemSceneChange) {
+        // Whether the picture covers the whole window is decided against the window's size.
+        disconnect(windowWidth_);
+        disconnect(windowHeight_);
+        if (data.window) {
+            windowWidth_ = connect(data.window, &QWindow::widthChanged, this, &QQuickItem::update);
+            windowHeight_ =
+                connect(data.window, &QWindow::heightChanged, this, &QQuickItem::update);
+        }
+    }
 }
 
 void VideoView::updateAttachment() {

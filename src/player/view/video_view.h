@@ -3,7 +3,7 @@
 #include "player/player.h"
 
 #include <QPointer>
-#include <QQuickFramebufferObject>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <memory>
@@ -12,12 +12,12 @@ namespace lumora {
 
 class VideoOutput;
 
-// The picture of a player: mpv's render API drawing into a framebuffer object, scaled to fit and
-// centred on black. Several views may show one player (the normal view and the full-screen
-// page); the newest visible one draws and the others keep their last frame, so switching
-// between them neither restarts the stream nor shows a black frame. While its player plays, a
-// visible view keeps the screen awake.
-class VideoView : public QQuickFramebufferObject {
+// The picture of a player: mpv's render API drawing in the scene's own pass, scaled to fit and
+// centred on black (video_node.h). Several views may show one player (the normal view and the
+// full-screen page); the newest visible one draws and the others keep their last frame, so
+// switching between them neither restarts the stream nor shows a black frame. While its player
+// plays, a visible view keeps the screen awake.
+class VideoView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(lumora::Player* player READ player WRITE setPlayer NOTIFY playerChanged)
@@ -34,20 +34,20 @@ public:
     bool isActive() const;
     // Frames rendered by this view so far (render thread counter).
     int framesDrawn() const { return frames_->load(); }
-
-    Renderer* createRenderer() const override;
+    // Of those, the ones mpv drew straight into the window's framebuffer.
+    int framesDrawnDirect() const { return directFrames_->load(); }
 
 signals:
     void playerChanged();
     void activeChanged();
 
 protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& now, const QRectF& before) override;
     void itemChange(ItemChange change, const ItemChangeData& data) override;
     void componentComplete() override;
 
 private:
-    friend class VideoRenderer;
-
     void updateAttachment();
     void updateAwake();
 
@@ -56,8 +56,10 @@ private:
     bool attached_ = false;
     bool holdsAwake_ = false;
     bool wasActive_ = false;
+    QMetaObject::Connection windowWidth_, windowHeight_;
+    bool framePending_ = false; // mpv has a new frame since the last synchronisation
     std::shared_ptr<std::atomic<int>> frames_ = std::make_shared<std::atomic<int>>(0);
-    QMetaObject::Connection frameConnection_;
+    std::shared_ptr<std::atomic<int>> directFrames_ = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace lumora

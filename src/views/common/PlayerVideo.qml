@@ -45,6 +45,7 @@ Item {
             subtitleEnabled: root.subtitleEnabled, subtitleSize: root.subtitleSize,
             subtitleColor: root.subtitleColor, subtitleBackground: root.subtitleBackground })
         fullScreenPage.anchors.fill = w.contentItem
+        fullScreenPage.coverSiblings()
         // The keys go to the page's own bar (the page is no focus scope of its own).
         if (fullScreenPage.controlsItem) fullScreenPage.controlsItem.forceActiveFocus()
         else fullScreenPage.forceActiveFocus()
@@ -52,8 +53,9 @@ Item {
     }
     function leaveFullScreen() {
         if (!fullScreenPage) return
-        var page = fullScreenPage
+        const page = fullScreenPage as PlayerVideo
         fullScreenPage = null
+        page.uncoverSiblings()
         page.destroy()
         var w = root.Window.window
         if (w && restoreMaximized) w.showMaximized()
@@ -61,7 +63,28 @@ Item {
         if (controlsItem) controlsItem.forceActiveFocus()
     }
 
+    // While the page shows, what it covers is not drawn: each frame of the picture would otherwise
+    // redraw the screens under it. They keep their state, focus and views, so leaving is instant.
+    property var covered: []
+    function coverSiblings() {
+        const hidden = []
+        const siblings = parent.children
+        for (let i = 0; i < siblings.length; ++i) {
+            const item = siblings[i]
+            if (item === root || item.opacity === 0) continue
+            hidden.push({ item: item, opacity: item.opacity })
+            item.opacity = 0
+        }
+        covered = hidden
+    }
+    function uncoverSiblings() {
+        for (let i = 0; i < covered.length; ++i)
+            if (covered[i].item) covered[i].item.opacity = covered[i].opacity
+        covered = []
+    }
+
     Component.onDestruction: {
+        uncoverSiblings()
         leaveFullScreen()
         // A bar still being made would arrive for a view that is gone.
         const pending = controlsIncubator
@@ -112,7 +135,7 @@ Item {
         if (controlsItem.hasOwnProperty("video")) controlsItem.video = root
     }
 
-    Rectangle { anchors.fill: parent; color: "black" }
+    // Black where there is no picture: the view paints its whole area.
     VideoView {
         id: video
         anchors.fill: parent

@@ -9,5 +9,6 @@ PlainText {
     function refresh() {
         text = Util.getDateFromStamp(String(Math.floor(Date.now() / 1000)), Util.getTimeFormat())
     }
-    Timer { interval: 1000; repeat: true; running: true; triggeredOnStart: true; onTriggered: root.refresh() }
+    // Stopped while hidden (the player's bar most of the time); set again as it shows.
+    Timer { interval: 1000; repeat: true; running: root.visible; triggeredOnStart: true; onTriggered: root.refresh() }
 }

@@ -41,8 +41,6 @@ FocusScope {
         onCloseRequested: root.close()
     }
 
-    Rectangle { anchors.fill: parent; color: "black" }
-
     PlayerVideo {
         id: video
         anchors.fill: parent
