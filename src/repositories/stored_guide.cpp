@@ -76,17 +76,29 @@ int StoredGuideWriter::addChannel(const QString& id, const QStringList& displayN
     return int(channels_.size() - 1);
 }
 
-void StoredGuideWriter::writePool(const QByteArray& bytes) {
-    buffer_.append(bytes);
-    poolSize_ += quint64(bytes.size());
-    if (buffer_.size() >= kBufferBytes)
-        flushPool();
+quint32 StoredGuideWriter::writePool(QStringView text) {
+    const qsizetype before = buffer_.size();
+    // Most guide texts are ASCII: those go in without a UTF-8 array of their own.
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        buffer_.resize(before + text.size());
+        char* out = buffer_.data() + before;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[i] = char(text[i].unicode());
+    } else {
+        buffer_.append(text.toUtf8());
+    }
+    const quint32 written = quint32(buffer_.size() - before);
+    poolSize_ += written;
+    return written;
 }
 
 bool StoredGuideWriter::flushPool() {
     if (!buffer_.isEmpty() && ok_)
         ok_ = file_.write(buffer_) == buffer_.size();
-    buffer_.clear();
+    buffer_.resize(0); // keeps its room for the next texts
     return ok_;
 }
 
@@ -102,12 +114,11 @@ void StoredGuideWriter::addProgramme(int channel, qint64 start, std::optional<qi
     r.channel = quint32(channel);
     r.order = quint32(records_.size());
     const QStringView texts[4] = {title, subTitle, description, icon};
-    for (int i = 0; i < 4; ++i) {
-        const QByteArray utf8 = texts[i].toUtf8();
-        r.lengths[i] = quint32(utf8.size());
-        writePool(utf8);
-    }
+    for (int i = 0; i < 4; ++i)
+        r.lengths[i] = writePool(texts[i]);
     records_.push_back(r);
+    if (buffer_.size() >= kBufferBytes)
+        flushPool();
 }
 
 bool StoredGuideWriter::finish(qint64 fetchedAt, const QStringList& sources, QString* error) {

@@ -62,7 +62,8 @@ private:
         QString id;
         QStringList names;
     };
-    void writePool(const QByteArray& bytes);
+    // Appends a text's UTF-8 to the pool; its length.
+    quint32 writePool(QStringView text);
     bool flushPool();
 
     QString path_;

@@ -1,5 +1,6 @@
 #include "repositories/xmltv_programme_filter.h"
 
+#include <QVarLengthArray>
 #include <cstring>
 
 namespace lumora {
@@ -38,6 +39,121 @@ QByteArrayView channelAttribute(QByteArrayView tag) {
     return {};
 }
 
+// Literals compared inline: these run for every '<' of the guide.
+template <qsizetype N> bool startsWith(QByteArrayView text, const char (&literal)[N]) {
+    return text.size() >= N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+}
+template <qsizetype N> bool equals(QByteArrayView text, const char (&literal)[N]) {
+    return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+}
+bool opensCommentOrCdata(QByteArrayView rest) {
+    return rest.size() > 1 && rest[1] == '!' &&
+           (startsWith(rest, "<!--") || startsWith(rest, "<![CDATA["));
+}
+
+// Whether the tag at the start of `rest` is `name` (a blank, '>' or '/' follows).
+template <qsizetype N> bool tagNamed(QByteArrayView rest, const char (&name)[N]) {
+    if (rest.size() < N || !startsWith(rest, name))
+        return false;
+    const char after = rest[N - 1];
+    return isSpace(after) || after == '>' || after == '/';
+}
+
+// The first '>' outside quoted values from `from`; -1 when it has not arrived.
+qsizetype tagEnd(QByteArrayView text, qsizetype from) {
+    char quote = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The name of the tag whose name starts at `at`, up to a blank, '/' or '>'.
+QByteArrayView tagName(QByteArrayView text, qsizetype at) {
+    qsizetype i = at;
+    while (i < text.size() && !isSpace(text[i]) && text[i] != '/' && text[i] != '>')
+        ++i;
+    return text.sliced(at, i - at);
+}
+
+constexpr qsizetype kNeedMore = -1;
+constexpr qsizetype kNotPlain = -2;
+// A child that has not ended after this much is passed on whole rather than held back.
+constexpr qsizetype kLongestChild = qsizetype(1) << 20;
+
+// One past the end of the element whose start tag opens at `open`, stepping over comments,
+// CDATA and quoted values: kNeedMore when its end has not arrived, kNotPlain when its tags do
+// not pair up or it holds what this scan does not read (left to the XML reader to judge).
+qsizetype elementEnd(QByteArrayView text, qsizetype open) {
+    QVarLengthArray<QByteArrayView, 8> openNames;
+    qsizetype at = open;
+    while (true) {
+        if (at - open > kLongestChild)
+            return kNotPlain;
+        const QByteArrayView rest = text.sliced(at);
+        if (rest.size() < 9)
+            return kNeedMore;
+        if (opensCommentOrCdata(rest)) {
+            const bool comment = rest[2] == '-';
+            const qsizetype close = text.indexOf(comment ? "-->" : "]]>", at + 4);
+            if (close < 0)
+                return kNeedMore;
+            at = close + 3;
+            if (openNames.isEmpty())
+                return at; // a comment or CDATA section of its own
+        } else if (rest[1] == '/') {
+            const qsizetype close = tagEnd(text, at + 2);
+            if (close < 0)
+                return kNeedMore;
+            const QByteArrayView name = tagName(text, at + 2);
+            if (openNames.isEmpty() || name != openNames.back())
+                return kNotPlain;
+            openNames.pop_back();
+            if (openNames.isEmpty())
+                return close + 1;
+            at = close + 1;
+        } else if (rest[1] == '?' || rest[1] == '!') {
+            return kNotPlain;
+        } else {
+            const qsizetype close = tagEnd(text, at + 1);
+            if (close < 0)
+                return kNeedMore;
+            const QByteArrayView name = tagName(text, at + 1);
+            if (name.isEmpty())
+                return kNotPlain;
+            if (text[close - 1] != '/') {
+                if (openNames.size() >= 32)
+                    return kNotPlain;
+                openNames.append(name);
+            } else if (openNames.isEmpty()) {
+                return close + 1;
+            }
+            at = close + 1;
+        }
+        if (at >= text.size())
+            return kNeedMore;
+        const char* lt =
+            static_cast<const char*>(std::memchr(text.data() + at, '<', size_t(text.size() - at)));
+        if (!lt)
+            return kNeedMore;
+        at = lt - text.data();
+    }
+}
+
+// The children of a programme the reader keeps; the others it skips.
+bool readerKeepsChild(QByteArrayView name) {
+    return equals(name, "title") || equals(name, "sub-title") || equals(name, "desc") ||
+           equals(name, "icon");
+}
+
 } // namespace
 
 XmltvProgrammeFilter::XmltvProgrammeFilter(QIODevice& source,
@@ -53,6 +169,68 @@ void XmltvProgrammeFilter::emitUpTo(qsizetype end) {
     from_ = end;
 }
 
+void XmltvProgrammeFilter::dropUpTo(qsizetype end) {
+    from_ = end;
+}
+
+bool XmltvProgrammeFilter::keeps(QByteArrayView channel) {
+    // A guide lists a channel's programmes one after another; a channel's answer never changes.
+    if (channel != QByteArrayView(lastChannel_)) {
+        lastKept_ = keep_(channel);
+        lastChannel_ = channel.toByteArray();
+    }
+    return lastKept_;
+}
+
+bool XmltvProgrammeFilter::scanKeptChild(QByteArrayView text) {
+    // The text before the next tag: blanks between children go, other text stays.
+    qsizetype i = at_;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    if (i == text.size())
+        return false; // the blanks may go on
+    if (text[i] != '<') {
+        const char* lt =
+            static_cast<const char*>(std::memchr(text.data() + i, '<', size_t(text.size() - i)));
+        at_ = lt ? lt - text.data() : text.size();
+        return lt != nullptr;
+    }
+    if (i > at_) {
+        emitUpTo(at_);
+        dropUpTo(i);
+        at_ = i;
+    }
+    const QByteArrayView rest = text.sliced(at_);
+    if (rest.size() < 12)
+        return false;
+    if (tagNamed(rest, "</programme")) {
+        inKept_ = false;
+        const qsizetype close = tagEnd(text, at_);
+        if (close < 0)
+            return false;
+        at_ = close + 1;
+        return true;
+    }
+    if (rest[1] == '/' || rest[1] == '?' || (rest[1] == '!' && !opensCommentOrCdata(rest))) {
+        // Not a child: the rest of this programme goes to the reader as it is.
+        inKept_ = false;
+        return true;
+    }
+    const qsizetype end = elementEnd(text, at_);
+    if (end == kNeedMore)
+        return false;
+    if (end == kNotPlain) {
+        inKept_ = false;
+        return true;
+    }
+    if (rest[1] != '!' && !readerKeepsChild(tagName(text, at_ + 1))) {
+        emitUpTo(at_);
+        dropUpTo(end);
+    }
+    at_ = end;
+    return true;
+}
+
 bool XmltvProgrammeFilter::scan() {
     const QByteArrayView text(pending_);
     while (true) {
@@ -60,6 +238,11 @@ bool XmltvProgrammeFilter::scan() {
         if (at_ >= text.size()) {
             at_ = text.size();
             return false;
+        }
+        if (inKept_) {
+            if (!scanKeptChild(text))
+                return false;
+            continue;
         }
         const char* lt = static_cast<const char*>(
             std::memchr(text.data() + at_, '<', size_t(text.size() - at_)));
@@ -74,8 +257,8 @@ bool XmltvProgrammeFilter::scan() {
             at_ = open;
             return false;
         }
-        if (rest.startsWith("<!--") || rest.startsWith("<![CDATA[")) {
-            const bool comment = rest[1] == '-';
+        if (opensCommentOrCdata(rest)) {
+            const bool comment = rest[2] == '-';
             const qsizetype close = text.indexOf(comment ? "-->" : "]]>", open + 4);
             if (close < 0) {
                 at_ = open;
@@ -85,7 +268,7 @@ bool XmltvProgrammeFilter::scan() {
             continue;
         }
         if (skipping_) {
-            if (rest.startsWith("</programme") && (rest[11] == '>' || isSpace(rest[11]))) {
+            if (tagNamed(rest, "</programme")) {
                 const qsizetype close = text.indexOf('>', open);
                 if (close < 0) {
                     at_ = open;
@@ -99,32 +282,22 @@ bool XmltvProgrammeFilter::scan() {
             at_ = open + 1;
             continue;
         }
-        if (!rest.startsWith("<programme") ||
-            !(isSpace(rest[10]) || rest[10] == '>' || rest[10] == '/')) {
+        if (tagNamed(rest, "<channel"))
+            channelSeen_ = true;
+        if (!tagNamed(rest, "<programme")) {
             at_ = open + 1;
             continue;
         }
-        // A programme is judged only once the reader has everything before it: the channel
-        // elements before it decide which channels are kept.
-        if (from_ < open) {
-            at_ = open;
-            return false;
-        }
-        // The end of the start tag: the first '>' outside quotes.
-        qsizetype close = -1;
-        char quote = 0;
-        for (qsizetype i = open + 10; i < text.size(); ++i) {
-            const char c = text[i];
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                close = i;
-                break;
+        // A programme is judged only once the reader has every channel element before it: they
+        // decide which channels are kept.
+        if (channelSeen_) {
+            if (from_ < open) {
+                at_ = open;
+                return false;
             }
+            channelSeen_ = false;
         }
+        const qsizetype close = tagEnd(text, open + 10);
         if (close < 0) {
             at_ = open;
             return false;
@@ -134,15 +307,17 @@ bool XmltvProgrammeFilter::scan() {
         const bool judgeable = !channel.isEmpty() && !channel.contains('&') &&
                                !channel.contains('\n') && !channel.contains('\t') &&
                                !channel.contains('\r');
-        if (!judgeable || keep_(channel)) {
+        if (!judgeable || keeps(channel)) {
             at_ = close + 1;
+            // The children of a programme the reader judges itself all stay.
+            inKept_ = judgeable && (tag[tag.size() - 2] != '/');
             continue;
         }
         emitUpTo(open);
         ++skipped_;
         from_ = close + 1;
         at_ = close + 1;
-        skipping_ = !tag.endsWith("/>");
+        skipping_ = (tag[tag.size() - 2] != '/');
     }
 }
 

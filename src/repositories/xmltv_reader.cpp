@@ -99,13 +99,18 @@ private:
     void programme() {
         ++result_.programmesSeen;
         const QXmlStreamAttributes attributes = xml_.attributes();
-        const QString channelId = attributes.value(QLatin1String("channel")).toString();
+        const QStringView channelId = attributes.value(QLatin1String("channel"));
         if (channelId.isEmpty()) {
             ++result_.malformed;
             xml_.skipCurrentElement();
             return;
         }
-        const int channel = channelOf(channelId);
+        // A guide lists a channel's programmes one after another; a channel's answer stays.
+        if (channelId != lastChannelId_) {
+            lastChannelId_ = channelId.toString();
+            lastChannel_ = channelOf(lastChannelId_);
+        }
+        const int channel = lastChannel_;
         if (channel < 0) {
             xml_.skipCurrentElement();
             return;
@@ -118,10 +123,10 @@ private:
             xml_.skipCurrentElement();
             return;
         }
-        title_.clear();
-        subTitle_.clear();
-        description_.clear();
-        icon_.clear();
+        title_.resize(0);
+        subTitle_.resize(0);
+        description_.resize(0);
+        icon_.resize(0);
         bool haveTitle = false;
         bool haveSubTitle = false;
         bool haveDescription = false;
@@ -130,16 +135,16 @@ private:
             const QStringView name = xml_.name();
             if (name == QLatin1String("title") && !haveTitle) {
                 haveTitle = true;
-                title_ = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
+                readText(title_);
             } else if (name == QLatin1String("sub-title") && !haveSubTitle) {
                 haveSubTitle = true;
-                subTitle_ = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
+                readText(subTitle_);
             } else if (name == QLatin1String("desc") && !haveDescription) {
                 haveDescription = true;
-                description_ = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
+                readText(description_);
             } else if (name == QLatin1String("icon") && !haveIcon) {
                 haveIcon = true;
-                icon_ = xml_.attributes().value(QLatin1String("src")).toString();
+                icon_.append(xml_.attributes().value(QLatin1String("src")));
                 xml_.skipCurrentElement();
             } else {
                 xml_.skipCurrentElement();
@@ -148,9 +153,35 @@ private:
         // A programme cut off by a fault in the file is not kept half-read.
         if (xml_.hasError())
             return;
-        out_.addProgramme(channel, *start, stop, title_.trimmed(), subTitle_.trimmed(),
-                          description_.trimmed(), icon_.trimmed());
+        out_.addProgramme(channel, *start, stop, QStringView(title_).trimmed(),
+                          QStringView(subTitle_).trimmed(), QStringView(description_).trimmed(),
+                          QStringView(icon_).trimmed());
         ++result_.programmesKept;
+    }
+
+    // An element's text with its children's texts, as readElementText(IncludeChildElements)
+    // gives it, into a buffer that is used again for every programme.
+    void readText(QString& into) {
+        into.resize(0);
+        for (int depth = 1; depth > 0;) {
+            switch (xml_.readNext()) {
+            case QXmlStreamReader::Characters:
+            case QXmlStreamReader::EntityReference:
+                into.append(xml_.text());
+                break;
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::Invalid:
+            case QXmlStreamReader::EndDocument:
+                return;
+            default:
+                break;
+            }
+        }
     }
 
     QXmlStreamReader xml_;
@@ -158,6 +189,8 @@ private:
     StoredGuideWriter& out_;
     XmltvReadResult result_;
     QHash<QString, int> channels_; // guide channel id -> writer channel, -1 for unwanted
+    QString lastChannelId_;
+    int lastChannel_ = -1;
     QString title_;
     QString subTitle_;
     QString description_;
