@@ -1,7 +1,5 @@
 #include "repositories/guide_build.h"
 
-#include "repositories/guide_unpack_thread.h"
-
 namespace lumora {
 
 GuideBuildResult buildStoredGuide(const GuideBuildInput& input) {
@@ -12,12 +10,11 @@ GuideBuildResult buildStoredGuide(const GuideBuildInput& input) {
         return result;
     }
     for (const QString& name : input.files) {
-        // Unpacking runs on a thread of its own, beside the reading.
-        GuideUnpackThread unpacked(name, input.maxUnpackedBytes);
-        XmltvReadResult read = readXmltv(unpacked, input.wanted, writer);
-        // The unpacker's reason is the real one; the XML reader only saw the text stop. It is
-        // known once the reader has read to the end of what came.
-        const QString failure = unpacked.atEnd() ? unpacked.failure() : QString();
+        // Unpacking and leaving out other channels run on a thread of their own, beside the
+        // reading.
+        QString failure;
+        XmltvReadResult read =
+            readXmltvFile(name, input.maxUnpackedBytes, input.wanted, writer, &failure);
         if (!failure.isEmpty())
             read.error = failure;
         result.reads.append(read);

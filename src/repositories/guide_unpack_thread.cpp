@@ -1,6 +1,7 @@
 #include "repositories/guide_unpack_thread.h"
 
 #include "repositories/guide_decompression.h"
+#include "repositories/xmltv_programme_filter.h"
 
 #include <QFile>
 #include <cstring>
@@ -12,7 +13,9 @@ constexpr qint64 kBlockBytes = qint64(1) << 20;
 constexpr size_t kBlocksWaiting = 4;
 } // namespace
 
-GuideUnpackThread::GuideUnpackThread(QString path, qint64 maxUnpackedBytes) {
+GuideUnpackThread::GuideUnpackThread(QString path, qint64 maxUnpackedBytes,
+                                     std::optional<GuideProgrammeJudge> judge)
+    : judge_(std::move(judge)) {
     QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     worker_ = std::thread(&GuideUnpackThread::unpack, this, std::move(path), maxUnpackedBytes);
 }
@@ -33,9 +36,16 @@ void GuideUnpackThread::unpack(QString path, qint64 maxUnpackedBytes) {
         failure = QStringLiteral("the downloaded guide could not be opened");
     } else {
         GuideUnpacker unpacker(file, maxUnpackedBytes);
+        std::optional<XmltvProgrammeFilter> filter;
+        if (judge_)
+            filter.emplace(unpacker, judge_->keeps, kBlockBytes, [this] {
+                waitForReader();
+                judge_->readerHasAll();
+            });
+        QIODevice& text = filter ? static_cast<QIODevice&>(*filter) : unpacker;
         while (true) {
             QByteArray block(kBlockBytes, Qt::Uninitialized);
-            const qint64 n = unpacker.read(block.data(), kBlockBytes);
+            const qint64 n = text.read(block.data(), kBlockBytes);
             if (n <= 0)
                 break;
             block.truncate(n);
@@ -43,7 +53,7 @@ void GuideUnpackThread::unpack(QString path, qint64 maxUnpackedBytes) {
             changed_.wait(lock, [this] { return stop_ || blocks_.size() < kBlocksWaiting; });
             if (stop_)
                 return;
-            blocks_.push_back(std::move(block));
+            blocks_.push_back({std::move(block), filter ? filter->skippedProgrammes() : 0});
             lock.unlock();
             changed_.notify_all();
         }
@@ -56,6 +66,16 @@ void GuideUnpackThread::unpack(QString path, qint64 maxUnpackedBytes) {
         failure_ = failure;
     }
     changed_.notify_all();
+}
+
+void GuideUnpackThread::waitForReader() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return stop_ || (readerWaiting_ && blocks_.empty()); });
+}
+
+qint64 GuideUnpackThread::skippedProgrammes() const {
+    std::lock_guard lock(mutex_);
+    return skipped_;
 }
 
 bool GuideUnpackThread::atEnd() const {
@@ -71,10 +91,16 @@ QString GuideUnpackThread::failure() const {
 qint64 GuideUnpackThread::readData(char* data, qint64 maxSize) {
     if (currentAt_ == current_.size()) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return done_ || !blocks_.empty(); });
+        if (blocks_.empty()) {
+            readerWaiting_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return done_ || !blocks_.empty(); });
+            readerWaiting_ = false;
+        }
         if (blocks_.empty())
             return 0; // the end
-        current_ = std::move(blocks_.front());
+        current_ = std::move(blocks_.front().bytes);
+        skipped_ = blocks_.front().skippedBefore;
         blocks_.pop_front();
         currentAt_ = 0;
         lock.unlock();

@@ -1,6 +1,8 @@
 #include "repositories/xmltv_programme_filter.h"
 
 #include <QVarLengthArray>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace lumora {
@@ -148,6 +150,50 @@ qsizetype elementEnd(QByteArrayView text, qsizetype open) {
     }
 }
 
+// Whether a start tag's attributes are only distinct ASCII names with quoted ASCII values that
+// hold no entity and declare no namespace: nothing the reader could find fault with or need.
+bool plainAttributes(QByteArrayView attributes) {
+    QVarLengthArray<QByteArrayView, 4> names;
+    qsizetype i = 0;
+    const qsizetype n = attributes.size();
+    while (true) {
+        const qsizetype blanks = i;
+        while (i < n && isSpace(attributes[i]))
+            ++i;
+        if (i == n)
+            return true;
+        if (i == blanks || !(std::isalpha(uchar(attributes[i])) || attributes[i] == '_'))
+            return false; // an attribute follows a blank and starts with a letter
+        const qsizetype from = i;
+        while (i < n && (std::isalnum(uchar(attributes[i])) || attributes[i] == '-' ||
+                         attributes[i] == '_' || attributes[i] == '.'))
+            ++i;
+        const QByteArrayView name = attributes.sliced(from, i - from);
+        if (startsWith(name, "xmlns") ||
+            std::find(names.cbegin(), names.cend(), name) != names.cend())
+            return false;
+        names.append(name);
+        while (i < n && isSpace(attributes[i]))
+            ++i;
+        if (i == n || attributes[i] != '=')
+            return false;
+        ++i;
+        while (i < n && isSpace(attributes[i]))
+            ++i;
+        if (i == n || (attributes[i] != '"' && attributes[i] != '\''))
+            return false;
+        const char quote = attributes[i++];
+        for (; i < n && attributes[i] != quote; ++i) {
+            const uchar c = uchar(attributes[i]);
+            if (c == '&' || c == '<' || c >= 0x80 || (c < 0x20 && !isSpace(char(c))))
+                return false;
+        }
+        if (i == n)
+            return false;
+        ++i;
+    }
+}
+
 // The children of a programme the reader keeps; the others it skips.
 bool readerKeepsChild(QByteArrayView name) {
     return equals(name, "title") || equals(name, "sub-title") || equals(name, "desc") ||
@@ -158,8 +204,9 @@ bool readerKeepsChild(QByteArrayView name) {
 
 XmltvProgrammeFilter::XmltvProgrammeFilter(QIODevice& source,
                                            std::function<bool(QByteArrayView)> keep,
-                                           qint64 chunkBytes)
-    : source_(source), keep_(std::move(keep)), chunkBytes_(std::max<qint64>(1, chunkBytes)) {
+                                           qint64 chunkBytes, std::function<void()> readerHasAll)
+    : source_(source), keep_(std::move(keep)), readerHasAll_(std::move(readerHasAll)),
+      chunkBytes_(std::max<qint64>(1, chunkBytes)) {
     QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
@@ -223,9 +270,27 @@ bool XmltvProgrammeFilter::scanKeptChild(QByteArrayView text) {
         inKept_ = false;
         return true;
     }
-    if (rest[1] != '!' && !readerKeepsChild(tagName(text, at_ + 1))) {
+    if (rest[1] == '!') {
+        at_ = end;
+        return true;
+    }
+    const QByteArrayView name = tagName(text, at_ + 1);
+    if (!readerKeepsChild(name)) {
         emitUpTo(at_);
         dropUpTo(end);
+    } else if (!equals(name, "icon")) {
+        // The reader reads no attribute of a text ("lang" mostly): plain ones go too.
+        const qsizetype close = tagEnd(text, at_ + 1);
+        const bool empty = text[close - 1] == '/';
+        const qsizetype attributesFrom = at_ + 1 + name.size();
+        const QByteArrayView attributes =
+            text.sliced(attributesFrom, close - (empty ? 1 : 0) - attributesFrom);
+        if (!attributes.isEmpty() && plainAttributes(attributes)) {
+            emitUpTo(attributesFrom);
+            if (empty)
+                out_.append('/');
+            dropUpTo(close);
+        }
     }
     at_ = end;
     return true;
@@ -295,6 +360,10 @@ bool XmltvProgrammeFilter::scan() {
                 at_ = open;
                 return false;
             }
+            // Everything before it has been read from here (this is a read after the one that
+            // gave the last of it).
+            if (readerHasAll_)
+                readerHasAll_();
             channelSeen_ = false;
         }
         const qsizetype close = tagEnd(text, open + 10);
@@ -323,7 +392,7 @@ bool XmltvProgrammeFilter::scan() {
 
 qint64 XmltvProgrammeFilter::readData(char* data, qint64 maxSize) {
     while (outAt_ == out_.size() && !finished_) {
-        out_.clear();
+        out_.resize(0); // keeps its room
         outAt_ = 0;
         scan();
         // What is decided goes out; the undecided tail waits for more bytes.

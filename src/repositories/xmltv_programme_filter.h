@@ -13,14 +13,19 @@ namespace lumora {
 // the raw start tag only; a programme it cannot judge from the raw bytes (no channel attribute,
 // one with entities or line breaks in it) is passed on for the reader to judge. Inside a kept
 // programme it leaves out, the same way, the children the reader skips (credits, categories,
-// ratings and the like) and the blanks between children; a child whose tags it cannot pair is
+// ratings and the like), the blanks between children and the plain attributes of the texts
+// ("lang"); a child whose tags it cannot pair, or an attribute it cannot tell is plain, is
 // passed on whole. Comments and CDATA sections are stepped over whole, so a tag-like text inside
 // them is no tag.
 class XmltvProgrammeFilter : public QIODevice {
 public:
-    // `keep` is asked with the raw channel attribute of each programme.
+    // `keep` is asked with the raw channel attribute of each programme. Before a programme that
+    // follows a channel element is judged, everything before it has been read from this device;
+    // when the reader runs on another thread, `readerHasAll` is called then and returns once the
+    // reader has read all of that too.
     XmltvProgrammeFilter(QIODevice& source, std::function<bool(QByteArrayView channel)> keep,
-                         qint64 chunkBytes = qint64(256) << 10);
+                         qint64 chunkBytes = qint64(256) << 10,
+                         std::function<void()> readerHasAll = {});
 
     bool isSequential() const override { return true; }
     bool atEnd() const override { return finished_ && out_.size() == outAt_; }
@@ -43,6 +48,7 @@ private:
 
     QIODevice& source_;
     std::function<bool(QByteArrayView)> keep_;
+    std::function<void()> readerHasAll_;
     qint64 chunkBytes_;
     QByteArray pending_;       // bytes read from the source and not yet decided
     qsizetype at_ = 0;         // scan position in pending_

@@ -1,5 +1,6 @@
 #include "repositories/xmltv_reader.h"
 
+#include "repositories/guide_unpack_thread.h"
 #include "repositories/xmltv_programme_filter.h"
 #include "repositories/xmltv_time.h"
 
@@ -36,6 +37,13 @@ public:
 
     // Whether a programme of this channel is kept, from its raw attribute.
     bool keeps(QByteArrayView channelId) { return channelOf(QString::fromUtf8(channelId)) >= 0; }
+
+    // The channels judged since the last call, for a judge on another thread (called there while
+    // this reader waits for bytes).
+    void takeJudged(QHash<QString, bool>& into) {
+        for (; judgedTaken_ < judged_.size(); ++judgedTaken_)
+            into.insert(judged_[judgedTaken_], channels_.value(judged_[judgedTaken_]) >= 0);
+    }
 
     XmltvReadResult run(QIODevice& device) {
         xml_.setDevice(&device);
@@ -81,6 +89,7 @@ private:
             kept = wanted_.wantsName(names[i]);
         // Unwanted channels are remembered too, so their programmes are not matched by id alone.
         channels_.insert(id, kept ? out_.addChannel(id, names) : -1);
+        judged_.append(id);
         if (kept)
             ++result_.channelsKept;
     }
@@ -91,6 +100,7 @@ private:
         // A programme of a channel the guide never declared: its id alone can match.
         const int at = wanted_.wantsId(id) ? out_.addChannel(id, {}) : -1;
         channels_.insert(id, at);
+        judged_.append(id);
         if (at >= 0)
             ++result_.channelsKept;
         return at;
@@ -189,6 +199,8 @@ private:
     StoredGuideWriter& out_;
     XmltvReadResult result_;
     QHash<QString, int> channels_; // guide channel id -> writer channel, -1 for unwanted
+    QStringList judged_;           // the ids of channels_, in the order they came
+    qsizetype judgedTaken_ = 0;
     QString lastChannelId_;
     int lastChannel_ = -1;
     QString title_;
@@ -198,6 +210,29 @@ private:
 };
 
 } // namespace
+
+XmltvReadResult readXmltvFile(const QString& path, qint64 maxUnpackedBytes,
+                              const GuideWanted& wanted, StoredGuideWriter& out,
+                              QString* unpackFailure) {
+    Reader reader(wanted, out);
+    // The unpacking thread judges programmes from the channels this reader had read when it last
+    // waited for bytes; a channel not among them is one the guide never declared before.
+    QHash<QString, bool> judged;
+    GuideProgrammeJudge judge{[&judged, &wanted](QByteArrayView channel) {
+                                  const QString id = QString::fromUtf8(channel);
+                                  const auto it = judged.constFind(id);
+                                  return it != judged.cend() ? *it : wanted.wantsId(id);
+                              },
+                              [&judged, &reader] { reader.takeJudged(judged); }};
+    GuideUnpackThread unpacked(path, maxUnpackedBytes, std::move(judge));
+    XmltvReadResult result = reader.run(unpacked);
+    result.programmesSeen += unpacked.skippedProgrammes();
+    // The unpacker's reason is the real one; the XML reader only saw the text stop. It is known
+    // once the reader has read to the end of what came.
+    if (unpackFailure)
+        *unpackFailure = unpacked.atEnd() ? unpacked.failure() : QString();
+    return result;
+}
 
 XmltvReadResult readXmltv(QIODevice& device, const GuideWanted& wanted, StoredGuideWriter& out,
                           qint64 chunkBytes) {

@@ -43,4 +43,11 @@ struct XmltvReadResult {
 XmltvReadResult readXmltv(QIODevice& device, const GuideWanted& wanted, StoredGuideWriter& out,
                           qint64 chunkBytes = qint64(256) << 10);
 
+// The same for a guide file, gzip, xz or plain: unpacked, and other channels' programmes left
+// out, on a thread of its own while this one reads. Why unpacking stopped early, if it did, goes
+// to `unpackFailure`.
+XmltvReadResult readXmltvFile(const QString& path, qint64 maxUnpackedBytes,
+                              const GuideWanted& wanted, StoredGuideWriter& out,
+                              QString* unpackFailure);
+
 } // namespace lumora

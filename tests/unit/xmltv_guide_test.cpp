@@ -155,9 +155,16 @@ TEST(XmltvGuide, MatchesPlaylistChannelsByIdThenCaseThenDisplayName) {
         channel("arte.fr", "Arte") +
         programme("bbc1.uk", "20240501060000", "20240501070000", "Breakfast") +
         programme("CNN.us", "20240501060000", "20240501070000", "Newsroom") +
-        programme("arte.fr", "20240501060000", "20240501070000", "Arte Journal");
-    const QList<GuideKey> keys = {byId("bbc1.uk"), byId("cnn.US"), byName("", "CNN International"),
-                                  byName("nothing.here", "BBC  ONE"), byName("zz", "Nobody")};
+        programme("arte.fr", "20240501060000", "20240501070000", "Arte Journal") +
+        // A channel declared after programmes came, found by its display name.
+        channel("late.tv", "Late Show") +
+        programme("late.tv", "20240501230000", "20240502000000", "Late");
+    const QList<GuideKey> keys = {byId("bbc1.uk"),
+                                  byId("cnn.US"),
+                                  byName("", "CNN International"),
+                                  byName("nothing.here", "BBC  ONE"),
+                                  byName("zz", "Nobody"),
+                                  byName("late", "late show")};
     const Built built = build({guide(body)}, keys);
     ASSERT_TRUE(built.guide) << built.error.toStdString();
 
@@ -172,15 +179,16 @@ TEST(XmltvGuide, MatchesPlaylistChannelsByIdThenCaseThenDisplayName) {
         {byName("nothing.here", "BBC  ONE"), {"Breakfast"}}, // an id the guide lacks: the name
         {byName("zz", "Nobody"), {}},                        // nothing matches
         {byId("arte.fr"), {}},                               // the playlist lacks it: not kept
+        {byName("late", "Late Show"), {"Late"}},             // declared late
     };
     for (const Case& c : cases)
         EXPECT_EQ(titlesOf(built, c.key), c.titles)
             << c.key.id.toStdString() << " " << c.key.names.join('|').toStdString();
     // Only what the playlist has is kept.
-    EXPECT_EQ(built.guide->channelCount(), 2);
-    EXPECT_EQ(built.guide->programmeCount(), 2);
-    EXPECT_EQ(built.reads.value(0).channelsSeen, 3);
-    EXPECT_EQ(built.reads.value(0).programmesSeen, 3);
+    EXPECT_EQ(built.guide->channelCount(), 3);
+    EXPECT_EQ(built.guide->programmeCount(), 3);
+    EXPECT_EQ(built.reads.value(0).channelsSeen, 4);
+    EXPECT_EQ(built.reads.value(0).programmesSeen, 4);
 }
 
 TEST(XmltvGuide, ExactIdWinsOverAnotherChannelInAnotherCase) {
@@ -423,53 +431,58 @@ TEST(XmltvGuide, LeavingOutOtherChannelsFromTheBytesKeepsExactlyTheirs) {
     }
 }
 
-// Inside a kept programme the children the reader skips, and the blanks between children, are
-// left out from the bytes too: the programme read is the same, wherever a read cuts the text, and
-// a child whose tags do not pair still stops the reading where it stood.
+// Inside a kept programme the children the reader skips, the blanks between children and the
+// plain attributes of its texts are left out from the bytes too: the programme read is the same,
+// wherever a read cuts the text, and a fault in what the reader reads still stops the reading
+// where it stood.
 TEST(XmltvGuide, ChildrenTheReaderSkipsLeftOutFromTheBytesReadTheSame) {
     const QByteArray rich =
         "<programme start=\"20240501060000\" stop=\"20240501070000\" channel=\"a\">\n"
         "  <category lang=\"en\">News</category>\n"
-        "  <title lang=\"en\">  Spaced   &amp; kept  </title>\n"
+        "  <title lang=\"en\" >  Spaced   &amp; kept  </title>\n"
         "  <!-- <title>In a comment</title> -->\n"
         "  <credits>\n    <director>D</director>\n    <actor role=\"x &gt; y\">A</actor>\n"
         "  </credits>\n"
-        "  <sub-title>Part <b>one</b></sub-title>\n"
-        "  <rating system=\"x\"><value>PG</value><icon "
-        "src=\"http://img.example/pg.png\"/></rating>\n"
+        "  <sub-title xml:lang='en'>Part <b>one</b></sub-title><sub-title lang=\"de\"/>\n"
+        "  <rating system=\"x\"><value>PG</value><icon src=\"http://img.example/pg.png\"/>"
+        "</rating>\n"
         "  <desc><![CDATA[<i>Tags</i> in CDATA </credits>]]> and text</desc>\n"
         "  <episode-num system=\"xmltv_ns\">1.2.</episode-num><new/>\n"
         "  <icon src=\"http://img.example/p.png\" width=\"100\"/>\n"
         "  <title>Second title</title>\n"
         "</programme>\n";
-    const QByteArray text = guide(
-        channel("a", "A") + rich + programme("a", "20240501070000", "20240501080000", "Plain") +
-        // A child with end tags that do not pair: the reader finds the fault.
-        "<programme start=\"20240501080000\" stop=\"20240501090000\" channel=\"a\">"
-        "<title>Broken</title><credits><actor>X</credits></actor></programme>\n" +
-        programme("a", "20240501090000", "20240501100000", "After the fault"));
-    for (const qint64 chunk : {qint64(1), qint64(3), qint64(7), qint64(64), qint64(1) << 20}) {
-        QTemporaryDir dir;
-        StoredGuideWriter writer(dir.filePath(QStringLiteral("g.guide")));
-        GuideWanted wanted;
-        wanted.add(byId("a"));
-        QByteArray bytes = text;
-        QBuffer buffer(&bytes);
-        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-        const XmltvReadResult read = readXmltv(buffer, wanted, writer, chunk);
-        EXPECT_FALSE(read.error.isEmpty()) << chunk;
-        EXPECT_EQ(read.programmesKept, 2) << chunk;
-        QString error;
-        ASSERT_TRUE(writer.finish(0, {}, &error)) << error.toStdString();
-        const auto stored = StoredGuide::open(dir.filePath(QStringLiteral("g.guide")));
-        ASSERT_TRUE(stored);
-        const QList<GuideProgramme> programmes = stored->programmes(stored->find(byId("a")));
-        ASSERT_EQ(programmes.size(), 2) << chunk;
-        const GuideProgramme& first = programmes[0];
-        EXPECT_EQ(first.title, "Spaced   & kept") << chunk;
-        EXPECT_EQ(first.subTitle, "Part one") << chunk;
-        EXPECT_EQ(first.description, "<i>Tags</i> in CDATA </credits> and text") << chunk;
-        EXPECT_EQ(first.icon, "http://img.example/p.png") << chunk;
-        EXPECT_EQ(programmes[1].title, "Plain") << chunk;
+    // Faults the reader finds: end tags that do not pair, an attribute of a text given twice.
+    const QByteArray faults[] = {"<title>Broken</title><credits><actor>X</credits></actor>",
+                                 "<title lang=\"en\" lang=\"de\">Broken</title>"};
+    for (const QByteArray& fault : faults) {
+        const QByteArray text = guide(
+            channel("a", "A") + rich + programme("a", "20240501070000", "20240501080000", "Plain") +
+            "<programme start=\"20240501080000\" stop=\"20240501090000\" channel=\"a\">" + fault +
+            "</programme>\n" +
+            programme("a", "20240501090000", "20240501100000", "After the fault"));
+        for (const qint64 chunk : {qint64(1), qint64(3), qint64(7), qint64(64), qint64(1) << 20}) {
+            QTemporaryDir dir;
+            StoredGuideWriter writer(dir.filePath(QStringLiteral("g.guide")));
+            GuideWanted wanted;
+            wanted.add(byId("a"));
+            QByteArray bytes = text;
+            QBuffer buffer(&bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+            const XmltvReadResult read = readXmltv(buffer, wanted, writer, chunk);
+            EXPECT_FALSE(read.error.isEmpty()) << fault.constData() << " " << chunk;
+            EXPECT_EQ(read.programmesKept, 2) << fault.constData() << " " << chunk;
+            QString error;
+            ASSERT_TRUE(writer.finish(0, {}, &error)) << error.toStdString();
+            const auto stored = StoredGuide::open(dir.filePath(QStringLiteral("g.guide")));
+            ASSERT_TRUE(stored);
+            const QList<GuideProgramme> programmes = stored->programmes(stored->find(byId("a")));
+            ASSERT_EQ(programmes.size(), 2) << chunk;
+            const GuideProgramme& first = programmes[0];
+            EXPECT_EQ(first.title, "Spaced   & kept") << chunk;
+            EXPECT_EQ(first.subTitle, "Part one") << chunk;
+            EXPECT_EQ(first.description, "<i>Tags</i> in CDATA </credits> and text") << chunk;
+            EXPECT_EQ(first.icon, "http://img.example/p.png") << chunk;
+            EXPECT_EQ(programmes[1].title, "Plain") << chunk;
+        }
     }
 }
