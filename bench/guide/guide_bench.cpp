@@ -6,7 +6,8 @@
 // 100 MB guide (2,000 channels x 7 days, the playlist has 1,000 of them), gzip: the packed file
 // to a stored guide ready (unpack, read, keep, write, open), against `gzip -dc FILE > /dev/null`
 // plus a bare QXmlStreamReader walk of the unpacked file; --node adds @iptv/xmltv and epg-parser
-// (npm, bench/guide/node after `npm install`) on the unpacked file.
+// (npm, bench/guide/node after `npm install`) on the unpacked file, each round timing ours and
+// then both of them.
 // --big: a 1 GB unpacked guide (2,000 channels x 14 days with long descriptions, 900 kept): the
 // peak resident memory the read adds and the longest stall of the event loop during it, then a
 // "restart": the stored guide opened through the app's own path and the first guide rows asked.
@@ -14,6 +15,7 @@
 #include "platform/small_object_heap.h"
 #include "repositories/catalogue_cache.h"
 #include "repositories/guide_build.h"
+#include "repositories/guide_download.h"
 #include "repositories/playlist_guide.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -26,7 +28,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QProcess>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -196,6 +202,54 @@ qint64 gzipFile(const QString& from, const QString& to) {
     return QFileInfo(to).size();
 }
 
+// Serves one file over HTTP on loopback from a thread of its own, as a guide server would.
+class FileServer : public QThread {
+public:
+    explicit FileServer(const QString& path) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            body_ = file.readAll();
+    }
+    ~FileServer() override {
+        requestInterruption();
+        wait();
+    }
+    quint16 listen() {
+        start();
+        listening_.acquire();
+        return port_;
+    }
+
+protected:
+    void run() override {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        port_ = server.serverPort();
+        listening_.release();
+        while (!isInterruptionRequested()) {
+            if (!server.waitForNewConnection(100))
+                continue;
+            std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            QByteArray request;
+            while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(5000))
+                request += socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/gzip\r\nContent-Length: " +
+                          QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n");
+            socket->write(body_);
+            while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(5000)) {
+            }
+            socket->disconnectFromHost();
+            if (socket->state() != QAbstractSocket::UnconnectedState)
+                socket->waitForDisconnected(5000);
+        }
+    }
+
+private:
+    QByteArray body_;
+    QSemaphore listening_;
+    quint16 port_ = 0;
+};
+
 GuideBuildInput inputFor(const QString& file, const QString& stored, int channels, int kept) {
     GuideBuildInput input;
     input.files = {file};
@@ -248,37 +302,92 @@ void benchHundred(const QString& work, bool node) {
     figure("guide100_anchor_bare_qxmlstreamreader_walk", walk, "ms");
 
     const GuideBuildInput input = inputFor(packed, stored, 2000, 1000);
+    const QString script = QStringLiteral(BENCH_SOURCE_DIR "/node/parse.mjs");
+    if (node && !QDir(QStringLiteral(BENCH_SOURCE_DIR "/node/node_modules/@iptv/xmltv")).exists()) {
+        note("node", "skipped: run `npm install` in " BENCH_SOURCE_DIR "/node");
+        node = false;
+    }
+    // With --node each round times ours and then the two Node parsers, so a machine that gets
+    // busier or quieter during the run weighs on all of them alike.
+    const char* const parsers[] = {"iptv", "epg"};
     GuideBuildResult result;
-    double cpu = 0;
-    const double ours = medianMs([&] { result = buildStoredGuide(input); }, &cpu);
-    figure("guide100_gzip_to_stored_guide", ours, "ms");
-    figure("guide100_gzip_to_stored_guide_cpu", cpu, "ms");
-    figure("guide100_vs_gzip_dc_plus_walk", ours / (gunzip + walk), "x");
+    std::vector<std::pair<double, double>> ours; // wall, CPU
+    std::vector<double> theirs[2];
+    std::vector<double> ratios[2];
+    QByteArray said[2];
+    for (int round = 0; round < runs; ++round) {
+        QElapsedTimer t;
+        const double c = processCpuMs();
+        t.start();
+        result = buildStoredGuide(input);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        ours.push_back({ms, processCpuMs() - c});
+        for (int i = 0; node && i < 2; ++i) {
+            QElapsedTimer n;
+            n.start();
+            QProcess p;
+            p.start(QStringLiteral("node"), {QStringLiteral("--max-old-space-size=8192"), script,
+                                             QString::fromLatin1(parsers[i]), plain});
+            p.waitForFinished(-1);
+            theirs[i].push_back(double(n.nsecsElapsed()) / 1e6);
+            ratios[i].push_back(theirs[i].back() / ms);
+            said[i] = p.readAllStandardOutput().trimmed() + p.readAllStandardError().trimmed();
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::sort(ours.begin(), ours.end());
+    const double oursMs = ours[ours.size() / 2].first;
+    figure("guide100_gzip_to_stored_guide", oursMs, "ms");
+    figure("guide100_gzip_to_stored_guide_cpu", ours[ours.size() / 2].second, "ms");
+    figure("guide100_vs_gzip_dc_plus_walk", oursMs / (gunzip + walk), "x");
     if (result.guide) {
         figure("guide100_channels_kept", result.guide->channelCount(), "");
         figure("guide100_programmes_kept", double(result.guide->programmeCount()), "");
     }
-
-    if (!node)
-        return;
-    const QString script = QStringLiteral(BENCH_SOURCE_DIR "/node/parse.mjs");
-    if (!QDir(QStringLiteral(BENCH_SOURCE_DIR "/node/node_modules/@iptv/xmltv")).exists()) {
-        note("node", "skipped: run `npm install` in " BENCH_SOURCE_DIR "/node");
-        return;
+    // The app's whole way: the bytes downloaded from a server on loopback into a file as they
+    // arrive, then read into the stored guide.
+    {
+        FileServer server(packed);
+        const quint16 port = server.listen();
+        QNetworkAccessManager network;
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/guide100.xml.gz").arg(port));
+        std::vector<double> downloads;
+        std::vector<double> whole;
+        for (int round = 0; round < runs; ++round) {
+            QElapsedTimer t;
+            t.start();
+            const GuideDownload download =
+                QCoro::waitFor(downloadGuide(network, url, work, 5000, qint64(2) << 30));
+            downloads.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (download.path.isEmpty()) {
+                note("guide100_download_error", download.error);
+                break;
+            }
+            GuideBuildInput fetched = input;
+            fetched.files = {download.path};
+            buildStoredGuide(fetched);
+            whole.push_back(double(t.nsecsElapsed()) / 1e6);
+            QFile::remove(download.path);
+        }
+        if (!whole.empty()) {
+            figure("guide100_download_only", median(downloads), "ms");
+            figure("guide100_download_to_stored_guide", median(whole), "ms");
+            figure("guide100_download_to_stored_guide_vs_gzip_dc_plus_walk",
+                   median(whole) / (gunzip + walk), "x");
+        }
     }
-    for (const char* which : {"iptv", "epg"}) {
-        QByteArray said;
-        const double ms = medianMs([&] {
-            QProcess p;
-            p.start(QStringLiteral("node"), {QStringLiteral("--max-old-space-size=8192"), script,
-                                             QString::fromLatin1(which), plain});
-            p.waitForFinished(-1);
-            said = p.readAllStandardOutput().trimmed() + p.readAllStandardError().trimmed();
-        });
-        const QByteArray name = which == QByteArrayView("iptv") ? "iptv_xmltv" : "epg_parser";
+    for (int i = 0; node && i < 2; ++i) {
+        const QByteArray name = i == 0 ? "iptv_xmltv" : "epg_parser";
+        const double ms = median(theirs[i]);
         figure(("guide100_node_" + name).constData(), ms, "ms");
-        figure(("guide100_node_" + name + "_vs_ours").constData(), ms / ours, "x");
-        note(("guide100_node_" + name + "_said").constData(), QString::fromUtf8(said.left(300)));
+        figure(("guide100_node_" + name + "_vs_ours").constData(), ms / oursMs, "x");
+        // The same within each round, the median of the rounds.
+        figure(("guide100_node_" + name + "_vs_ours_per_round").constData(), median(ratios[i]),
+               "x");
+        note(("guide100_node_" + name + "_said").constData(), QString::fromUtf8(said[i].left(300)));
     }
 }
 
