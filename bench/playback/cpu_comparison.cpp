@@ -140,9 +140,12 @@ AppRun runApp(const CpuComparisonOptions& o, bool full) {
         std::fprintf(stderr, "playback-bench: the app did not reach its playing %s\n",
                      full ? "full screen" : "preview");
     } else {
+        const qint64 frames0 = frames, direct0 = direct;
         run.measured = measure(child.processId(), o.seconds, [&] {
             return std::pair{frames, dropped};
         });
+        if (run.measured && direct0 >= 0 && direct >= 0 && frames > frames0)
+            run.measured->directShare = double(direct - direct0) / double(frames - frames0);
     }
     child.terminate();
     if (!child.waitForFinished(10000))
