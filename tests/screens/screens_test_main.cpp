@@ -182,7 +182,8 @@ public slots:
         // What the last journey left going (a guide request, a short pause inside a state
         // holder) finishes before the process ends, so no coroutine is left suspended.
         auto& http = ServiceRegistry::instance().get<ContentRepository>().httpClient();
-        QTest::qWaitFor([&http] { return http.requestsInFlight() == 0; }, 20000);
+        if (!QTest::qWaitFor([&http] { return http.requestsInFlight() == 0; }, 20000))
+            qWarning("requests still out after the last journey");
         QTest::qWait(500);
         ServiceRegistry::instance().get<StorageRepository>().flush();
         server_.reset();
