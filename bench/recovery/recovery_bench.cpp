@@ -35,6 +35,7 @@ constexpr double kGapMs = 250;
 
 struct Gaps {
     std::vector<double> ms;
+    double longestStep = 0; // the longest wait for a new position, interruption or not
     double median() const {
         if (ms.empty())
             return -1;
@@ -55,6 +56,8 @@ struct GapMeter {
         const double now = clock.nsecsElapsed() / 1e6;
         if (last >= 0 && now - last > kGapMs)
             gaps.ms.push_back(now - last);
+        if (last >= 0)
+            gaps.longestStep = std::max(gaps.longestStep, now - last);
         last = now;
     }
 };
@@ -183,8 +186,9 @@ Gaps runMpv(const QString& mpv, const QString& url, int seconds) {
 
 void print(const char* what, const Gaps& g) {
     const bool ended = std::find(g.ms.begin(), g.ms.end(), -1.0) != g.ms.end();
-    std::printf("  %-34s interruptions %2zu  median %7.0f ms  longest %7.0f ms%s\n", what,
-                g.ms.size() - (ended ? 1 : 0), g.median(), g.max(),
+    std::printf("  %-34s interruptions %2zu  median %7.0f ms  longest %7.0f ms  (longest step "
+                "between positions %5.0f ms)%s\n",
+                what, g.ms.size() - (ended ? 1 : 0), g.median(), g.max(), g.longestStep,
                 ended ? "  (ended: no picture after the break)" : "");
 }
 
@@ -213,7 +217,10 @@ int main(int argc, char** argv) {
     cli.addHelpOption();
     cli.addOption({"drops", "drops of the live stream to measure (one every 10 s)", "N", "20"});
     cli.addOption({"mpv", "the mpv program", "PATH", "mpv"});
+    cli.addOption({"cases", "the cases to run, of drop,stall,hls,movie,cpu", "LIST",
+                   "drop,stall,hls,movie,cpu"});
     cli.process(app);
+    const QStringList cases = cli.value("cases").split(',');
     const int drops = cli.value("drops").toInt();
     const QString mpv = cli.value("mpv");
 
@@ -227,24 +234,31 @@ int main(int argc, char** argv) {
                 "between new positions\n",
                 qPrintable(base), kGapMs);
 
-    std::printf("live TS dropped every 10 s, %d drops (drop_after_s=10):\n", drops);
-    print("Lumora", runLumora(base + "/live/demo/demo/101.ts?drop_after_s=10", drops * 10 + 2));
-    print("mpv --no-config, same options",
-          runMpv(mpv, base + "/live/demo/demo/102.ts?drop_after_s=10", drops * 10 + 2));
+    if (cases.contains("drop")) {
+        std::printf("live TS dropped every 10 s, %d drops (drop_after_s=10):\n", drops);
+        print("Lumora", runLumora(base + "/live/demo/demo/101.ts?drop_after_s=10", drops * 10 + 2));
+        print("mpv --no-config, same options",
+              runMpv(mpv, base + "/live/demo/demo/102.ts?drop_after_s=10", drops * 10 + 2));
+    }
+    if (cases.contains("stall")) {
 
-    std::printf("live TS stalling 10 s after each 6 s (stall limit %lld ms):\n",
-                static_cast<long long>(StreamRecovery::liveStallLimit.count()));
-    print("Lumora", runLumora(base + "/live/demo/demo/103.ts?stall_after_s=6&stall_ms=10000", 60));
-    print("mpv --no-config, same options",
-          runMpv(mpv, base + "/live/demo/demo/104.ts?stall_after_s=6&stall_ms=10000", 60));
+        std::printf("live TS stalling 10 s after each 6 s (stall limit %lld ms):\n",
+                    static_cast<long long>(StreamRecovery::liveStallLimit.count()));
+        print("Lumora",
+              runLumora(base + "/live/demo/demo/103.ts?stall_after_s=6&stall_ms=10000", 60));
+        print("mpv --no-config, same options",
+              runMpv(mpv, base + "/live/demo/demo/104.ts?stall_after_s=6&stall_ms=10000", 60));
+    }
+    if (cases.contains("hls")) {
 
-    std::printf("live HLS, one segment in five answering 404 (segments of 2 s):\n");
-    print("Lumora", runLumora(base + "/live/demo/demo/105.m3u8?segment_404_every=5", 60));
-    print("mpv --no-config, same options",
-          runMpv(mpv, base + "/live/demo/demo/106.m3u8?segment_404_every=5", 60));
+        std::printf("live HLS, one segment in five answering 404 (segments of 2 s):\n");
+        print("Lumora", runLumora(base + "/live/demo/demo/105.m3u8?segment_404_every=5", 60));
+        print("mpv --no-config, same options",
+              runMpv(mpv, base + "/live/demo/demo/106.m3u8?segment_404_every=5", 60));
+    }
 
     QNetworkAccessManager net;
-    {
+    if (cases.contains("movie")) {
         // The movie's answer breaks after 30 s of the film, and FFmpeg's retries are refused.
         const QString path = "/movie/demo/demo/2003.mp4";
         post(net, base + "/admin/faults?path=" + path + "&drop_after_s=30&count=1");
@@ -272,7 +286,7 @@ int main(int argc, char** argv) {
                     "was seen\n",
                     "Lumora", before, after, backAt - brokeAt);
     }
-    {
+    if (cases.contains("cpu")) {
         // Reconnecting for a minute: the server refuses the channel throughout.
         Player p(Player::Options{.headless = true});
         int attempts = 0;

@@ -202,6 +202,7 @@ void Player::openItems(const QStringList& uris, int startIndex, StreamKind kind,
     state_.playlist = uris;
     emit playlistChanged();
     errorText_.clear();
+    refusal_ = StreamFailure::None;
     // The times of the item that played before say nothing of the next one.
     if (state_.duration.count() != 0) {
         state_.duration = {};
@@ -220,9 +221,19 @@ void Player::openItems(const QStringList& uris, int startIndex, StreamKind kind,
     startLoad(load);
 }
 
+void Player::refuse(const QStringList& uris, StreamFailure failure) {
+    refuse(uris, failureEnglishText(failure), failure);
+}
+
 void Player::refuse(const QStringList& uris, const QString& reason) {
+    refuse(uris, reason, StreamFailure::None);
+}
+
+void Player::refuse(const QStringList& uris, const QString& reason, StreamFailure failure) {
     if (!core_)
         return;
+    // Set before the error is told: the bar reads it then.
+    refusal_ = failure;
     // Whatever played before stops too: the screen shows no signal, not an older picture.
     pending_.reset();
     recovery_->stop();
@@ -576,8 +587,19 @@ void Player::handleProperty(quint64 id, const void* data, int format) {
         updatePlaying();
         break;
     case CacheState: {
-        const mpv_node* eof = none ? nullptr : mapValue(*static_cast<const mpv_node*>(data), "eof");
-        const bool ended = eof && eof->format == MPV_FORMAT_FLAG && eof->u.flag;
+        const mpv_node* state = none ? nullptr : static_cast<const mpv_node*>(data);
+        auto flagOf = [&](const char* key, bool otherwise) {
+            const mpv_node* v = state ? mapValue(*state, key) : nullptr;
+            return v && v->format == MPV_FORMAT_FLAG ? v->u.flag != 0 : otherwise;
+        };
+        auto numberOf = [&](const char* key) {
+            const mpv_node* v = state ? mapValue(*state, key) : nullptr;
+            return v && v->format == MPV_FORMAT_DOUBLE ? v->u.double_ : -1.0;
+        };
+        const bool ended = flagOf("eof", false);
+        // Without its figures the reader counts as resting: nothing is read into a silence.
+        recovery_->cacheChanged(numberOf("cache-end"), numberOf("cache-duration"),
+                                flagOf("idle", true));
         if (ended && !demuxerEnded_)
             recovery_->demuxerEnded();
         demuxerEnded_ = ended;

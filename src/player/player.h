@@ -97,6 +97,12 @@ public:
     // Plays nothing for these items and reports `reason` as the error, as a failed opening does
     // (a stream the playlist marks as one this player cannot decrypt).
     void refuse(const QStringList& uris, const QString& reason);
+    // The same for a reason the player knows by name (failure() says it, the bar shows its text).
+    void refuse(const QStringList& uris, StreamFailure failure);
+    // Tells a refusal for the account's connection limit from other refusals (StreamRecovery).
+    void setConnectionLimitCheck(ConnectionLimitCheck check) {
+        recovery_->setConnectionLimitCheck(std::move(check));
+    }
     // Opens one item and stops at its first picture (a question is asked before it plays).
     void openUrlPaused(const QString& uri, StreamHeadersPtr headers = {});
     // Opens a live channel. It reads only a little ahead of the picture: a live server sends no
@@ -131,7 +137,9 @@ public:
     const QString& errorText() const { return errorText_; }
     bool isReconnecting() const { return recovery_->isReconnecting(); }
     // Why the stream does not play, once the player says so (errorOccurred); None otherwise.
-    StreamFailure failure() const { return recovery_->failure(); }
+    StreamFailure failure() const {
+        return refusal_ != StreamFailure::None ? refusal_ : recovery_->failure();
+    }
     bool isDisposed() const { return !core_; }
     bool isHeadless() const { return headless_; }
     // Track lists for QML: maps with "id" and "language" (absent when the track has none).
@@ -193,6 +201,7 @@ private:
     void loadItem(const QString& uri, const char* flags, bool live, const StreamHeaders* headers,
                   double start = -1);
     void reopen(const QString& uri, double startSeconds);
+    void refuse(const QStringList& uris, const QString& reason, StreamFailure failure);
     void onRecoveryChanged();
     void onRecoveryFailed(StreamFailure failure);
     void setStringProperty(const char* name, const QString& value);
@@ -203,6 +212,7 @@ private:
     MpvCorePtr core_;
     PlayerSnapshot state_;
     QString errorText_;
+    StreamFailure refusal_ = StreamFailure::None; // refuse()d by name
     QString subtitleText_;
     std::optional<PendingLoad> pending_;
     bool outputReady_ = false;

@@ -2,6 +2,8 @@
 
 #include "repositories/stream_address.h"
 
+#include <QPointer>
+
 namespace lumora {
 namespace {
 
@@ -63,8 +65,10 @@ void StreamRecovery::stop() {
     giveUpTimer_.stop();
     watchdog_.stop();
     restarted_ = hasPlayed_ = failureTaken_ = failurePending_ = attemptPending_ = false;
-    inBreak_ = givenUp_ = reconnecting_ = false;
+    inBreak_ = givenUp_ = reconnecting_ = checking_ = quiet_ = false;
+    lastStarvedReopen_ = -1;
     attempts_ = 0;
+    ++generation_;
     position_ = -1;
     duration_ = 0;
     report_ = {};
@@ -76,6 +80,19 @@ void StreamRecovery::stop() {
 
 void StreamRecovery::fileStarted() {
     restarted_ = false;
+    readerIdle_ = true;
+    cacheEnd_ = -1;
+    ahead_ = 0;
+    sinceInput_.start();
+}
+
+void StreamRecovery::cacheChanged(double cacheEnd, double aheadSeconds, bool readerIdle) {
+    // The silence counts from the last new data, or from when the reader set out to read.
+    if (cacheEnd != cacheEnd_ || readerIdle || readerIdle_)
+        sinceInput_.restart();
+    cacheEnd_ = cacheEnd;
+    ahead_ = aheadSeconds;
+    readerIdle_ = readerIdle;
 }
 
 void StreamRecovery::playbackRestarted() {
@@ -90,7 +107,7 @@ void StreamRecovery::positionChanged(double seconds) {
     sinceProgress_.restart();
     hasPlayed_ = true;
     // A break after this one is a new one, with a report of its own.
-    failureTaken_ = false;
+    failureTaken_ = checking_ = false;
     report_ = {};
     if (inBreak_) {
         endBreak();
@@ -165,12 +182,31 @@ void StreamRecovery::fail() {
 }
 
 void StreamRecovery::judgeFailure() {
-    if (active_ && failureTaken_ && !paused_ && !attemptTimer_.isActive())
+    if (active_ && failureTaken_ && !paused_ && !checking_ && !attemptTimer_.isActive())
         handleFailure();
 }
 
 void StreamRecovery::handleFailure() {
     const StreamFailure failure = classifyFailure(report_);
+    if (failure != StreamFailure::Refused || !limitCheck_) {
+        handleFailureAs(failure);
+        return;
+    }
+    // A refusal may be the account's connection limit: the account says so, the answer does not.
+    checking_ = true;
+    QPointer<StreamRecovery> self(this);
+    const int generation = generation_;
+    limitCheck_([self, generation](bool reached) {
+        if (!self || self->generation_ != generation || !self->checking_ || !self->failureTaken_)
+            return;
+        self->checking_ = false;
+        if (self->active_)
+            self->handleFailureAs(reached ? StreamFailure::TooManyConnections
+                                          : StreamFailure::Refused);
+    });
+}
+
+void StreamRecovery::handleFailureAs(StreamFailure failure) {
     lastFailure_ = failure;
     if (!hasPlayed_ && !inBreak_ && isDefiniteFailure(failure)) {
         // The first answer already says why: no "Reconnecting…" in front of it.
@@ -182,7 +218,7 @@ void StreamRecovery::handleFailure() {
             attemptTimer_.start(retryAfterGiveUp);
         return;
     }
-    if (!inBreak_)
+    if (!inBreak_ || quiet_)
         beginBreak(true);
     if (kind_ == StreamKind::File) {
         const qint64 now = clock_.elapsed();
@@ -199,6 +235,7 @@ void StreamRecovery::handleFailure() {
 
 void StreamRecovery::beginBreak(bool reconnect) {
     inBreak_ = true;
+    quiet_ = false;
     attempts_ = 0;
     givenUp_ = !reconnect;
     if (reconnect && kind_ != StreamKind::File)
@@ -208,7 +245,7 @@ void StreamRecovery::beginBreak(bool reconnect) {
 }
 
 void StreamRecovery::endBreak() {
-    inBreak_ = givenUp_ = reconnecting_ = false;
+    inBreak_ = givenUp_ = reconnecting_ = quiet_ = false;
     attempts_ = 0;
     attemptTimer_.stop();
     giveUpTimer_.stop();
@@ -243,6 +280,7 @@ void StreamRecovery::attempt() {
         return;
     }
     ++attempts_;
+    ++generation_;
     failureTaken_ = false;
     restarted_ = false;
     report_ = {};
@@ -259,9 +297,30 @@ void StreamRecovery::giveUp() {
         showFailure(lastFailure_);
 }
 
+void StreamRecovery::reopenStarved() {
+    // The connection went silent while the picture still has a moment left: a new one is asked
+    // for now, without "Reconnecting…", so the picture may never stand still. Should it fail,
+    // it is a break like any other.
+    lastStarvedReopen_ = clock_.elapsed();
+    inBreak_ = quiet_ = true;
+    restarted_ = false;
+    report_ = {};
+    sinceProgress_.restart();
+    ++generation_;
+    emit changed();
+    emit reopenRequested(url_, -1);
+}
+
 void StreamRecovery::watch() {
     if (!active_ || paused_ || failureTaken_)
         return;
+    const bool starved = kind_ == StreamKind::Live && restarted_ && !inBreak_ && !readerIdle_ &&
+                         ahead_ <= starvedAhead && sinceInput_.elapsed() >= starvedLimit.count();
+    if (starved && (lastStarvedReopen_ < 0 ||
+                    clock_.elapsed() - lastStarvedReopen_ >= starvedReopenGap.count())) {
+        reopenStarved();
+        return;
+    }
     const auto limit = kind_ == StreamKind::File ? fileStallLimit : liveStallLimit;
     if (sinceProgress_.elapsed() < limit.count())
         return;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <utility>
 
 namespace lumora {
@@ -21,6 +22,11 @@ enum class StreamKind {
     Archive, // catch-up: opened again where it broke, for as long as it stays open
     File,    // a movie or an episode: opened again where it broke, a few times a minute
 };
+
+// Asked after a stream was refused whether the account's connection limit is the reason (the
+// server's answer does not say: panels refuse with a plain 403). Calls `done` once, true when
+// the limit is reached.
+using ConnectionLimitCheck = std::function<void(std::function<void(bool reached)> done)>;
 
 // The wait before attempt `attempt` (0 first) after a break: 0.5 s, 1 s, 2 s, 4 s, then 8 s.
 std::chrono::milliseconds backoffDelay(int attempt);
@@ -42,6 +48,12 @@ public:
     static constexpr std::chrono::milliseconds giveUpAfter{30000};
     static constexpr std::chrono::milliseconds retryAfterGiveUp{15000};
     static constexpr int fileReopensPerMinute = 5;
+    // A live channel whose reader has had nothing from the server for this long, while the
+    // picture has at most `starvedAhead` seconds left, is opened again before it stands still.
+    static constexpr std::chrono::milliseconds starvedLimit{600};
+    static constexpr double starvedAhead = 0.4;
+    // ...and not again within this time: a server that sends in bursts is left to its pace.
+    static constexpr std::chrono::milliseconds starvedReopenGap{5000};
 
     explicit StreamRecovery(QObject* parent = nullptr);
 
@@ -53,6 +65,9 @@ public:
     void opened(StreamKind kind, const QString& url);
     // Nothing is to play any more (disposed, or an address that was refused).
     void stop();
+    // Who can tell a refusal for the account's limit from other refusals; none: a refusal stays
+    // one.
+    void setConnectionLimitCheck(ConnectionLimitCheck check) { limitCheck_ = std::move(check); }
 
     // --- the player's events for the current file ---
     void fileStarted();
@@ -62,6 +77,9 @@ public:
     // The demuxer has read the stream to its end: for a live channel the connection is gone,
     // though a second of pictures may still be buffered.
     void demuxerEnded();
+    // The demuxer's cache: where the data read so far ends (seconds), how far ahead of the
+    // picture it reaches, and whether the reader rests because the cache holds all it may.
+    void cacheChanged(double cacheEnd, double aheadSeconds, bool readerIdle);
     // The current file ended; true when that is a break taken care of here, so it is not the
     // player's error to report.
     bool fileEnded(bool error, int mpvError);
@@ -90,11 +108,13 @@ private:
     void fail();
     void judgeFailure();
     void handleFailure();
+    void handleFailureAs(StreamFailure failure);
     void beginBreak(bool reconnect);
     void endBreak();
     void showFailure(StreamFailure failure);
     void finish();
     void attempt();
+    void reopenStarved();
     void giveUp();
     void watch();
 
@@ -110,15 +130,24 @@ private:
     bool inBreak_ = false;
     bool givenUp_ = false;
     bool reconnecting_ = false;
+    bool checking_ = false; // the connection limit is being asked about
+    bool quiet_ = false;    // the break is one the picture has not shown yet (reopenStarved)
+    bool readerIdle_ = true;
+    double cacheEnd_ = -1;
+    double ahead_ = 0;
+    qint64 lastStarvedReopen_ = -1; // clock_ time
     int attempts_ = 0;
+    int generation_ = 0; // of the user's open and of each attempt: answers for older ones are late
     double position_ = -1;
     double duration_ = 0;
     StreamReport report_;
     StreamFailure lastFailure_ = StreamFailure::None;
     StreamFailure shownFailure_ = StreamFailure::None;
     QElapsedTimer sinceProgress_;
+    QElapsedTimer sinceInput_; // the reader's last new data
     QElapsedTimer clock_;
     std::deque<qint64> reopens_; // clock_ times of a movie's reopens
+    ConnectionLimitCheck limitCheck_;
     QTimer attemptTimer_;
     QTimer giveUpTimer_;
     QTimer watchdog_;

@@ -6,6 +6,25 @@
 
 namespace lumora {
 
+namespace {
+
+// A count as panels send it: "2" or 2. Anything else (null, "N/A", a fraction) is unknown.
+int countOf(const QJsonValue& value) {
+    bool ok = false;
+    double number = 0;
+    if (value.isDouble()) {
+        number = value.toDouble();
+        ok = true;
+    } else if (value.isString()) {
+        number = value.toString().trimmed().toInt(&ok);
+    }
+    if (!ok || number < 0 || number > 1e6 || number != std::floor(number))
+        return -1;
+    return int(number);
+}
+
+} // namespace
+
 LoginResult loginResultFromBody(const QByteArray& body) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
@@ -31,6 +50,8 @@ LoginResult loginResultFromBody(const QByteArray& body) {
         if (std::abs(seconds) < 1e15)
             result.expireAt = QString::number(qint64(seconds));
     }
+    result.activeConnections = countOf(user.toObject().value(QLatin1String("active_cons")));
+    result.maxConnections = countOf(user.toObject().value(QLatin1String("max_connections")));
     return result;
 }
 

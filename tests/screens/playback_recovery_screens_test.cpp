@@ -1,5 +1,6 @@
 // A break of the stream as the player screens see it: the control bar shows "Reconnecting…" and
-// then, when a stream cannot play, its reason in the portal's language; a movie that breaks and
+// then, when a stream cannot play, its reason in the portal's language (the account's connection
+// limit told from other refusals by the account itself); a movie that breaks and
 // goes on keeps the fraction the user leaves at, and the resume question is not asked again.
 
 #include "player_screen_fixture.h"
@@ -21,7 +22,17 @@ namespace {
 
 class PlaybackRecoveryScreensTest : public lumora::test::PlayerScreenFixture {
 protected:
+    void SetUp() override {
+        PlayerScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        AppGlobals::instance().xtreamApiUrl =
+            server_->baseUrl() + "/player_api.php?username=demo&password=demo";
+    }
     void TearDown() override {
+        server_->limitConnections(QString(), -1);
+        AppGlobals::instance().xtreamApiUrl.clear();
+        AppGlobals::instance().isM3u = false;
         server_->clearFaults();
         LanguageStrings::replace({});
     }
@@ -97,4 +108,29 @@ TEST_F(PlaybackRecoveryScreensTest, BreakOfAMovieKeepsItsFractionAndAsksNoSecond
     const QString expected = QStringLiteral("2003-%1").arg(int(stoppedAt) / 60.0, 0, 'f', 2);
     ASSERT_TRUE(waitFor([&] { return stored(keys::continueWatchMovies).startsWith(expected); }))
         << stored(keys::continueWatchMovies).toStdString() << " vs " << expected.toStdString();
+}
+
+// Another device holds the account's one connection: the server refuses with a plain 403, and
+// the account's login answer says why. The same refusal of an M3U playlist's stream, which has no
+// account to ask, stays a refusal.
+TEST_F(PlaybackRecoveryScreensTest, RefusalOverTheAccountsConnectionLimitSaysSo) {
+    loadCatalogue();
+    ASSERT_TRUE(server_->limitConnections("demo", 1));
+    auto m = std::make_unique<PlayerScreenModel>(new Player(Player::Options{.headless = true}));
+    auto b = bar(m->player(), ContentsType::movie);
+    m->setMovie(movie("2003"));
+    m->start();
+    ASSERT_TRUE(waitFor([&] { return b->status() == Status::Error; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return !b->reasonText().isEmpty(); }, 15000));
+    EXPECT_EQ(b->reasonText(), "Too many connections for this account");
+    EXPECT_EQ(m->player()->failure(), StreamFailure::TooManyConnections);
+    EXPECT_EQ(server_->faultCount("/movie/demo/demo/2003.mp4", "max_connections"), 1);
+
+    AppGlobals::instance().isM3u = true;
+    auto m3u = std::make_unique<PlayerScreenModel>(new Player(Player::Options{.headless = true}));
+    auto m3uBar = bar(m3u->player(), ContentsType::movie);
+    m3u->player()->open(QStringList{url("/movie/demo/demo/2003.mp4")});
+    ASSERT_TRUE(waitFor([&] { return !m3uBar->reasonText().isEmpty(); }, 15000));
+    EXPECT_EQ(m3uBar->reasonText(), "The server refused this channel (403)");
+    AppGlobals::instance().isM3u = false;
 }

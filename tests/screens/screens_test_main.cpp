@@ -46,6 +46,14 @@ public:
         return server_.armFault(fault, path);
     }
     Q_INVOKABLE bool clearFaults() { return server_.clearFaults(); }
+    // A stream fault for the app's own addresses (e.g. "drop_after_s=4"), and how often it struck.
+    Q_INVOKABLE bool armStreamFault(const QString& pathPrefix, const QString& faultQuery,
+                                    int count = 0) {
+        return server_.armStreamFault(pathPrefix, faultQuery, count);
+    }
+    Q_INVOKABLE int faultCount(const QString& path, const QString& fault) {
+        return server_.faultCount(path, fault);
+    }
     Q_INVOKABLE QString baseUrl() const { return server_.baseUrl(); }
     Q_INVOKABLE int requestCount(const QString& path) { return server_.requestCount(path); }
     // The open playlist box and the core box, as the app stores them.

@@ -541,6 +541,10 @@ TestCase {
         // The DRM-marked entry is listed and says why it does not play.
         mouseClick(row(m.channels.rowOf("13")))
         tryCompare(m.player, "errorText", "This channel is protected and cannot be played", 5000)
+        // The preview shows the reason under its no-signal picture, not the picture alone.
+        var reason = findChild(findChild(live, "preview"), "failureReason")
+        tryVerify(function() { return reason.visible }, 5000, "the reason is shown")
+        compare(reason.text, "This channel is protected and cannot be played")
         closeLive()
 
         // Told once per load: the browser opened again says nothing more.

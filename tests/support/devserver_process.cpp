@@ -306,6 +306,14 @@ bool DevServerProcess::armStreamFault(const QString& pathPrefix, const QString& 
     return httpRequest("POST", target, QByteArray()).status == 201;
 }
 
+bool DevServerProcess::limitConnections(const QString& username, int elsewhere) {
+    QUrl target = url("/admin/connections");
+    if (elsewhere < 0)
+        return httpRequest("DELETE", target).status == 200;
+    target.setQuery(QUrlQuery{{"username", username}, {"elsewhere", QString::number(elsewhere)}});
+    return httpRequest("POST", target, QByteArray()).status == 200;
+}
+
 int DevServerProcess::faultCount(const QString& path, const QString& fault) {
     QUrl target = url(QStringLiteral("/admin/requests"));
     QUrlQuery query;

@@ -71,6 +71,9 @@ public:
     bool armStreamFault(const QString& pathPrefix, const QString& faultQuery, int count = 0);
     // How often a stream fault struck a path (its name as the query key); -1 on failure.
     int faultCount(const QString& path, const QString& fault);
+    // Keeps the account's connection limit, with `elsewhere` streams held by other devices
+    // (POST /admin/connections); negative: no account's limit is kept any more.
+    bool limitConnections(const QString& username, int elsewhere);
 
 private:
     bool launch(int port);

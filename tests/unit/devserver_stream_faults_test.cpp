@@ -1,6 +1,7 @@
 // The stand-in server's stream faults over plain HTTP: a live stream closed or silenced part-way,
 // a file cut after its first seconds, HLS segments lost one in N, refusals for a while, each given
-// per request or armed by rule, and each counted in /admin/requests.
+// per request or armed by rule, and each counted in /admin/requests; an account's connection
+// limit kept as panels keep it.
 
 #include "support/devserver_process.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <QThread>
 #include <QUrlQuery>
+#include <future>
 #include <gtest/gtest.h>
 
 using lumora::test::DevServerProcess;
@@ -107,5 +109,77 @@ TEST_F(StreamFaultsTest, MalformedFaultRulesAreRefused) {
                                 "segment_404_every=", "fault=nonsense"}) {
         SCOPED_TRACE(query.toStdString());
         EXPECT_FALSE(server.armStreamFault("/live/", query));
+    }
+}
+
+namespace {
+
+int activeConnections(DevServerProcess& server) {
+    const HttpReply login = httpGet(server.url("/player_api.php?username=demo&password=demo"));
+    const QJsonObject user =
+        QJsonDocument::fromJson(login.body).object().value("user_info").toObject();
+    return user.value("active_cons").toString().toInt();
+}
+
+} // namespace
+
+TEST_F(StreamFaultsTest, AccountConnectionLimitAsPanelsKeepIt) {
+    const QString first = "/live/demo/demo/101.ts";
+    const QString second = "/live/demo/demo/102.ts";
+    // Not watched: streams are counted, never limited (demo may hold one).
+    auto open = std::async(std::launch::async, [&] { return get(first, 6000); });
+    QElapsedTimer clock;
+    clock.start();
+    while (activeConnections(server) != 1 && clock.elapsed() < 5000)
+        QThread::msleep(50);
+    EXPECT_EQ(activeConnections(server), 1);
+    EXPECT_EQ(get(second, 3000, 188 * 10).status, 200);
+    EXPECT_GE(open.get().body.size(), 188 * 100); // ran to the client's own limit
+
+    // Watched, room left by other devices: the account's older stream makes room for the newer.
+    ASSERT_TRUE(server.limitConnections("demo", 0));
+    clock.restart();
+    auto older = std::async(std::launch::async, [&] { return get(first, 15000); });
+    while (activeConnections(server) != 1 && clock.elapsed() < 5000)
+        QThread::msleep(50);
+    const HttpReply newer = get(second, 5000, 188 * 100);
+    EXPECT_EQ(newer.status, 200);
+    EXPECT_GE(newer.body.size(), 188 * 100);
+    const HttpReply closed = older.get();
+    EXPECT_EQ(closed.status, 200);
+    EXPECT_LT(clock.elapsed(), 12000); // closed by the server, not at the client's limit
+    EXPECT_EQ(server.faultCount(second, "closed_for_newer"), 1);
+
+    // Another device takes the one connection: the stream here is closed, every further stream
+    // request is refused with a plain 403 that gives no reason, HLS too, and the login answer
+    // counts that device.
+    clock.restart();
+    auto taken = std::async(std::launch::async, [&] { return get(first, 15000); });
+    while (activeConnections(server) != 1 && clock.elapsed() < 5000)
+        QThread::msleep(50);
+    ASSERT_TRUE(server.limitConnections("demo", 1));
+    EXPECT_EQ(taken.get().status, 200);
+    EXPECT_LT(clock.elapsed(), 12000);
+    for (const QString path :
+         {first, QString("/live/demo/demo/103.m3u8"), QString("/movie/demo/demo/2003.mp4")}) {
+        SCOPED_TRACE(path.toStdString());
+        const HttpReply refused = get(path, 5000, 188);
+        EXPECT_EQ(refused.status, 403);
+        EXPECT_FALSE(refused.body.toLower().contains("connection")) << refused.body.toStdString();
+        EXPECT_EQ(server.faultCount(path, "max_connections"), 1);
+    }
+    EXPECT_EQ(activeConnections(server), 1);
+    // An account with room left (vip may hold four) is not touched.
+    EXPECT_EQ(get("/live/vip/vip/101.ts", 3000, 188).status, 200);
+
+    ASSERT_TRUE(server.limitConnections(QString(), -1));
+    EXPECT_EQ(get(first, 3000, 188).status, 200);
+    for (const char* query : {"elsewhere=1", "username=demo", "username=demo&elsewhere=x"}) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(
+            lumora::test::httpRequest(
+                "POST", server.url(QStringLiteral("/admin/connections?") + query), QByteArray())
+                .status,
+            400);
     }
 }

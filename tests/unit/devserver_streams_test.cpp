@@ -63,6 +63,27 @@ bool everyPacketSynced(const QByteArray& data) {
     return true;
 }
 
+// The PTS of the first video frame of an MPEG-TS piece, in 90 kHz ticks; -1 without one.
+qint64 firstVideoPts(const QByteArray& ts) {
+    const auto* d = reinterpret_cast<const unsigned char*>(ts.constData());
+    for (qsizetype i = 0; i + 188 <= ts.size(); i += 188) {
+        const unsigned char* p = d + i;
+        if (p[0] != 0x47 || !(p[1] & 0x40) || !(p[3] & 0x10))
+            continue;
+        const int at = (p[3] & 0x20) ? 5 + p[4] : 4;
+        if (at + 14 > 188)
+            continue;
+        const unsigned char* pes = p + at;
+        if (pes[0] != 0 || pes[1] != 0 || pes[2] != 1 || (pes[3] & 0xF0) != 0xE0 ||
+            !(pes[7] & 0x80))
+            continue;
+        const unsigned char* t = pes + 9;
+        return qint64(t[0] >> 1 & 7) << 30 | qint64(t[1]) << 22 | qint64(t[2] >> 1) << 15 |
+               qint64(t[3]) << 7 | qint64(t[4] >> 1);
+    }
+    return -1;
+}
+
 class StreamsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -134,12 +155,27 @@ TEST_F(StreamsTest, HlsPlaylistListsTheLoopsSegments) {
         const HttpReply piece =
             httpGet(server.url(QStringLiteral("/hls/demo/demo/104/%1.ts").arg(seq)));
         EXPECT_EQ(piece.status, 200);
-        // Channel 104 plays the first loop; a 30 s loop has fifteen 2 s segments.
-        EXPECT_EQ(
-            piece.body,
-            mediaFile(QStringLiteral("hls/channel1/seg%1.ts").arg(seq % 15, 3, 10, QChar('0'))));
+        // Channel 104 plays the first loop; a 30 s loop has fifteen 2 s segments, its time
+        // moved on by 30 s for each pass before.
+        const QByteArray file =
+            mediaFile(QStringLiteral("hls/channel1/seg%1.ts").arg(seq % 15, 3, 10, QChar('0')));
+        EXPECT_EQ(piece.body.size(), file.size());
+        EXPECT_TRUE(everyPacketSynced(piece.body));
+        EXPECT_EQ(firstVideoPts(piece.body),
+                  (firstVideoPts(file) + seq / 15 * 30 * 90000) % (qint64(1) << 33));
     }
     EXPECT_EQ(count, 6);
+
+    // Across the loop's end the time runs on by a segment, as a real relay's stream does.
+    for (qint64 seq = 15 * 1000 - 2; seq < 15 * 1000 + 2; ++seq) {
+        SCOPED_TRACE(seq);
+        const qint64 a = firstVideoPts(
+            httpGet(server.url(QStringLiteral("/hls/demo/demo/104/%1.ts").arg(seq))).body);
+        const qint64 b = firstVideoPts(
+            httpGet(server.url(QStringLiteral("/hls/demo/demo/104/%1.ts").arg(seq + 1))).body);
+        ASSERT_GE(a, 0);
+        EXPECT_EQ((b - a + (qint64(1) << 33)) % (qint64(1) << 33), 2 * 90000);
+    }
 
     const QJsonArray streams = probe(server.url("/live/demo/demo/104.m3u8"));
     ASSERT_FALSE(streams.isEmpty());

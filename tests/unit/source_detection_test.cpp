@@ -180,4 +180,36 @@ TEST(SourceDetection, LoginAnswers) {
     }
 }
 
+// The account's connection counts as panels send them decide whether a refused stream is the
+// account's limit.
+TEST(SourceDetection, LoginConnectionCounts) {
+    struct Case {
+        const char* userInfo;
+        int active;
+        int max;
+        bool limitReached;
+    };
+    const Case cases[] = {
+        {R"({"active_cons":"1","max_connections":"1"})", 1, 1, true},
+        {R"({"active_cons":2,"max_connections":1})", 2, 1, true},
+        {R"({"active_cons":"0","max_connections":"1"})", 0, 1, false},
+        {R"({"active_cons":" 3 ","max_connections":"4"})", 3, 4, false},
+        // 0 is no limit; a count that is no whole number is unknown.
+        {R"({"active_cons":"5","max_connections":"0"})", 5, 0, false},
+        {R"({"active_cons":"N/A","max_connections":"1"})", -1, 1, false},
+        {R"({"active_cons":1.5,"max_connections":1})", -1, 1, false},
+        {R"({"active_cons":-1,"max_connections":1})", -1, 1, false},
+        {R"({"active_cons":null,"max_connections":null})", -1, -1, false},
+        {R"({})", -1, -1, false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray body = QByteArray(R"({"user_info":)") + c.userInfo + "}";
+        const LoginResult result = loginResultFromBody(body);
+        EXPECT_TRUE(result.ok) << c.userInfo;
+        EXPECT_EQ(result.activeConnections, c.active) << c.userInfo;
+        EXPECT_EQ(result.maxConnections, c.max) << c.userInfo;
+        EXPECT_EQ(result.connectionLimitReached(), c.limitReached) << c.userInfo;
+    }
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 // The recovery's rules on the events a player gives it, on its own clock and timers: a picture
 // that stops is noticed after the stall limit but never while paused, a user's open starts the
-// backoff afresh, and a movie that keeps breaking gives up after five reopens in a minute.
+// backoff afresh, a movie that keeps breaking gives up after five reopens in a minute, a refusal
+// is told apart from the account's connection limit, and a live reader starved of data is
+// opened again before its picture stops.
 
 #include "player/stream_recovery.h"
 #include "unit/player_test_media.h"
@@ -103,4 +105,95 @@ TEST(StreamRecoveryRules, MovieGoesOnWhereItStoppedAndGivesUpAfterFiveReopensInA
     play(r, 88.5);
     EXPECT_FALSE(r.fileEnded(false, 0));
     EXPECT_FALSE(r.isActive());
+}
+
+// A refused stream is asked about: the account's connection limit, when the account says it is
+// reached; a refusal otherwise. Nothing is shown while the question is open, and an answer that
+// comes after the user opened something else is not heeded.
+TEST(StreamRecoveryRules, RefusalIsTheAccountsLimitOnlyWhenTheAccountSaysSo) {
+    StreamRecovery r;
+    std::function<void(bool)> answer;
+    int asked = 0;
+    r.setConnectionLimitCheck([&](std::function<void(bool)> done) {
+        ++asked;
+        answer = std::move(done);
+    });
+    QSignalSpy failed(&r, &StreamRecovery::failed);
+    auto refuse = [&](int status) {
+        r.opened(StreamKind::File, kUrl);
+        r.logLine(u"ffmpeg", QStringLiteral("http: HTTP error %1 Forbidden").arg(status));
+        EXPECT_TRUE(r.fileEnded(true, MPV_ERROR_LOADING_FAILED));
+    };
+    for (const bool reached : {true, false}) {
+        SCOPED_TRACE(reached);
+        failed.clear();
+        refuse(403);
+        ASSERT_TRUE(waitFor([&] { return answer != nullptr; }, 2000));
+        EXPECT_EQ(failed.count(), 0);
+        std::exchange(answer, nullptr)(reached);
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_EQ(r.failure(),
+                  reached ? StreamFailure::TooManyConnections : StreamFailure::Refused);
+    }
+
+    refuse(403);
+    ASSERT_TRUE(waitFor([&] { return answer != nullptr; }, 2000));
+    failed.clear();
+    r.opened(StreamKind::Live, kUrl);
+    std::exchange(answer, nullptr)(true);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(r.failure(), StreamFailure::None);
+
+    // A lost channel is no refusal: nobody is asked.
+    asked = 0;
+    refuse(404);
+    ASSERT_TRUE(waitFor([&] { return failed.count() == 1; }, 2000));
+    EXPECT_EQ(r.failure(), StreamFailure::NotFound);
+    EXPECT_EQ(asked, 0);
+}
+
+// A live channel whose reader gets nothing while the picture has a moment left is opened again
+// at once and quietly (no "Reconnecting…"); a resting reader never counts, and a second silence
+// soon after is left to FFmpeg and the stall limit. The same silence in the archive is left alone.
+TEST(StreamRecoveryRules, StarvedLiveReaderIsOpenedAgainBeforeThePictureStops) {
+    StreamRecovery r;
+    QSignalSpy reopens(&r, &StreamRecovery::reopenRequested);
+    r.opened(StreamKind::Live, kUrl);
+    r.fileStarted();
+    play(r);
+    r.cacheChanged(10, 1, true);
+    QTest::qWait(1000);
+    EXPECT_EQ(reopens.count(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    r.cacheChanged(10, 0.3, false);
+    ASSERT_TRUE(waitFor([&] { return reopens.count() == 1; }, 3000));
+    EXPECT_GE(clock.elapsed(), StreamRecovery::starvedLimit.count() - 50);
+    EXPECT_LT(reopens.first().at(1).toDouble(), 0);
+    EXPECT_TRUE(r.inBreak());
+    EXPECT_FALSE(r.isReconnecting());
+    r.fileStarted();
+    play(r, 20);
+    EXPECT_FALSE(r.inBreak());
+
+    r.cacheChanged(22, 0.3, false);
+    QTest::qWait(1500);
+    EXPECT_EQ(reopens.count(), 1);
+
+    // A starved reopen that fails is a break like any other.
+    r.opened(StreamKind::Live, kUrl);
+    r.fileStarted();
+    play(r);
+    r.cacheChanged(10, 0.2, false);
+    ASSERT_TRUE(waitFor([&] { return reopens.count() == 2; }, 3000));
+    r.fileStarted();
+    EXPECT_TRUE(r.fileEnded(true, MPV_ERROR_LOADING_FAILED));
+    ASSERT_TRUE(waitFor([&] { return r.isReconnecting(); }, 3000));
+
+    r.opened(StreamKind::Archive, kUrl);
+    r.fileStarted();
+    play(r);
+    r.cacheChanged(10, 0.2, false);
+    QTest::qWait(1500);
+    EXPECT_EQ(reopens.count(), 2);
 }

@@ -23,6 +23,15 @@ const Account* findAccount(const QString& username, const QString& password) {
     return nullptr;
 }
 
+const Account* findAccountByName(const QString& username) {
+    for (const Account& a : kAccounts) {
+        if (username == QLatin1String(a.username)) {
+            return &a;
+        }
+    }
+    return nullptr;
+}
+
 const Account& demoAccount() {
     return kAccounts[0];
 }

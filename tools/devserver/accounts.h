@@ -15,6 +15,7 @@ struct Account {
 };
 
 const Account* findAccount(const QString& username, const QString& password);
+const Account* findAccountByName(const QString& username);
 const Account& demoAccount();
 const Account& protectedAccount();
 

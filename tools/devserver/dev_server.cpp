@@ -162,6 +162,7 @@ int runServer(const Options& options) {
     configure(server, ctx);
     ctx.faults->registerAdmin(server);
     ctx.requests.registerAdmin(server);
+    ctx.connections.registerAdmin(server);
     portal.registerRoutes(server);
     web.registerRoutes(server);
     xtream.registerRoutes(server);

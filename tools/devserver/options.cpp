@@ -56,6 +56,8 @@ Faults (names: stall html 500 truncated object 404):
   (POSTs need a Content-Length, e.g. curl -d '' ...; rules match the oldest first and
   count=N drops a rule after N requests)
   GET    /admin/requests?path=/PATH   how many requests that path received
+  POST   /admin/connections?username=U&elsewhere=N   keep U's connection limit, N streams
+         held elsewhere (403 once they fill it)      GET/DELETE /admin/connections
   GET    /health
 )");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue.h"
+#include "connection_limits.h"
 #include "faults.h"
 #include "media_library.h"
 #include "options.h"
@@ -21,6 +22,7 @@ struct ServerContext {
     std::unique_ptr<PortalStore> store;
     std::unique_ptr<FaultSwitches> faults;
     RequestCounter requests;
+    ConnectionLimits connections{requests};
 };
 
 } // namespace lumora::devserver

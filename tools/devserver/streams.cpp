@@ -4,6 +4,7 @@
 #include "http_util.h"
 #include "real_forms.h"
 #include "stream_faults.h"
+#include "ts_retime.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -79,6 +80,19 @@ bool streamAllowed(const QString& user, const QString& password, httplib::Respon
 
 Streams::Streams(ServerContext& context) : ctx_(context) {}
 
+bool Streams::admitted(const httplib::Request& req, httplib::Response& res, const QString& user,
+                       const QString& password, bool longStream,
+                       ConnectionLimits::StreamPtr* stream) {
+    if (!streamAllowed(user, password, res)) {
+        return false;
+    }
+    const Account* account = findAccount(user, password);
+    ConnectionLimits::StreamPtr unused;
+    return ctx_.connections.admit(req, res, QLatin1String(account->username),
+                                  QString::fromLatin1(account->maxConnections).toInt(), longStream,
+                                  stream ? stream : &unused);
+}
+
 bool Streams::mediaReady(httplib::Response& res) const {
     if (ctx_.media->ready()) {
         return true;
@@ -107,19 +121,14 @@ QByteArray Streams::hlsPlaylist(const HlsLoop& loop, const QString& segmentPrefi
     for (double d : loop.durations) {
         target = std::max(target, d);
     }
-    // Each wrap of the loop restarts the timestamps: a discontinuity before every segment 0.
-    const qint64 discontinuities = first > 0 ? (first - 1) / count : 0;
 
     QByteArray out = "#EXTM3U\n#EXT-X-VERSION:3\n";
     out +=
         "#EXT-X-TARGETDURATION:" + QByteArray::number(static_cast<int>(std::ceil(target))) + '\n';
     out += "#EXT-X-MEDIA-SEQUENCE:" + QByteArray::number(first) + '\n';
-    out += "#EXT-X-DISCONTINUITY-SEQUENCE:" + QByteArray::number(discontinuities) + '\n';
     for (qint64 seq = first; seq < current; ++seq) {
+        // The segments' times run on across the loop's passes (hlsSegment): no discontinuity.
         const auto slot = static_cast<std::size_t>(seq % count);
-        if (slot == 0 && seq > 0) {
-            out += "#EXT-X-DISCONTINUITY\n";
-        }
         out += "#EXTINF:" + QByteArray::number(loop.durations[slot], 'f', 6) + ",\n";
         out += segmentPrefix.toUtf8() + QByteArray::number(seq) + ".ts" +
                (segmentQuery.isEmpty() ? QByteArray() : '?' + segmentQuery.toUtf8()) + '\n';
@@ -237,8 +246,19 @@ void Streams::hlsSegment(const httplib::Request& req, httplib::Response& res, qi
         replyError(res, 404, "segment lost");
         return;
     }
-    sendFile(req, res, loop->files[static_cast<std::size_t>(sequence) % loop->files.size()],
-             "video/mp2t");
+    // Each pass of the loop goes on from the time where the one before ended.
+    const auto count = static_cast<qint64>(loop->files.size());
+    const auto data = ctx_.media->file(loop->files[static_cast<std::size_t>(sequence % count)]);
+    if (!data) {
+        replyError(res, 404, "segment file missing");
+        return;
+    }
+    const qint64 cycle = sequence / count;
+    const auto loopTicks = static_cast<qint64>(std::llround(loop->total * 90000));
+    const qint64 offset = static_cast<qint64>(
+        (static_cast<unsigned __int128>(cycle) * static_cast<unsigned __int128>(loopTicks)) %
+        (static_cast<unsigned __int128>(1) << 33));
+    replyBody(res, retimedTs(*data, offset), "video/mp2t");
 }
 
 void Streams::sendFile(const httplib::Request& req, httplib::Response& res, const QString& relative,
@@ -338,9 +358,15 @@ void Streams::episode(const httplib::Request& req, httplib::Response& res, qint6
 }
 
 void Streams::timeshift(const httplib::Request& req, httplib::Response& res) {
-    if (!streamAllowed(param(req, "username"), param(req, "password"), res)) {
+    ConnectionLimits::StreamPtr stream;
+    if (!admitted(req, res, param(req, "username"), param(req, "password"), true, &stream)) {
         return;
     }
+    timeshiftFile(req, res);
+    holdWhileSending(res, std::move(stream));
+}
+
+void Streams::timeshiftFile(const httplib::Request& req, httplib::Response& res) {
     static const QRegularExpression startForm(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}:\d{2}-\d{2}$)"));
     const QString start = param(req, "start");
     const qint64 duration = number(param(req, "duration"));
@@ -402,7 +428,8 @@ void Streams::registerRoutes(httplib::Server& server) {
                                                                    httplib::Response& res) {
         const QString user = pathMatch(req, 1);
         const QString password = pathMatch(req, 2);
-        if (!streamAllowed(user, password, res)) {
+        ConnectionLimits::StreamPtr stream;
+        if (!admitted(req, res, user, password, pathMatch(req, 4) == "ts", &stream)) {
             return;
         }
         const qint64 id = number(pathMatch(req, 3));
@@ -411,23 +438,28 @@ void Streams::registerRoutes(httplib::Server& server) {
                                         QString::fromLatin1(QUrl::toPercentEncoding(password)))
                                    .arg(id);
         live(req, res, id, pathMatch(req, 4), prefix);
+        holdWhileSending(res, std::move(stream));
     });
     server.Get(R"(/hls/([^/]+)/([^/]+)/(\d+)/(\d+)\.ts)",
                [this](const httplib::Request& req, httplib::Response& res) {
-                   if (streamAllowed(pathMatch(req, 1), pathMatch(req, 2), res)) {
+                   if (admitted(req, res, pathMatch(req, 1), pathMatch(req, 2), false)) {
                        hlsSegment(req, res, number(pathMatch(req, 3)), number(pathMatch(req, 4)));
                    }
                });
     server.Get(R"(/movie/([^/]+)/([^/]+)/(\d+)\.([A-Za-z0-9]+))",
                [this](const httplib::Request& req, httplib::Response& res) {
-                   if (streamAllowed(pathMatch(req, 1), pathMatch(req, 2), res)) {
+                   ConnectionLimits::StreamPtr stream;
+                   if (admitted(req, res, pathMatch(req, 1), pathMatch(req, 2), true, &stream)) {
                        movie(req, res, number(pathMatch(req, 3)), pathMatch(req, 4));
+                       holdWhileSending(res, std::move(stream));
                    }
                });
     server.Get(R"(/series/([^/]+)/([^/]+)/(\d+)\.([A-Za-z0-9]+))",
                [this](const httplib::Request& req, httplib::Response& res) {
-                   if (streamAllowed(pathMatch(req, 1), pathMatch(req, 2), res)) {
+                   ConnectionLimits::StreamPtr stream;
+                   if (admitted(req, res, pathMatch(req, 1), pathMatch(req, 2), true, &stream)) {
                        episode(req, res, number(pathMatch(req, 3)), pathMatch(req, 4));
+                       holdWhileSending(res, std::move(stream));
                    }
                });
     server.Get("/streaming/timeshift.php", [this](const httplib::Request& req,

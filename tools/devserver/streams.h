@@ -22,6 +22,11 @@ public:
 
 private:
     bool mediaReady(httplib::Response& res) const;
+    // The account may stream, and one more stream of it is within its connection limit (a long
+    // stream takes a place in `stream`, to be held while it is sent).
+    bool admitted(const httplib::Request& req, httplib::Response& res, const QString& user,
+                  const QString& password, bool longStream,
+                  ConnectionLimits::StreamPtr* stream = nullptr);
     void live(const httplib::Request& req, httplib::Response& res, qint64 id,
               const QString& extension, const QString& segmentPrefix);
     void hlsSegment(const httplib::Request& req, httplib::Response& res, qint64 id,
@@ -33,6 +38,7 @@ private:
     void episode(const httplib::Request& req, httplib::Response& res, qint64 id,
                  const QString& extension);
     void timeshift(const httplib::Request& req, httplib::Response& res);
+    void timeshiftFile(const httplib::Request& req, httplib::Response& res);
     // The plain playlist's archive, at the addresses its catch-up attributes make.
     void m3uArchive(const httplib::Request& req, httplib::Response& res, qint64 id,
                     const char* startName, const char* stopName);

@@ -1,5 +1,6 @@
 #include "views/channels/catch_up_screen_model.h"
 
+#include "repositories/account_connection_limit.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/util_repository.h"
@@ -97,6 +98,7 @@ void CatchUpScreenModel::playProgram(int row) {
     if (player_)
         return; // the page is open already
     player_ = new Player(this);
+    player_->setConnectionLimitCheck(accountConnectionLimitCheck(playlistRepository()));
     emit playerChanged();
     openProgram(row);
 }
@@ -112,6 +114,11 @@ void CatchUpScreenModel::openProgram(int row) {
         return;
     playUrl_ = *url;
     emit playUrlChanged();
+    // The playlist marks the channel as one this player cannot decrypt: its archive is too.
+    if (channel_->drmProtected) {
+        player_->refuse(QStringList{playUrl_}, StreamFailure::Protected);
+        return;
+    }
     player_->openArchive(playUrl_, channel_->headers);
     player_->setSubtitleTrack(QStringLiteral("no"));
 }

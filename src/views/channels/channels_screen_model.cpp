@@ -1,5 +1,6 @@
 #include "views/channels/channels_screen_model.h"
 
+#include "repositories/account_connection_limit.h"
 #include "repositories/content_repository.h"
 #include "repositories/parental_lock.h"
 #include "repositories/player_repository.h"
@@ -27,6 +28,7 @@ ChannelsScreenModel::ChannelsScreenModel(Player* player, QObject* parent)
       programs_(new ProgramListModel(this)) {
     if (player)
         player->setParent(this);
+    player_->setConnectionLimitCheck(accountConnectionLimitCheck(playlistRepository()));
     subtitleEnabled_ = util().getSubtitleEnabled();
     subtitleSize_ = util().getSubtitleSize();
     subtitleColor_ = util().getSubtitleColor(false);
@@ -366,8 +368,7 @@ void ChannelsScreenModel::openPreview(bool force) {
         return;
     }
     if (selected_->drmProtected) {
-        player_->refuse(QStringList{url},
-                        QStringLiteral("This channel is protected and cannot be played"));
+        player_->refuse(QStringList{url}, StreamFailure::Protected);
         return;
     }
     player_->openLive(url, selected_->headers);

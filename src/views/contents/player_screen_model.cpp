@@ -1,5 +1,6 @@
 #include "views/contents/player_screen_model.h"
 
+#include "repositories/account_connection_limit.h"
 #include "repositories/parental_lock.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
@@ -26,6 +27,7 @@ PlayerScreenModel::PlayerScreenModel(Player* player, QObject* parent)
     : ScreenModel(parent), player_(player ? player : new Player(this)) {
     if (player)
         player->setParent(this);
+    player_->setConnectionLimitCheck(accountConnectionLimitCheck(playlistRepository()));
     // The question needs the item's duration, known once it is opened (before its first
     // picture); an item that starts without one is not asked about.
     connect(player_, &Player::durationChanged, this, [this](qint64 duration) {
