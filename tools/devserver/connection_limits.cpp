@@ -27,9 +27,8 @@ void ConnectionLimits::watch(const QString& user, int elsewhere, int maxConnecti
     prune(account);
     account.elsewhere = elsewhere;
     // A device that connects elsewhere takes its place from the oldest streams here.
-    for (auto it = account.open.begin();
-         maxConnections > 0 && it != account.open.end() &&
-         account.elsewhere + openCount(account) > maxConnections;
+    for (auto it = account.open.begin(); maxConnections > 0 && it != account.open.end() &&
+                                         account.elsewhere + openCount(account) > maxConnections;
          ++it) {
         if (const StreamPtr old = it->lock(); old && !old->closed)
             old->closed = true;
@@ -58,7 +57,8 @@ bool ConnectionLimits::admit(const httplib::Request& req, httplib::Response& res
         if (longStream) {
             // The oldest streams of this account give way (panels close the "last connection").
             for (auto it = account.open.begin();
-                 it != account.open.end() && account.elsewhere + openCount(account) >= maxConnections;
+                 it != account.open.end() &&
+                 account.elsewhere + openCount(account) >= maxConnections;
                  ++it) {
                 if (const StreamPtr old = it->lock(); old && !old->closed) {
                     old->closed = true;
@@ -97,33 +97,33 @@ void ConnectionLimits::registerAdmin(httplib::Server& server) {
         replyJson(res, QJsonObject{{"connections", list}});
     };
     server.Get("/admin/connections", state);
-    server.Post("/admin/connections", [this, state](const httplib::Request& req,
-                                                     httplib::Response& res) {
-        const QString user = param(req, "username");
-        bool ok = false;
-        const int elsewhere = param(req, "elsewhere").toInt(&ok);
-        if (user.isEmpty() || !ok || elsewhere < 0 || elsewhere > 1000) {
-            replyError(res, 400, "give username and elsewhere (streams held by other devices, "
-                                 "0 to 1000)");
-            return;
-        }
-        const Account* known = findAccountByName(user);
-        watch(user, elsewhere, known ? QString::fromLatin1(known->maxConnections).toInt() : 0);
-        state(req, res);
-    });
-    server.Delete("/admin/connections", [this, state](const httplib::Request& req,
-                                                       httplib::Response& res) {
-        clear();
-        state(req, res);
-    });
+    server.Post(
+        "/admin/connections", [this, state](const httplib::Request& req, httplib::Response& res) {
+            const QString user = param(req, "username");
+            bool ok = false;
+            const int elsewhere = param(req, "elsewhere").toInt(&ok);
+            if (user.isEmpty() || !ok || elsewhere < 0 || elsewhere > 1000) {
+                replyError(res, 400,
+                           "give username and elsewhere (streams held by other devices, "
+                           "0 to 1000)");
+                return;
+            }
+            const Account* known = findAccountByName(user);
+            watch(user, elsewhere, known ? QString::fromLatin1(known->maxConnections).toInt() : 0);
+            state(req, res);
+        });
+    server.Delete("/admin/connections",
+                  [this, state](const httplib::Request& req, httplib::Response& res) {
+                      clear();
+                      state(req, res);
+                  });
 }
 
 void holdWhileSending(httplib::Response& res, ConnectionLimits::StreamPtr stream) {
     if (!stream || !res.content_provider_)
         return;
-    res.content_provider_ = [inner = std::move(res.content_provider_),
-                             stream = std::move(stream)](size_t offset, size_t length,
-                                                         httplib::DataSink& sink) {
+    res.content_provider_ = [inner = std::move(res.content_provider_), stream = std::move(stream)](
+                                size_t offset, size_t length, httplib::DataSink& sink) {
         return !stream->closed && inner(offset, length, sink);
     };
 }

@@ -2,7 +2,6 @@
 
 #include <QJsonObject>
 #include <QString>
-
 #include <atomic>
 #include <deque>
 #include <httplib.h>

@@ -9,8 +9,8 @@ constexpr quint64 kWrap = quint64(1) << 33;
 
 // A PTS or DTS: 33 bits in five bytes, with marker bits and the 4-bit prefix kept.
 void moveStamp(unsigned char* p, qint64 offset) {
-    quint64 v = (quint64(p[0] >> 1) & 0x07) << 30 | quint64(p[1]) << 22 |
-                quint64(p[2] >> 1) << 15 | quint64(p[3]) << 7 | quint64(p[4] >> 1);
+    quint64 v = (quint64(p[0] >> 1) & 0x07) << 30 | quint64(p[1]) << 22 | quint64(p[2] >> 1) << 15 |
+                quint64(p[3]) << 7 | quint64(p[4] >> 1);
     v = (v + quint64(offset)) % kWrap;
     p[0] = static_cast<unsigned char>((p[0] & 0xF1) | ((v >> 29) & 0x0E));
     p[1] = static_cast<unsigned char>(v >> 22);
