@@ -119,7 +119,7 @@ TEST_F(PlaybackRecoveryScreensTest, RefusalOverTheAccountsConnectionLimitSaysSo)
     auto m = std::make_unique<PlayerScreenModel>(new Player(Player::Options{.headless = true}));
     auto b = bar(m->player(), ContentsType::movie);
     m->setMovie(movie("2003"));
-    m->start();
+    ASSERT_TRUE(startModel(*m));
     ASSERT_TRUE(waitFor([&] { return b->status() == Status::Error; }, 15000));
     ASSERT_TRUE(waitFor([&] { return !b->reasonText().isEmpty(); }, 15000));
     EXPECT_EQ(b->reasonText(), "Too many connections for this account");
