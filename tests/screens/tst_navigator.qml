@@ -4,7 +4,7 @@ import QtTest
 import Lumora
 
 // The navigator over the real Main.qml: one screen opens at a time, whatever arrives while it
-// opens; back closes and destroys it; a route without a screen leaves the stack alone.
+// opens; back closes and destroys it; every route has its screen.
 TestCase {
     id: test
     name: "Navigator"
@@ -45,11 +45,13 @@ TestCase {
         tryVerify(function() { return destroyed }, 3000)
     }
 
-    function test_aRouteWithoutAScreenOpensNothing() {
-        if (MyApp.navigator.hasScreen(Navigator.Search))
-            skip("the search screen exists in this build")
-        verify(!MyApp.navigator.open(Navigator.Search))
-        compare(stack().depth, 1)
-        verify(!MyApp.navigator.opening)
+    // Every route's screen file is in the module and compiles.
+    function test_everyRouteHasItsScreen() {
+        var urls = MyApp.navigator.screenUrls()
+        compare(urls.length, Navigator.TvGuide + 1)
+        for (var i = 0; i < urls.length; ++i) {
+            var component = Qt.createComponent(urls[i])
+            compare(component.status, Component.Ready, urls[i] + ": " + component.errorString())
+        }
     }
 }

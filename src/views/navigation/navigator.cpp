@@ -1,71 +1,57 @@
 #include "views/navigation/navigator.h"
 
-#include <QFile>
-#include <QMetaEnum>
-
 namespace lumora {
 namespace {
 
-QString screenPath(Navigator::Route route) {
-    switch (route) {
-    case Navigator::Splash:
-        return QStringLiteral("SplashScreen.qml");
-    case Navigator::Home:
-        return QStringLiteral("HomeScreen.qml");
-    case Navigator::Contents:
-        return QStringLiteral("ContentsScreen.qml");
-    case Navigator::ContentDetail:
-        return QStringLiteral("contents/ContentDetailScreen.qml");
-    case Navigator::SeriesSeasons:
-        return QStringLiteral("contents/SeriesSeasonScreen.qml");
-    case Navigator::Player:
-        return QStringLiteral("contents/PlayerScreen.qml");
-    case Navigator::CatchUp:
-        return QStringLiteral("channels/CatchUpScreen.qml");
-    case Navigator::Search:
-        return QStringLiteral("search/SearchScreen.qml");
-    case Navigator::Settings:
-        return QStringLiteral("setting/SettingScreen.qml");
-    case Navigator::Playlists:
-        return QStringLiteral("playlist/PlaylistScreen.qml");
-    case Navigator::PlaylistForm:
-        return QStringLiteral("playlist/EditPlaylistScreen.qml");
-    case Navigator::TvGuide:
-        return QStringLiteral("guide/GuideScreen.qml");
+struct RouteFile {
+    Navigator::Route route;
+    const char* file; // inside the module's views folder
+};
+
+// Every route and its screen, in the enumeration's order.
+constexpr RouteFile routeFiles[] = {
+    {Navigator::Splash, "SplashScreen.qml"},
+    {Navigator::Home, "HomeScreen.qml"},
+    {Navigator::Contents, "ContentsScreen.qml"},
+    {Navigator::ContentDetail, "contents/ContentDetailScreen.qml"},
+    {Navigator::SeriesSeasons, "contents/SeriesSeasonScreen.qml"},
+    {Navigator::Player, "contents/PlayerScreen.qml"},
+    {Navigator::CatchUp, "channels/CatchUpScreen.qml"},
+    {Navigator::Search, "search/SearchScreen.qml"},
+    {Navigator::Settings, "setting/SettingScreen.qml"},
+    {Navigator::Playlists, "playlist/PlaylistScreen.qml"},
+    {Navigator::PlaylistForm, "playlist/EditPlaylistScreen.qml"},
+    {Navigator::TvGuide, "guide/GuideScreen.qml"},
+};
+
+constexpr bool tableInOrder() {
+    int next = 0;
+    for (const RouteFile& entry : routeFiles) {
+        if (entry.route != next++)
+            return false;
     }
-    return {};
+    return next == Navigator::TvGuide + 1;
 }
+static_assert(tableInOrder(), "every route has one screen file, in the enumeration's order");
 
 } // namespace
 
 Navigator::Navigator(QObject* parent) : QObject(parent) {}
 
 QUrl Navigator::screenUrl(Route route) {
-    return QUrl(QStringLiteral("qrc:/Lumora/views/") + screenPath(route));
-}
-
-bool Navigator::hasScreen(Route route) {
-    return QFile::exists(QStringLiteral(":/Lumora/views/") + screenPath(route));
+    return QUrl(QStringLiteral("qrc:/Lumora/views/") + QLatin1String(routeFiles[route].file));
 }
 
 QList<QUrl> Navigator::screenUrls() {
     QList<QUrl> urls;
-    const QMetaEnum routes = QMetaEnum::fromType<Route>();
-    for (int i = 0; i < routes.keyCount(); ++i) {
-        const auto route = Route(routes.value(i));
-        if (hasScreen(route))
-            urls.append(screenUrl(route));
-    }
+    for (const RouteFile& entry : routeFiles)
+        urls.append(screenUrl(entry.route));
     return urls;
 }
 
 bool Navigator::open(Route route, const QVariantMap& properties) {
     if (opening_)
         return false;
-    if (!hasScreen(route)) {
-        emit unavailable(route);
-        return false;
-    }
     setOpening(true);
     emit pushRequested(screenUrl(route), properties);
     return true;

@@ -40,7 +40,7 @@ public:
     int depth() const { return depth_; }
 
     // Pushes the route's screen over the current one; false when it was dropped (a screen is
-    // opening) or the route has no screen in this build.
+    // opening).
     Q_INVOKABLE bool open(lumora::Navigator::Route route, const QVariantMap& properties = {});
     // Shows the route's screen as the only one (home after selection, splash on Reload).
     Q_INVOKABLE void showOnly(lumora::Navigator::Route route, const QVariantMap& properties = {});
@@ -52,8 +52,7 @@ public:
 
     // The screen file of a route, inside the QML module.
     static QUrl screenUrl(Route route);
-    Q_INVOKABLE static bool hasScreen(lumora::Navigator::Route route);
-    // The screen files of every route this build has.
+    // The screen files of every route.
     Q_INVOKABLE static QList<QUrl> screenUrls();
 
 signals:
@@ -63,8 +62,6 @@ signals:
     void pushRequested(const QUrl& screen, const QVariantMap& properties);
     void replaceAllRequested(const QUrl& screen, const QVariantMap& properties);
     void popRequested();
-    // A route whose screen this build does not have.
-    void unavailable(lumora::Navigator::Route route);
 
 private:
     void setOpening(bool opening);
