@@ -195,6 +195,7 @@ void print(const char* what, const Gaps& g) {
 bool post(QNetworkAccessManager& net, const QString& url) {
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
+    request.setRawHeader("X-Lumora-Admin", "bench"); // the stand-in's admin endpoints ask for it
     QNetworkReply* r = net.post(request, QByteArray());
     bench::runUntil([&] { return r->isFinished(); }, 5000);
     const bool ok = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 201;

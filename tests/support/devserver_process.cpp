@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -49,6 +50,13 @@ HttpReply httpRequest(const QByteArray& method, const QUrl& url, const QByteArra
     for (const auto& [key, value] : headers) {
         request.setRawHeader(key, value);
     }
+    // The stand-in's admin endpoints answer only requests that carry their header. A caller that
+    // lists it decides (a null value sends none).
+    const bool named = std::any_of(headers.begin(), headers.end(), [](const auto& header) {
+        return header.first.compare("X-Lumora-Admin", Qt::CaseInsensitive) == 0;
+    });
+    if (url.path().startsWith(QLatin1String("/admin/")) && !named)
+        request.setRawHeader("X-Lumora-Admin", "test");
     QElapsedTimer clock;
     clock.start();
     QNetworkReply* reply = manager.sendCustomRequest(request, method, body);

@@ -146,3 +146,21 @@ TEST_F(FaultsTest, AdminRulesMatchPathActionAndCount) {
         EXPECT_EQ(reply.status, 400) << bad.toStdString();
     }
 }
+
+// A page in a browser can send a simple cross-site POST, but no custom header without a CORS
+// preflight the stand-in never allows: without the header the admin endpoints refuse.
+TEST_F(FaultsTest, AdminEndpointsAnswerOnlyRequestsWithTheirHeader) {
+    const QUrl arm = server.url("/admin/faults?fault=500&path=/player_api.php");
+    const QList<QPair<QByteArray, QByteArray>> fromAPage{{"Content-Type", "text/plain"},
+                                                         {"Origin", "http://evil.example"}};
+    // The test helper adds the header unless told otherwise: a null value sends none.
+    auto withoutHeader = fromAPage;
+    withoutHeader.append({"X-Lumora-Admin", QByteArray()});
+    for (const QByteArray method : {QByteArray("POST"), QByteArray("DELETE"), QByteArray("GET")}) {
+        const HttpReply refused = httpRequest(method, arm, {}, withoutHeader);
+        EXPECT_EQ(refused.status, 403) << method.toStdString();
+    }
+    EXPECT_EQ(get("/player_api.php?username=demo&password=demo").status, 200);
+    EXPECT_EQ(httpRequest("POST", arm, {}, {{"X-Lumora-Admin", "1"}}).status, 201);
+    EXPECT_EQ(get("/player_api.php?username=demo&password=demo").status, 500);
+}

@@ -137,7 +137,7 @@ TEST_F(PortalTest, BothLanguagesTranslateEveryTextKey) {
     EXPECT_FALSE(de.value("name").toString().isEmpty());
     const QJsonObject enWords = en.value("words").toObject();
     const QJsonObject deWords = de.value("words").toObject();
-    EXPECT_EQ(enWords.size(), 106);
+    EXPECT_EQ(enWords.size(), 122);
     EXPECT_EQ(enWords.keys(), deWords.keys());
     for (const QString& key : deWords.keys()) {
         EXPECT_TRUE(deWords.value(key).isString() && !deWords.value(key).toString().isEmpty())
@@ -385,4 +385,40 @@ TEST_F(PortalTest, WebPageManagesOnlyTheDeviceWhoseKeyMatches) {
               (QStringList{"Lumora Demo (M3U)", "Lumora VIP", "Lumora Demo (M3U, mixed forms)",
                            "Via web, M3U"}));
     EXPECT_EQ(authenticate("WINDOWS-WEB-NEIGHBOUR").value("urls").toArray().size(), 4);
+}
+
+// Guessing keys is slow: five wrong keys for one MAC lock that MAC (its right key too), other
+// devices still sign in; fifty wrong keys in all lock every MAC. Both for a minute.
+TEST_F(PortalTest, WebPageLimitsWrongKeysPerMacAndInAll) {
+    const QJsonObject first = authenticate("WINDOWS-GUESSED");
+    const QJsonObject second = authenticate("WINDOWS-BYSTANDER");
+    const auto login = [&](const QString& mac, const QString& key) {
+        return httpPostJson(server.url("/web/api/login"),
+                            compact(QJsonObject{{"mac_address", mac}, {"device_key", key}}));
+    };
+    const QString mac = first.value("mac_address").toString();
+    const QString key = first.value("device_key").toString();
+    const QString wrong = key == "000000" ? "111111" : "000000";
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(login(i % 2 ? mac : mac.toLower(), wrong).status, 401) << i;
+    const HttpReply locked = login(mac, wrong);
+    EXPECT_EQ(locked.status, 429);
+    EXPECT_GE(locked.header("Retry-After").toInt(), 1);
+    const HttpReply rightButLocked = login(mac, key);
+    EXPECT_EQ(rightButLocked.status, 429);
+    EXPECT_FALSE(rightButLocked.body.contains("playlists"));
+    EXPECT_EQ(
+        login(second.value("mac_address").toString(), second.value("device_key").toString()).status,
+        200);
+
+    for (int i = 0; i < 45; ++i)
+        ASSERT_EQ(login(QStringLiteral("00:1A:79:FF:%1:00").arg(i, 2, 10, QLatin1Char('0')), wrong)
+                      .status,
+                  401)
+            << i;
+    EXPECT_EQ(
+        login(second.value("mac_address").toString(), second.value("device_key").toString()).status,
+        429);
+    // The app's own portal requests are not the page's: the device still authenticates.
+    EXPECT_EQ(authenticate("WINDOWS-BYSTANDER").value("mac_address"), second.value("mac_address"));
 }

@@ -55,6 +55,18 @@ void configure(httplib::Server& server, ServerContext& ctx) {
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server.set_payload_max_length(kMaxBody);
     server.set_pre_routing_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
+        // A page in a browser may send simple requests here, but no custom header without
+        // asking first, and that question gets no allowing answer: the admin endpoints answer
+        // only programs.
+        if (req.path.rfind("/admin/", 0) == 0 && !req.has_header(kAdminHeader)) {
+            res.status = 403;
+            res.set_content(compactJson(QJsonObject{{"error", QStringLiteral("admin requests "
+                                                                             "need the %1 header")
+                                                                  .arg(kAdminHeader)}})
+                                .toStdString(),
+                            kJsonType);
+            return httplib::Server::HandlerResponse::Handled;
+        }
         ctx.requests.count(req);
         return ctx.faults->route(req, res);
     });

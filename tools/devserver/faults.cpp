@@ -35,6 +35,7 @@ std::optional<FaultKind> faultKindFromName(const QString& name) {
         {"stall", FaultKind::Stall},          {"html", FaultKind::Html},
         {"500", FaultKind::ServerError},      {"truncated", FaultKind::Truncated},
         {"object", FaultKind::ObjectForList}, {"404", FaultKind::NotFound},
+        {"endless", FaultKind::Endless},
     };
     for (const auto& [text, kind] : names) {
         if (name == QLatin1String(text)) {
@@ -58,6 +59,8 @@ QString faultName(FaultKind kind) {
         return "object";
     case FaultKind::NotFound:
         return "404";
+    case FaultKind::Endless:
+        return "endless";
     }
     return {};
 }
@@ -99,6 +102,7 @@ void applyBodyFault(const Fault& fault, QByteArray& body, std::string& contentTy
     case FaultKind::Stall:
     case FaultKind::ServerError:
     case FaultKind::NotFound:
+    case FaultKind::Endless:
         break;
     }
 }
@@ -185,6 +189,21 @@ httplib::Server::HandlerResponse FaultSwitches::route(const httplib::Request& re
         res.status = 404;
         res.set_content("<html><body><h1>404 Not Found</h1></body></html>",
                         "text/html; charset=UTF-8");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (fault->kind == FaultKind::Endless) {
+        // No length announced: the client learns the size only by reading it.
+        res.set_chunked_content_provider(kJsonType, [](size_t offset, httplib::DataSink& sink) {
+            static const std::string piece = [] {
+                std::string p;
+                while (p.size() < (64 << 10))
+                    p += R"({"stream_id":1,"name":"Again","category_id":"1"},)";
+                return p;
+            }();
+            if (offset == 0 && !sink.write("[", 1))
+                return false;
+            return sink.write(piece.data(), piece.size());
+        });
         return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;

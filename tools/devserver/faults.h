@@ -22,6 +22,7 @@ enum class FaultKind {
     Truncated,     // "truncated": the first half of the body only
     ObjectForList, // "object": JSON lists turned into objects keyed "0", "1", ...
     NotFound,      // "404": HTTP 404, also for streams
+    Endless,       // "endless": a JSON list that never ends, sent as fast as it is read
 };
 
 struct Fault {

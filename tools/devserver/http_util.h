@@ -10,6 +10,8 @@
 namespace lumora::devserver {
 
 inline constexpr const char* kJsonType = "application/json; charset=utf-8";
+// Every request to /admin/* carries it (any value).
+inline constexpr const char* kAdminHeader = "X-Lumora-Admin";
 // Response header that carries the fault chosen for a request from the routing step to the
 // handler that writes the answer.
 inline constexpr const char* kFaultHeader = "X-Lumora-Fault";

@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QUrl>
 #include <chrono>
-#include <thread>
 
 namespace lumora::devserver {
 
@@ -21,14 +20,22 @@ QString encoded(const QString& value) {
 
 } // namespace
 
-WebPortal::WebPortal(ServerContext& context, PortalApi& portal) : ctx_(context), portal_(portal) {}
+// Five wrong keys a minute for one MAC address, fifty for all: a person who mistypes is not
+// stopped, and a guess of a six-digit key takes years.
+WebPortal::WebPortal(ServerContext& context, PortalApi& portal)
+    : ctx_(context), portal_(portal), wrongKeys_(5, 50, std::chrono::seconds(60)) {}
 
 std::optional<Device> WebPortal::signedIn(const QJsonObject& body, httplib::Response& res) {
-    const auto device =
-        ctx_.store->deviceByCredentials(text(body, "mac_address"), text(body, "device_key"));
+    const QString mac = text(body, "mac_address");
+    if (const int wait = wrongKeys_.waitSeconds(mac); wait > 0) {
+        res.set_header("Retry-After", std::to_string(wait));
+        replyError(res, 429,
+                   QStringLiteral("too many wrong device keys; try again in %1 s").arg(wait));
+        return std::nullopt;
+    }
+    const auto device = ctx_.store->deviceByCredentials(mac, text(body, "device_key"));
     if (!device) {
-        // Slows down guessing of six-digit keys.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        wrongKeys_.recordWrong(mac);
         replyError(res, 401, "wrong MAC address or device key");
     }
     return device;

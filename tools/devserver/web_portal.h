@@ -2,6 +2,7 @@
 
 #include "portal_api.h"
 #include "server_context.h"
+#include "wrong_key_limit.h"
 
 #include <httplib.h>
 
@@ -9,7 +10,8 @@ namespace lumora::devserver {
 
 // The portal's web site at "/": with a device's MAC address and device key a user lists, adds,
 // edits and deletes that device's playlists. The page talks to the JSON endpoints under
-// /web/api/, each of which checks the MAC/key pair; a wrong pair reveals nothing.
+// /web/api/, each of which checks the MAC/key pair; a wrong pair reveals nothing, and wrong
+// pairs are limited per MAC address and in all (429 past the limit).
 class WebPortal {
 public:
     WebPortal(ServerContext& context, PortalApi& portal);
@@ -21,6 +23,7 @@ private:
 
     ServerContext& ctx_;
     PortalApi& portal_;
+    WrongKeyLimit wrongKeys_;
 };
 
 // The page itself: one self-contained HTML document.
