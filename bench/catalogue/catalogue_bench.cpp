@@ -2,7 +2,8 @@
 // are the same on every run. Each figure is printed on its own line as "name: value unit".
 //
 //   catalogue-bench [--entries N] [--movies N] [--series N] [--channels N] [--runs N]
-//                   [--work DIR] [--only xtream|m3u|download|fresh] [--scale N] [--node]
+//                   [--work DIR] [--only xtream|m3u|download|fresh|large-list] [--scale N]
+//                   [--large-mib N] [--node]
 //
 // download: lumora-devserver --scale N (100k movies, 20k series, 50k channels) until LOADED,
 // beside the six answers fetched at once plus a bare simdjson walk. fresh: the stored copy until
@@ -615,7 +616,8 @@ int main(int argc, char** argv) {
         {"channels", "Xtream live channels", "n", "50000"},
         {"runs", "runs per timing (median is printed)", "n", "3"},
         {"work", "directory for the generated playlist", "dir", QDir::tempPath()},
-        {"only", "xtream, m3u, download or fresh", "part"},
+        {"only", "xtream, m3u, download, fresh or large-list (never by default)", "part"},
+        {"large-mib", "size of the --only large-list movie list", "n", "700"},
         {"scale", "lumora-devserver --scale for the download", "n", "100000"},
         {"fresh-child", "internal: one fresh-process run (load or walk)", "kind"},
         {"store", "internal: the box directory of --fresh-child", "dir"},
@@ -652,5 +654,8 @@ int main(int argc, char** argv) {
     if (only.isEmpty() || only == QLatin1String("fresh"))
         benchFreshProcess(QCoreApplication::applicationFilePath(), cli.value("movies").toInt(),
                           cli.value("series").toInt(), cli.value("channels").toInt());
+    // Gigabytes of memory and disk: only when asked for.
+    if (only == QLatin1String("large-list"))
+        benchLargeList(cli.value("work"), cli.value("large-mib").toInt());
     return 0;
 }

@@ -17,6 +17,8 @@
 #include "../common/event_trace.h"
 #include "../common/event_wait.h"
 #include "app/service_setup.h"
+#include "repositories/content_repository.h"
+#include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
 #include "shared/config/service_registry.h"
@@ -28,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -131,6 +135,19 @@ Stall measure(const char* name, const std::function<void()>& action,
     waitUntil(done, 30000);
     settle(1000);
     return meter.stop(name);
+}
+
+// A rule of the stand-in's fault switches (POST /admin/faults?QUERY); true when it was armed.
+bool armFault(const QString& base, const QString& query) {
+    QNetworkAccessManager net;
+    QNetworkRequest request(QUrl(base + QStringLiteral("/admin/faults?") + query));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
+    request.setRawHeader("X-Lumora-Admin", "bench");
+    QNetworkReply* reply = net.post(request, QByteArray());
+    bench::runUntil([&] { return reply->isFinished(); }, 5000);
+    const bool ok = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 201;
+    reply->deleteLater();
+    return ok;
 }
 
 QObject* child(QObject* root, const char* name) {
@@ -295,6 +312,61 @@ int main(int argc, char** argv) {
         waitUntil([&] { return showing("homeScreen"); }, 10000);
         settle(1000);
     }
+    // A refresh landing under the open movie browser, the list answers read on the UI thread
+    // and on the reader thread in turn.
+    auto& content = ServiceRegistry::instance().get<ContentRepository>();
+    auto& storage = ServiceRegistry::instance().get<StorageRepository>();
+    const qsizetype allMovies = catalogue.state().movies.size();
+    for (int run = 0; run < runs; ++run) {
+        for (const bool onUiThread : {true, false}) {
+            const char* name =
+                onUiThread ? "refresh_lands_read_on_ui" : "refresh_lands_read_off_ui";
+            myApp.navigator()->open(Navigator::Contents,
+                                    {{"contentsType", int(ContentsType::movie)}});
+            QObject* grid = nullptr;
+            waitUntil(
+                [&] {
+                    if (!showing("contentsScreen"))
+                        return false;
+                    grid = child(current(), "contentScreen");
+                    QObject* model =
+                        grid ? grid->property("screenModel").value<QObject*>() : nullptr;
+                    QObject* cards = model ? model->property("cards").value<QObject*>() : nullptr;
+                    return cards && cards->property("count").toInt() > 0;
+                },
+                20000);
+            if (!grid) {
+                std::fprintf(stderr, "ui-stalls-bench: the movie browser did not open\n");
+                return 1;
+            }
+            settle(1000);
+            content.httpClient().setListsReadOnCallingThread(onUiThread);
+            storage.saveStringData(storage_keys::savedContentUpdateDate, QString());
+            if (!armFault(
+                    server.base,
+                    QStringLiteral("fault=stall&stall_ms=1500&path=/player_api.php&count=6"))) {
+                std::fprintf(stderr, "ui-stalls-bench: the stand-in did not take the fault\n");
+                return 1;
+            }
+            bool sawLoading = false;
+            record(name, measure(
+                             name, [&] { catalogue.retryLoad(); },
+                             [&] {
+                                 const auto status = catalogue.state().status;
+                                 sawLoading = sawLoading || status == ContentProcessStatus::LOADING;
+                                 return sawLoading && status == ContentProcessStatus::LOADED;
+                             }));
+            if (catalogue.state().movies.size() != allMovies) {
+                std::fprintf(stderr, "ui-stalls-bench: the refresh did not load every movie\n");
+                return 1;
+            }
+            myApp.navigator()->back();
+            waitUntil([&] { return showing("homeScreen"); }, 10000);
+            settle(1000);
+        }
+    }
+    content.httpClient().setListsReadOnCallingThread(false);
+
     for (const bool cpu : {false, true}) {
         std::printf("\n%-26s", cpu ? "UI-thread CPU, ms" : "wall, ms");
         for (int run = 0; run < runs; ++run)

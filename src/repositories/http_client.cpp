@@ -1,5 +1,7 @@
 #include "repositories/http_client.h"
 
+#include "repositories/list_reader_thread.h"
+
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,7 +13,14 @@ namespace lumora {
 
 namespace {
 constexpr qint64 kReadBufferBytes = qint64(4) << 20;
-}
+
+// Counts a request from when it is asked for until its answer is handed back.
+struct InFlight {
+    int& n;
+    explicit InFlight(int& count) : n(count) { ++n; }
+    ~InFlight() { --n; }
+};
+} // namespace
 
 bool HttpResponse::isJson() const {
     // The media type alone: "application/json; charset=utf-8" is JSON, "text/jsonp" is not.
@@ -33,6 +42,7 @@ bool HttpResponse::looksLikeJson() const {
 }
 
 HttpClient::HttpClient() = default;
+HttpClient::~HttpClient() = default;
 
 QByteArray HttpClient::userAgent() {
     return QByteArrayLiteral("Lumora/" LUMORA_VERSION);
@@ -64,27 +74,31 @@ AnswerLimits HttpClient::limits(AnswerKind kind) const {
 }
 
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, AnswerKind kind, QString what) {
-    co_return co_await finish(manager_.get(request(url)), limits(kind), std::move(what));
+    const InFlight counted(inFlight_);
+    if (kind == AnswerKind::list && !listsOnCallingThread_) {
+        if (!lists_)
+            lists_ = std::make_unique<ListReaderThread>();
+        PoolWork<HttpResponse> reading =
+            lists_->get(request(url), limits(kind), std::move(what), timeoutMs_);
+        co_return co_await reading;
+    }
+    co_return co_await read(manager_.get(request(url)), limits(kind), std::move(what), timeoutMs_);
 }
 
 QCoro::Task<HttpResponse> HttpClient::postJson(QUrl url, QJsonObject body) {
+    const InFlight counted(inFlight_);
     QNetworkRequest req = request(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    co_return co_await finish(
-        manager_.post(req, QJsonDocument(body).toJson(QJsonDocument::Compact)), small_, QString());
+    co_return co_await read(manager_.post(req, QJsonDocument(body).toJson(QJsonDocument::Compact)),
+                            small_, QString(), timeoutMs_);
 }
 
-QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply, AnswerLimits limits,
-                                             QString what) {
+QCoro::Task<HttpResponse> HttpClient::read(QNetworkReply* reply, AnswerLimits limits, QString what,
+                                           int inactivityMs) {
     // The body is drained as it arrives and the reply's own buffer is capped (Qt's network thread
     // would otherwise read ahead without limit), so the size is known at every step and an
     // oversize answer never holds much more than the bound. Nothing runs in these handlers after
     // abort(): it finishes the reply at once, which resumes (and may end) this coroutine.
-    struct Counted {
-        int& n;
-        explicit Counted(int& count) : n(count) { ++n; }
-        ~Counted() { --n; }
-    } counted(inFlight_);
     reply->setReadBufferSize(kReadBufferBytes);
     QByteArray body;
     bool tooLarge = false;
@@ -107,11 +121,14 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply, AnswerLimits 
             return;
         }
         // Grow by doubling but never past the bound: an unannounced body of the bound's size
-        // then holds the bound, not twice it.
-        const qint64 needed = body.size() + reply->bytesAvailable();
+        // then holds the bound, not twice it. Read straight into it, with no chunk in between.
+        const qint64 at = body.size();
+        const qint64 needed = at + reply->bytesAvailable();
         if (needed > body.capacity())
             body.reserve(std::min(std::max(needed, 2 * body.capacity()), limits.maxBytes));
-        body.append(reply->readAll());
+        body.resize(needed);
+        const qint64 got = reply->read(body.data() + at, needed - at);
+        body.resize(at + std::max<qint64>(got, 0));
     });
     QTimer deadline;
     if (limits.deadlineMs > 0) {
@@ -160,19 +177,22 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply* reply, AnswerLimits 
                              .arg(limits.maxBytes >> 20);
     } else if (tooSlow) {
         response.timedOut = true;
+        response.tooSlow = true;
         response.error = QStringLiteral("%1 arrived too slowly (under %2 KB/s); stopped reading")
                              .arg(name)
                              .arg(limits.minBytesPerSecond / 1024.0);
     } else if (pastDeadline) {
         response.timedOut = true;
+        response.tooSlow = true;
         response.error = QStringLiteral("%1 did not arrive within %2 seconds")
                              .arg(name)
                              .arg(limits.deadlineMs / 1000.0);
     } else if (transportFailure) {
         response.timedOut = error == QNetworkReply::OperationCanceledError;
-        response.error = response.timedOut
-                             ? QStringLiteral("no answer within %1 seconds").arg(timeoutMs_ / 1000)
-                             : reply->errorString();
+        response.error =
+            response.timedOut
+                ? QStringLiteral("no answer within %1 seconds").arg(inactivityMs / 1000)
+                : reply->errorString();
     } else {
         response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();

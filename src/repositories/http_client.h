@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QString>
 #include <QUrl>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace lumora {
@@ -15,6 +16,7 @@ struct HttpResponse {
     QString contentType; // as sent, e.g. "application/json; charset=utf-8"
     QString error;       // transport failure in words; empty when an answer arrived
     bool timedOut = false;
+    bool tooSlow = false; // timed out by the deadline or the minimum pace, not by silence
     bool tooLarge = false;
 
     bool answered() const { return error.isEmpty() && status != 0; }
@@ -46,9 +48,12 @@ struct AnswerLimits {
 
 // One per repository. Every request carries our User-Agent (many panels refuse requests without
 // one) and gives up after 5 s without traffic in either direction.
+class ListReaderThread;
+
 class HttpClient {
 public:
     HttpClient();
+    ~HttpClient();
 
     // `what` names the answer in the failure message ("the movie list").
     QCoro::Task<HttpResponse> get(QUrl url, AnswerKind kind = AnswerKind::small, QString what = {});
@@ -64,12 +69,22 @@ public:
     // Requests still waiting for their answer: an orderly end lets them finish, so that no
     // coroutine is left suspended on a reply that will never come.
     int requestsInFlight() const { return inFlight_; }
+    // List answers are read on a thread of the client's own, so that hundreds of MB arriving
+    // never hold up the thread that asked; `true` reads them on the calling thread, as small
+    // answers are (benchmarks compare the two).
+    void setListsReadOnCallingThread(bool calling) { listsOnCallingThread_ = calling; }
+
+    // Reads the reply's answer within the limits, on the reply's thread; `what` names the answer
+    // in the failure message.
+    static QCoro::Task<HttpResponse> read(QNetworkReply* reply, AnswerLimits limits, QString what,
+                                          int inactivityMs);
 
 private:
-    QCoro::Task<HttpResponse> finish(QNetworkReply* reply, AnswerLimits limits, QString what);
     QNetworkRequest request(const QUrl& url) const;
 
     QNetworkAccessManager manager_;
+    std::unique_ptr<ListReaderThread> lists_; // made with the first list request
+    bool listsOnCallingThread_ = false;
     int timeoutMs_ = 5000;
     int inFlight_ = 0;
     AnswerLimits small_ = defaultLimits(AnswerKind::small);
