@@ -36,8 +36,11 @@ LoginResult loginResultFromBody(const QByteArray& body) {
     // A refused login ("auth": 0, as number or text) is no account, whatever its shape.
     const QJsonValue auth = user.toObject().value(QLatin1String("auth"));
     if ((auth.isDouble() && auth.toDouble() == 0) ||
-        (auth.isString() && auth.toString().trimmed() == QLatin1String("0")))
-        return {};
+        (auth.isString() && auth.toString().trimmed() == QLatin1String("0"))) {
+        LoginResult refused;
+        refused.refused = true;
+        return refused;
+    }
     LoginResult result;
     result.ok = true;
     const QJsonValue exp = user.toObject().value(QLatin1String("exp_date"));

@@ -21,6 +21,8 @@ struct LoginResult {
     bool connectionLimitReached() const {
         return maxConnections > 0 && activeConnections >= maxConnections;
     }
+    // The server answered that there is no such account ("auth": 0).
+    bool refused = false;
 };
 
 // Judges the body of an account login answer by its shape: a JSON object whose "user_info" is

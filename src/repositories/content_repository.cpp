@@ -79,6 +79,35 @@ QString listName(XtreamList which) {
     return QStringLiteral("the list");
 }
 
+// What the user reads when the list could not be loaded.
+QString failedListSentence(XtreamList which, FailureReason reason, const TextLookup& text) {
+    switch (which) {
+    case XtreamList::movieCategories:
+        return failureSentence(QStringLiteral("load_failed_movie_categories"),
+                               QStringLiteral("The movie categories could not be loaded"), reason,
+                               text);
+    case XtreamList::seriesCategories:
+        return failureSentence(QStringLiteral("load_failed_series_categories"),
+                               QStringLiteral("The series categories could not be loaded"), reason,
+                               text);
+    case XtreamList::channelCategories:
+        return failureSentence(QStringLiteral("load_failed_channel_categories"),
+                               QStringLiteral("The channel categories could not be loaded"), reason,
+                               text);
+    case XtreamList::movies:
+        return failureSentence(QStringLiteral("load_failed_movies"),
+                               QStringLiteral("The movie list could not be loaded"), reason, text);
+    case XtreamList::series:
+        return failureSentence(QStringLiteral("load_failed_series"),
+                               QStringLiteral("The series list could not be loaded"), reason, text);
+    case XtreamList::channels:
+        return failureSentence(QStringLiteral("load_failed_channels"),
+                               QStringLiteral("The channel list could not be loaded"), reason,
+                               text);
+    }
+    return {};
+}
+
 } // namespace
 
 ContentRepository::ContentRepository(StorageRepository& storage, UtilRepository& util)
@@ -203,11 +232,14 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
     const HttpResponse response =
         co_await http_.get(actionUrl(action), AnswerKind::list, listName(which));
     QString failure;
-    if (!response.ok())
+    FailureReason reason = failureReasonOf(response);
+    if (!response.ok()) {
         failure = response.error.isEmpty() ? QStringLiteral("status %1").arg(response.status)
                                            : response.error;
-    else if (!response.looksLikeJson())
+    } else if (!response.looksLikeJson()) {
         failure = QStringLiteral("answer is not JSON (%1)").arg(response.contentType);
+        reason = FailureReason::notValid;
+    }
     if (failure.isEmpty()) {
         PoolWork<XtreamBuild> work =
             runOnPool(&buildFetchedList, which, response.body, marks, engine);
@@ -226,20 +258,27 @@ QCoro::Task<XtreamBuild> ContentRepository::loadList(XtreamList which, ContentsT
             co_return fetched;
         }
         failure = fetched.error;
+        reason = FailureReason::notValid;
     }
 
     logger_.warning(QStringLiteral("%1 failed: %2").arg(actionName, failure));
-    if (load)
-        load->fetchFailed = true;
+    ListFailure told{which, reason, failedListSentence(which, reason, textLookup())};
     // The refresh could not fetch: keep showing the copy, and leave the date for the next load.
+    XtreamBuild result;
     if (!saved.useStored && !saved.stored.isEmpty()) {
         PoolWork<XtreamBuild> work =
             runOnPool(&buildStoredList, which, saved.stored, marks, engine);
         XtreamBuild built = co_await work;
-        if (built.ok)
-            co_return built;
+        if (built.ok) {
+            told.copyShown = true;
+            result = std::move(built);
+        }
     }
-    co_return XtreamBuild{};
+    if (load) {
+        load->fetchFailed = true;
+        load->failures.append(std::move(told));
+    }
+    co_return result;
 }
 
 QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind,
@@ -373,6 +412,7 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     // The playlist stays in UTF-8 bytes throughout, whether stored or downloaded.
     std::optional<QByteArray> text;
     QByteArray body;
+    FailureReason failure = FailureReason::none;
     if (saved.useStored) {
         PoolWork<std::optional<QByteArray>> decoding = runOnPool(&decodeStoredText, saved.stored);
         text = co_await decoding;
@@ -386,6 +426,13 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
         if (response.ok() && !response.looksLikeJson() && !response.body.isEmpty()) {
             body = response.body;
         } else {
+            failure = failureReasonOf(response);
+            if (failure == FailureReason::none)
+                failure = FailureReason::notValid;
+            // An account whose login was refused gets its playlist refused too, for the same
+            // reason.
+            if (AppGlobals::instance().loginRefused && failure == FailureReason::refused)
+                failure = FailureReason::loginFailed;
             logger_.warning(QStringLiteral("playlist download from %1 failed: %2")
                                 .arg(redactedUrl(QUrl(url)), response.error.isEmpty()
                                                                  ? QStringLiteral("status %1 (%2)")
@@ -400,8 +447,18 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
             }
         }
     }
-    if (!text && body.isEmpty())
-        co_return M3uResult{};
+    const QString sentence =
+        failure == FailureReason::none
+            ? QString()
+            : failureSentence(QStringLiteral("load_failed_playlist"),
+                              QStringLiteral("The playlist could not be loaded"), failure,
+                              textLookup());
+    if (!text && body.isEmpty()) {
+        M3uResult failed;
+        failed.failure = failure;
+        failed.failureSentence = sentence;
+        co_return failed;
+    }
 
     // The parse takes the last reference to a stored copy, and the encoding the last one to a
     // download, so their 100+ MB are freed on the workers, not between two frames of the window.
@@ -447,6 +504,8 @@ QCoro::Task<M3uResult> ContentRepository::parseM3U(QString url) {
     result.catalogue = std::move(parse.catalogue);
     result.failedEntries = std::move(parse.failedEntries);
     result.skipped = parse.skipped;
+    result.failure = failure;
+    result.failureSentence = sentence;
     addM3uVirtualCategories(result.catalogue, textLookup());
     co_return result;
 }

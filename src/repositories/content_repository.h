@@ -5,6 +5,7 @@
 #include "platform/box_store.h"
 #include "repositories/catalogue_cache.h"
 #include "repositories/http_client.h"
+#include "repositories/load_failure.h"
 #include "repositories/m3u_parser.h"
 #include "repositories/playlist_guide.h"
 #include "repositories/program_guide.h"
@@ -23,19 +24,26 @@ namespace lumora {
 class StorageRepository;
 class UtilRepository;
 
-// The UI text lookup: text of a key, or the default.
-using TextLookup = std::function<QString(const QString& key, const QString& defaultText)>;
 // "continue-watching" (movies) or "recent", then "all" and "favorites", titled in the language
 // of the lookup; M3U lists name the kind in the first title.
 CategoryList virtualCategories(ContentsType kind, bool withKindName, const TextLookup& text);
 // Puts them at the head of every non-empty category list of a parsed playlist.
 void addM3uVirtualCategories(Catalogue& catalogue, const TextLookup& text);
 
-// One catalogue load of one playlist: the refresh decision made when it began, and whether any
-// list of a due refresh could not be fetched.
+// A list a load could not fetch or read, told to the user in one sentence.
+struct ListFailure {
+    XtreamList list;
+    FailureReason reason = FailureReason::none;
+    QString sentence;
+    bool copyShown = false; // the stored copy stands in for it
+};
+
+// One catalogue load of one playlist: the refresh decision made when it began, whether any
+// list of a due refresh could not be fetched, and why.
 struct CatalogueLoad {
     RefreshDecision decision;
     bool fetchFailed = false;
+    QList<ListFailure> failures;
 };
 using CatalogueLoadPtr = std::shared_ptr<CatalogueLoad>;
 
@@ -53,6 +61,10 @@ struct M3uResult {
     QList<int> failedEntries;
     QStringList guideUrls; // from the playlist's header
     M3uSkips skipped;
+    // Why the download failed: the whole playlist when `ok` is false, else the stored copy is
+    // shown in its place.
+    FailureReason failure = FailureReason::none;
+    QString failureSentence;
 };
 
 // The catalogue's only door to the network: the Xtream Codes lists, details and guide, and M3U
@@ -99,12 +111,12 @@ public:
     // "<xtreamApiUrl>&action=<action>", identifiers percent-encoded.
     static QUrl actionUrl(const QString& action);
     static QString encoded(const QString& identifier);
+    TextLookup textLookup() const;
 
 private:
     QCoro::Task<XtreamBuild> loadList(XtreamList which, ContentsType kind, bool categories,
                                       QString action, CatalogueLoadPtr load);
     QCoro::Task<QJsonObject> getObject(QUrl url, QString what);
-    TextLookup textLookup() const;
     void reportSkipped(const XtreamBuild& built, XtreamList which) const;
 
     StorageRepository& storage_;

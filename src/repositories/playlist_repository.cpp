@@ -470,6 +470,7 @@ QCoro::Task<bool> PlaylistRepository::select(AppContext& context, QString playli
 
     auto& globals = AppGlobals::instance();
     globals.isM3u = !login.ok;
+    globals.loginRefused = login.refused && !source->user.isEmpty();
     log().info(QStringLiteral("selected playlist %1 as %2 (%3)")
                    .arg(chosen.id,
                         login.ok ? QStringLiteral("Xtream Codes") : QStringLiteral("M3U"),

@@ -55,12 +55,45 @@ void clearLists(ContentState& s) {
     s.series = {};
     s.channels = {};
     s.unplayableNotice.clear();
+    s.movieFailure.clear();
+    s.seriesFailure.clear();
+    s.channelFailure.clear();
+    s.refreshNotice.clear();
     s.movieTitles = std::make_shared<TitleIndex>();
     s.seriesTitles = std::make_shared<TitleIndex>();
     s.channelTitles = std::make_shared<TitleIndex>();
     s.movieNumbering = std::make_shared<CategoryNumbering>();
     s.seriesNumbering = std::make_shared<CategoryNumbering>();
     s.channelNumbering = std::make_shared<CategoryNumbering>();
+}
+
+// Each section's first failure without a copy to show, in the order the sections list them;
+// failures with a copy make one notice for the whole refresh.
+void tellFailures(const QList<ListFailure>& failures, ContentState& s, const TextLookup& text) {
+    auto section = [&s](XtreamList list) -> QString& {
+        switch (list) {
+        case XtreamList::movieCategories:
+        case XtreamList::movies:
+            return s.movieFailure;
+        case XtreamList::seriesCategories:
+        case XtreamList::series:
+            return s.seriesFailure;
+        default:
+            return s.channelFailure;
+        }
+    };
+    for (const XtreamList list :
+         {XtreamList::movieCategories, XtreamList::movies, XtreamList::seriesCategories,
+          XtreamList::series, XtreamList::channelCategories, XtreamList::channels}) {
+        for (const ListFailure& failure : failures) {
+            if (failure.list != list)
+                continue;
+            if (!failure.copyShown && section(list).isEmpty())
+                section(list) = failure.sentence;
+            if (failure.copyShown && s.refreshNotice.isEmpty())
+                s.refreshNotice = refreshNoticeOf(failure.reason, text);
+        }
+    }
 }
 
 template <class List> auto findById(const List& list, const QString& id) {
@@ -123,6 +156,17 @@ QString ContentBloc::takeUnplayableNotice() {
     return state().unplayableNotice;
 }
 
+QString ContentBloc::takeRefreshNotice() {
+    if (refreshNoticeTold_ || state().status != ContentProcessStatus::LOADED)
+        return {};
+    refreshNoticeTold_ = true;
+    return state().refreshNotice;
+}
+
+void ContentBloc::retryLoad() {
+    loadContents(lastM3uUrl_);
+}
+
 void ContentBloc::clear() {
     add(ClearContents{}, [this](const ClearContents& e) { return onClearContents(e); });
 }
@@ -139,12 +183,21 @@ BlocTask ContentBloc::onLoadContents(LoadContents event) {
     ListLookups seriesLookups;
     ListLookups channelLookups;
     QString notice;
+    ContentState told;
     bool failed = false;
+    lastM3uUrl_ = event.m3uUrl;
     try {
         if (!event.m3uUrl.isEmpty()) {
             M3uResult parsed = co_await content_.parseM3U(event.m3uUrl);
             catalogue = std::move(parsed.catalogue);
             notice = unplayableEntriesSentence(parsed.skipped);
+            if (!parsed.ok) {
+                told.movieFailure = parsed.failureSentence;
+                told.seriesFailure = parsed.failureSentence;
+                told.channelFailure = parsed.failureSentence;
+            } else if (parsed.failure != FailureReason::none) {
+                told.refreshNotice = refreshNoticeOf(parsed.failure, content_.textLookup());
+            }
         } else {
             const CatalogueLoadPtr load = content_.beginLoad();
             // The six lists are asked for at once, from the copy or the server alike: each is
@@ -164,6 +217,7 @@ BlocTask ContentBloc::onLoadContents(LoadContents event) {
             catalogue.series = co_await std::move(series);
             catalogue.channels = co_await std::move(channels);
             content_.finishLoad(load);
+            tellFailures(load->failures, told, content_.textLookup());
         }
         // Lower-casing 170k titles once, here and off the UI thread, keeps keystrokes cheap,
         // and so does numbering the categories for the counts. Each list on its own worker: the
@@ -197,7 +251,12 @@ BlocTask ContentBloc::onLoadContents(LoadContents event) {
         next.seriesNumbering = std::move(seriesLookups.numbering);
         next.channelNumbering = std::move(channelLookups.numbering);
         next.unplayableNotice = notice;
+        next.movieFailure = told.movieFailure;
+        next.seriesFailure = told.seriesFailure;
+        next.channelFailure = told.channelFailure;
+        next.refreshNotice = told.refreshNotice;
         noticeTold_ = false;
+        refreshNoticeTold_ = false;
     }
     produce(std::move(next));
 }

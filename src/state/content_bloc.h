@@ -25,6 +25,10 @@ class ContentBloc : public Bloc<ContentState> {
     Q_PROPERTY(int selectedChannelIndex READ selectedChannelIndex NOTIFY stateChanged)
     Q_PROPERTY(int selectedProgramIndex READ selectedProgramIndex NOTIFY stateChanged)
     Q_PROPERTY(QString unplayableNotice READ unplayableNotice NOTIFY stateChanged)
+    // Why each section's lists could not be loaded; empty when they were.
+    Q_PROPERTY(QString movieFailure READ movieFailure NOTIFY stateChanged)
+    Q_PROPERTY(QString seriesFailure READ seriesFailure NOTIFY stateChanged)
+    Q_PROPERTY(QString channelFailure READ channelFailure NOTIFY stateChanged)
 public:
     ContentBloc(PlayerRepository& player, StorageRepository& storage, ContentRepository& content);
 
@@ -42,6 +46,10 @@ public:
     // The sentence on the entries the last load could not list, once per load: empty before the
     // load has finished, when there is nothing to say, and after it was taken.
     QString takeUnplayableNotice();
+    // The same for lists a refresh could not fetch while their stored copies are shown.
+    QString takeRefreshNotice();
+    // The last load again, as it was asked for (the playlist's address for an M3U playlist).
+    Q_INVOKABLE void retryLoad();
 
     ContentProcessStatus status() const { return state().status; }
     bool isLoading() const { return state().status == ContentProcessStatus::LOADING; }
@@ -51,6 +59,9 @@ public:
     int selectedChannelIndex() const { return state().selectedChannelIndex; }
     int selectedProgramIndex() const { return state().selectedProgramIndex; }
     QString unplayableNotice() const { return state().unplayableNotice; }
+    QString movieFailure() const { return state().movieFailure; }
+    QString seriesFailure() const { return state().seriesFailure; }
+    QString channelFailure() const { return state().channelFailure; }
 
 private:
     BlocTask onLoadContents(LoadContents event);
@@ -75,6 +86,8 @@ private:
     // Bumped by every load and clear: a load that was overtaken drops its result.
     quint64 generation_ = 0;
     bool noticeTold_ = false;
+    bool refreshNoticeTold_ = false;
+    QString lastM3uUrl_;
 };
 
 } // namespace lumora

@@ -66,6 +66,13 @@ struct ContentState {
     int selectedProgramIndex = -1;
     // What the user is told of the playlist entries the load did not list; empty when none.
     QString unplayableNotice;
+    // Why a section's lists could not be loaded, in one sentence for its no-content view; empty
+    // when they loaded (an empty list from the server is no failure).
+    QString movieFailure;
+    QString seriesFailure;
+    QString channelFailure;
+    // Lists a refresh could not fetch while their stored copies are shown: told once.
+    QString refreshNotice;
     // Lower-cased titles of `movies`, `series` and `channels`, built once per load for the
     // search boxes (filterByTitle); positions follow the lists. Never null.
     std::shared_ptr<const TitleIndex> movieTitles = std::make_shared<TitleIndex>();
@@ -86,7 +93,8 @@ struct ContentState {
                seriesCategories == other.seriesCategories &&
                channelCategories == other.channelCategories && movies == other.movies &&
                series == other.series && channels == other.channels &&
-               searchTitle == other.searchTitle &&
+               searchTitle == other.searchTitle && movieFailure == other.movieFailure &&
+               seriesFailure == other.seriesFailure && channelFailure == other.channelFailure &&
                selectedChannelCategoryIndex == other.selectedChannelCategoryIndex &&
                selectedChannelIndex == other.selectedChannelIndex;
     }

@@ -12,7 +12,8 @@ namespace lumora {
 ContentsScreenModel::ContentsScreenModel(QObject* parent) : ScreenModel(parent) {
     const QString mode = storage().getCoreData(storage_keys::contentCategoryViewMode);
     gridLayout_ = !mode.isEmpty() && mode != QLatin1String("list");
-    // The entries a load could not list are told once, when the browser first shows that load.
+    // The entries a load could not list, and lists it could not refresh, are told once, when
+    // the browser first shows that load.
     follow(contentBloc(), [this](const ContentState&) { tellUnplayable(); });
     QMetaObject::invokeMethod(this, &ContentsScreenModel::tellUnplayable, Qt::QueuedConnection);
 }
@@ -25,6 +26,9 @@ void ContentsScreenModel::tellUnplayable() {
     const QString notice = contentBloc().takeUnplayableNotice();
     if (!notice.isEmpty())
         util().showToast(notice);
+    const QString refresh = contentBloc().takeRefreshNotice();
+    if (!refresh.isEmpty())
+        util().showToast(refresh, -1, 500);
 }
 
 void ContentsScreenModel::setContentType(ContentsType type) {

@@ -45,6 +45,10 @@ public:
     Q_INVOKABLE bool armFault(const QString& fault, const QString& path) {
         return server_.armFault(fault, path);
     }
+    // A fault on one list of the Xtream account ("get_vod_streams").
+    Q_INVOKABLE bool armListFault(const QString& fault, const QString& action) {
+        return server_.armFault(fault, QStringLiteral("/player_api.php"), action);
+    }
     Q_INVOKABLE bool clearFaults() { return server_.clearFaults(); }
     // A stream fault for the app's own addresses (e.g. "drop_after_s=4"), and how often it struck.
     Q_INVOKABLE bool armStreamFault(const QString& pathPrefix, const QString& faultQuery,
@@ -53,6 +57,12 @@ public:
     }
     Q_INVOKABLE int faultCount(const QString& path, const QString& fault) {
         return server_.faultCount(path, fault);
+    }
+    // Where a test may leave a picture of the window for a person to look at: a file in
+    // $LUMORA_SCREENSHOT_DIR, or "" (nothing is saved) when that is not set.
+    Q_INVOKABLE QString screenshotPath(const QString& name) const {
+        const QString dir = qEnvironmentVariable("LUMORA_SCREENSHOT_DIR");
+        return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + name + QStringLiteral(".png");
     }
     Q_INVOKABLE QString baseUrl() const { return server_.baseUrl(); }
     Q_INVOKABLE int requestCount(const QString& path) { return server_.requestCount(path); }

@@ -418,3 +418,154 @@ TEST_F(ContentRepositoryTest, StateHoldersEndToEnd) {
     EXPECT_FALSE(catalogue.state().channels.isEmpty());
     EXPECT_TRUE(catalogue.state().channels[0]->m3uUrl.startsWith(server->baseUrl()));
 }
+
+// Every way a list can fail reaches its section as one sentence with the reason; the other
+// sections load; Retry after the fault loads the list and the sentence goes.
+TEST_F(ContentRepositoryTest, EachFailedListIsToldInItsSection) {
+    struct Case {
+        const char* name;
+        const char* fault;  // armed on one list of the account
+        const char* action; // that list
+        AnswerLimits limits;
+        int inactivityMs;
+        const char* expected;
+    };
+    // The channel list is the largest of the demo account's: under a bound just below it, the
+    // others still load.
+    const qint64 channelBytes =
+        httpGet(QUrl(AppGlobals::instance().xtreamApiUrl + "&action=get_live_streams")).body.size();
+    const AnswerLimits normal = HttpClient::defaultLimits(AnswerKind::list);
+    const Case cases[] = {
+        {"error status", "500", "get_vod_streams", normal, 5000,
+         "The movie list could not be loaded: the server refused the request"},
+        {"not found", "404", "get_series", normal, 5000,
+         "The series list could not be loaded: the server refused the request"},
+        {"cut short", "truncated", "get_vod_streams", normal, 5000,
+         "The movie list could not be loaded: the server's answer was not valid"},
+        {"silent", "stall", "get_series_categories", normal, 1000,
+         "The series categories could not be loaded: the server did not answer"},
+        {"past the deadline",
+         "stall",
+         "get_vod_streams",
+         {normal.maxBytes, 1500},
+         5000,
+         "The movie list could not be loaded: the server's answer came too slowly"},
+        {"too large",
+         "",
+         "get_live_streams",
+         {channelBytes - 1, 0},
+         5000,
+         "The channel list could not be loaded: the server's answer was too large"},
+    };
+    PlayerRepository player(util, storage);
+    ContentBloc catalogue(player, storage, repository);
+    auto loaded = [&] {
+        return QTest::qWaitFor(
+            [&] { return catalogue.state().status == ContentProcessStatus::LOADED; }, 15000);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage.saveStringData(keys::savedContentUpdateDate, QString()); // a refresh is due
+        for (const QString& key : {keys::savedMovies, keys::savedSeries, keys::savedChannels,
+                                   keys::savedSeriesCategories, keys::savedMovieCategories})
+            storage.saveStringData(key, QString()); // and no copy stands in
+        repository.httpClient().setLimits(AnswerKind::list, c.limits);
+        repository.httpClient().setInactivityTimeoutMs(c.inactivityMs);
+        if (*c.fault)
+            ASSERT_TRUE(server->armFault(c.fault, "/player_api.php", c.action));
+        catalogue.loadContents();
+        ASSERT_TRUE(loaded());
+        const ContentState& s = catalogue.state();
+        const QByteArray action(c.action);
+        const QString expected = QString::fromUtf8(c.expected);
+        EXPECT_EQ(s.movieFailure, action.startsWith("get_vod") ? expected : QString());
+        EXPECT_EQ(s.seriesFailure, action.startsWith("get_series") ? expected : QString());
+        EXPECT_EQ(s.channelFailure, action.startsWith("get_live") ? expected : QString());
+        EXPECT_EQ(s.refreshNotice, "");
+
+        server->clearFaults();
+        repository.httpClient().setLimits(AnswerKind::list, normal);
+        repository.httpClient().setInactivityTimeoutMs(5000);
+        catalogue.retryLoad();
+        ASSERT_TRUE(loaded());
+        EXPECT_EQ(catalogue.state().movieFailure, "");
+        EXPECT_EQ(catalogue.state().seriesFailure, "");
+        EXPECT_EQ(catalogue.state().channelFailure, "");
+        EXPECT_FALSE(catalogue.state().movies.isEmpty());
+        EXPECT_FALSE(catalogue.state().series.isEmpty());
+        EXPECT_FALSE(catalogue.state().channels.isEmpty());
+    }
+
+    // A server that is gone: each section tells its first list.
+    AppGlobals::instance().xtreamApiUrl =
+        QStringLiteral("http://127.0.0.1:1/player_api.php?username=demo&password=demo");
+    storage.saveStringData(keys::savedContentUpdateDate, QString());
+    for (const QString& key :
+         {keys::savedMovieCategories, keys::savedSeriesCategories, keys::savedChannelCategories,
+          keys::savedMovies, keys::savedSeries, keys::savedChannels})
+        storage.saveStringData(key, QString());
+    catalogue.retryLoad();
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(catalogue.state().movieFailure,
+              "The movie categories could not be loaded: the server did not answer");
+    EXPECT_EQ(catalogue.state().seriesFailure,
+              "The series categories could not be loaded: the server did not answer");
+    EXPECT_EQ(catalogue.state().channelFailure,
+              "The channel categories could not be loaded: the server did not answer");
+}
+
+// A refresh that cannot fetch keeps the stored lists and says so once; no section fails.
+TEST_F(ContentRepositoryTest, AFailedRefreshShowsTheCopyAndSaysSoOnce) {
+    PlayerRepository player(util, storage);
+    ContentBloc catalogue(player, storage, repository);
+    catalogue.loadContents();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return catalogue.state().status == ContentProcessStatus::LOADED; }, 10000));
+    EXPECT_EQ(catalogue.takeRefreshNotice(), "");
+    const qsizetype movies = catalogue.state().movies.size();
+
+    now = now.addDays(2);
+    ASSERT_TRUE(server->armFault("500", "/player_api.php", "get_live_streams"));
+    catalogue.loadContents();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return catalogue.state().status == ContentProcessStatus::LOADED; }, 10000));
+    EXPECT_EQ(catalogue.state().movies.size(), movies);
+    EXPECT_FALSE(catalogue.state().channels.isEmpty());
+    EXPECT_EQ(catalogue.state().channelFailure, "");
+    EXPECT_EQ(catalogue.takeRefreshNotice(),
+              "The catalogue could not be refreshed: the server refused the request. The lists "
+              "of the last update are shown.");
+    EXPECT_EQ(catalogue.takeRefreshNotice(), "");
+}
+
+// An M3U playlist that cannot be downloaded fails every section with one sentence; an account
+// whose login was refused says that.
+TEST_F(ContentRepositoryTest, AFailedPlaylistIsToldInEverySection) {
+    PlayerRepository player(util, storage);
+    ContentBloc catalogue(player, storage, repository);
+    const struct {
+        QString url;
+        bool loginRefused;
+        const char* expected;
+    } cases[] = {
+        {server->baseUrl() + "/m3u/demo.m3u?fault=500", false,
+         "The playlist could not be loaded: the server refused the request"},
+        {server->baseUrl() + "/get.php?username=demo&password=wrong&type=m3u_plus", true,
+         "The playlist could not be loaded: the login was refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        AppGlobals::instance().isM3u = true;
+        AppGlobals::instance().loginRefused = c.loginRefused;
+        storage.saveStringData(keys::savedContentUpdateDate, QString());
+        catalogue.loadContents(c.url);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return catalogue.state().status == ContentProcessStatus::LOADED; }, 10000));
+        const ContentState& s = catalogue.state();
+        EXPECT_EQ(s.movieFailure, c.expected);
+        EXPECT_EQ(s.seriesFailure, c.expected);
+        EXPECT_EQ(s.channelFailure, c.expected);
+    }
+    AppGlobals::instance().loginRefused = false;
+    AppGlobals::instance().isM3u = false;
+}

@@ -19,6 +19,8 @@ struct AppGlobals {
     QString xtreamApiUrl;
     QString liveExtension;
     bool isM3u = false;
+    // The active playlist's address names an account whose login the server refused.
+    bool loginRefused = false;
     QString languageCode;
     // The parental PIN in force when the user stored none (from the shipped .env).
     QString defaultLockCode;

@@ -1,6 +1,8 @@
 import QtQuick
 
-// Floating messages, one at a time for a second each; later ones wait their turn.
+// Floating messages, one at a time for a second each; later ones wait their turn. A sentence
+// longer than a few words stays as long as it takes to read (about 60 ms a character, 8 s at
+// most): a reason told in one second is not told.
 Item {
     id: root
     anchors.fill: parent
@@ -13,7 +15,11 @@ Item {
     }
     function next() {
         current = queue.length > 0 ? queue.shift() : null
-        if (current) timer.restart()
+        if (current) {
+            timer.interval = current.message.length > 40 ? Math.min(8000, current.message.length * 60)
+                                                         : 1000
+            timer.restart()
+        }
     }
 
     Rectangle {

@@ -110,8 +110,11 @@ FocusScope {
         visible: root.screenModel.loading
     }
 
-    // No category at all (or none matching the grid's search): only the no-content view.
-    readonly property bool noContent: root.screenModel.categories.noContent && !root.screenModel.loading
+    // No category at all (or none matching the grid's search), or lists that could not be
+    // loaded: only the no-content view.
+    readonly property bool noContent: (root.screenModel.categories.noContent
+                                       || MyApp.contentBloc.channelFailure !== "")
+                                      && !root.screenModel.loading
     readonly property bool showCategories: (!gridLayout || !categoryChosen) && !noContent
     readonly property bool showChannels: (!gridLayout || categoryChosen) && !noContent
     readonly property real leftWidth: showChannels ? width * 5 / 9 : width
@@ -170,6 +173,7 @@ FocusScope {
         PlaylistNoContentView {
             anchors.fill: parent
             visible: root.noContent && (!root.gridLayout || !root.categoryChosen)
+            failure: MyApp.contentBloc.channelFailure
         }
 
         // Channels of the chosen category.

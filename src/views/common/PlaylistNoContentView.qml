@@ -1,10 +1,16 @@
 import QtQuick
 import Lumora
 
-// The empty-catalogue notice of the library screens, with a way to the playlists.
+// The empty-catalogue notice of the library screens, with a way to the playlists. When the
+// section's lists could not be loaded it says why instead, with Retry, which takes the keys.
 Item {
     id: root
     objectName: "noContentView"
+    // Why the section's lists could not be loaded ("" when they loaded).
+    property string failure
+
+    onVisibleChanged: if (visible && failure !== "") retryButton.forceActiveFocus()
+    onFailureChanged: if (visible && failure !== "") retryButton.forceActiveFocus()
 
     Column {
         anchors.centerIn: parent
@@ -17,8 +23,13 @@ Item {
             opacity: 0.5
         }
         PlainText {
+            objectName: "noContentText"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Current playlist doesn't have contents, or is expired."
+            width: Math.min(implicitWidth, root.width - 40)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: root.failure !== "" ? root.failure
+                                      : "Current playlist doesn't have contents, or is expired."
             color: "white"
             font: AppFonts.bodyLarge
         }
@@ -32,14 +43,32 @@ Item {
             color: "white"
             font: AppFonts.bodyLarge
         }
-        NormalBtn {
-            objectName: "changePlaylistButton"
+        Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            title: Util.getText("change_playlist", "Change Playlist")
-            btnWidth: 200
-            btnHeight: 40
-            fillColor: "#591A72"
-            onTapped: MyApp.navigator.open(Navigator.Playlists)
+            spacing: 20
+            NormalBtn {
+                id: retryButton
+                objectName: "retryButton"
+                visible: root.failure !== ""
+                title: Util.getText("retry", "Retry")
+                btnWidth: 200
+                btnHeight: 40
+                fillColor: "#591A72"
+                KeyNavigation.right: changeButton
+                KeyNavigation.tab: changeButton
+                onTapped: MyApp.contentBloc.retryLoad()
+            }
+            NormalBtn {
+                id: changeButton
+                objectName: "changePlaylistButton"
+                title: Util.getText("change_playlist", "Change Playlist")
+                btnWidth: 200
+                btnHeight: 40
+                fillColor: "#591A72"
+                KeyNavigation.left: retryButton.visible ? retryButton : null
+                KeyNavigation.backtab: retryButton.visible ? retryButton : null
+                onTapped: MyApp.navigator.open(Navigator.Playlists)
+            }
         }
     }
 }

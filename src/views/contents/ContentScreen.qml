@@ -132,6 +132,7 @@ FocusScope {
     PlaylistNoContentView {
         anchors.fill: parent
         visible: !root.screenModel.loading && root.screenModel.noContent
+        failure: root.screenModel.failure
     }
 
     Item {

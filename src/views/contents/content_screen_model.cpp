@@ -114,6 +114,7 @@ void ContentScreenModel::rebuild(const ContentState& state) {
     const bool movies = contentType_ == ContentsType::movie;
     const ContentList& items = movies ? state.movies : state.series;
     loading_ = state.status == ContentProcessStatus::LOADING;
+    failure_ = movies ? state.movieFailure : state.seriesFailure;
 
     listCategories(state);
     const bool categoryGrid = gridLayout_ && !categoryChosen_;

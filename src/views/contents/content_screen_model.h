@@ -38,6 +38,8 @@ class ContentScreenModel : public lumora::ScreenModel {
     Q_PROPERTY(int sortOrder READ sortOrder WRITE setSortOrder NOTIFY sortOrderChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateRead)
     Q_PROPERTY(bool noContent READ noContent NOTIFY stateRead)
+    // Why this kind's lists could not be loaded ("" when they were); shown in the no-content view.
+    Q_PROPERTY(QString failure READ failure NOTIFY stateRead)
 
 public:
     explicit ContentScreenModel(QObject* parent = nullptr);
@@ -62,7 +64,8 @@ public:
     int sortOrder() const { return cards_.sortOrder(); }
     void setSortOrder(int order);
     bool loading() const { return loading_; }
-    bool noContent() const { return categories_.noContent(); }
+    bool noContent() const { return categories_.noContent() || !failure_.isEmpty(); }
+    QString failure() const { return failure_; }
 
     // A category row or tile was chosen: after the parental check, every time, when its title
     // is adult.
@@ -126,6 +129,7 @@ private:
     int highlighted_ = -1;
     bool categoriesFocused_ = true;
     bool loading_ = false;
+    QString failure_;
     // The adult category whose PIN the user gave when choosing it: its cards open without a
     // second prompt while it stays the one shown. Cleared by any other choice and by a change
     // of kind.

@@ -1,0 +1,58 @@
+#include "repositories/load_failure.h"
+
+namespace lumora {
+
+FailureReason failureReasonOf(const HttpResponse& response) {
+    if (response.tooLarge)
+        return FailureReason::tooLarge;
+    if (response.tooSlow)
+        return FailureReason::tooSlow;
+    if (!response.answered())
+        return FailureReason::noAnswer;
+    if (!response.ok())
+        return FailureReason::refused;
+    return FailureReason::none;
+}
+
+QString failureSentence(const QString& subjectKey, const QString& subject, FailureReason reason,
+                        const TextLookup& text) {
+    QString because;
+    switch (reason) {
+    case FailureReason::none:
+        return {};
+    case FailureReason::noAnswer:
+        because =
+            text(QStringLiteral("failure_no_answer"), QStringLiteral("the server did not answer"));
+        break;
+    case FailureReason::tooSlow:
+        because = text(QStringLiteral("failure_too_slow"),
+                       QStringLiteral("the server's answer came too slowly"));
+        break;
+    case FailureReason::tooLarge:
+        because = text(QStringLiteral("failure_too_large"),
+                       QStringLiteral("the server's answer was too large"));
+        break;
+    case FailureReason::notValid:
+        because = text(QStringLiteral("failure_not_valid"),
+                       QStringLiteral("the server's answer was not valid"));
+        break;
+    case FailureReason::refused:
+        because = text(QStringLiteral("failure_refused"),
+                       QStringLiteral("the server refused the request"));
+        break;
+    case FailureReason::loginFailed:
+        because = text(QStringLiteral("failure_login"), QStringLiteral("the login was refused"));
+        break;
+    }
+    return text(subjectKey, subject) + QStringLiteral(": ") + because;
+}
+
+QString refreshNoticeOf(FailureReason reason, const TextLookup& text) {
+    return failureSentence(QStringLiteral("refresh_failed"),
+                           QStringLiteral("The catalogue could not be refreshed"), reason, text) +
+           QStringLiteral(". ") +
+           text(QStringLiteral("refresh_failed_kept"),
+                QStringLiteral("The lists of the last update are shown."));
+}
+
+} // namespace lumora

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Lumora
+import LumoraTest
+
+// A list the server fails is told in its section, with the reason and Retry, never as empty
+// categories; Retry by keys loads it. A refresh that fails over stored lists says so once. Each
+// load starts with the home screen's Reload, as the user starts one. With
+// LUMORA_SCREENSHOT_DIR set, each screen is also saved as a picture for a person to look at.
+TestCase {
+    id: test
+    name: "LoadFailures"
+    when: windowShown
+
+    property var win: null
+
+    function stack() { return findChild(win.contentItem, "screenStack") }
+    function current() { return stack().currentItem }
+    function waitFor(name) {
+        tryVerify(function() { return current() && current().objectName === name
+                               && !MyApp.navigator.opening }, 30000, name)
+        return current()
+    }
+    function loaded() {
+        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 30000)
+    }
+    function initTestCase() {
+        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
+        waitFor("homeScreen")
+        loaded()
+    }
+    function cleanupTestCase() {
+        TestServer.clearFaults()
+        win.destroy()
+    }
+    function cleanup() {
+        TestServer.clearFaults()
+        for (var i = 0; i < 5 && current().objectName !== "homeScreen"; ++i) {
+            MyApp.navigator.back()
+            tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
+        }
+        waitFor("homeScreen")
+    }
+    function shot(name) {
+        var path = TestServer.screenshotPath(name)
+        if (path !== "")
+            grabImage(win.contentItem).save(path)
+    }
+
+    // Reload from home while one list fails; `dropped` are the stored copies that go first, so
+    // that no copy stands in for the list.
+    function reloadWith(fault, action, dropped) {
+        TestServer.saveData("saved-content-update-date", "")
+        for (var i = 0; i < dropped.length; ++i)
+            TestServer.saveData(dropped[i], "")
+        verify(TestServer.armListFault(fault, action))
+        findChild(current(), "reloadButton").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        waitFor("splashScreen")
+        waitFor("homeScreen")
+        loaded()
+    }
+    function openSection(tile) {
+        findChild(current(), tile).forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        return waitFor("contentsScreen")
+    }
+    // The section's no-content view says `sentence`, Retry has the keys; Enter on it, once the
+    // server is well again, lists `count()` entries.
+    function retryByKeys(section, sentence, count, picture) {
+        var empty = findChild(section, "noContentView")
+        tryVerify(function() { return empty.visible }, 10000)
+        compare(findChild(empty, "noContentText").text, sentence)
+        var retry = findChild(empty, "retryButton")
+        tryVerify(function() { return retry.visible && retry.activeFocus }, 5000)
+        shot(picture)
+        TestServer.clearFaults()
+        keyClick(Qt.Key_Return)
+        loaded()
+        tryVerify(function() { return count() > 0 && !empty.visible }, 20000)
+    }
+
+    function test_1_aMovieListRefusedByTheServer() {
+        reloadWith("500", "get_vod_streams", ["saved-movies"])
+        var browser = openSection("moviesTile")
+        var grid = findChild(browser, "contentScreen")
+        // Its categories arrived: without the sentence they would read "All (0)".
+        verify(grid.screenModel.categories.count > 0)
+        retryByKeys(grid, "The movie list could not be loaded: the server refused the request",
+                    function() { return grid.screenModel.cards.count }, "movies-refused")
+        compare(MyApp.contentBloc.movieFailure, "")
+    }
+
+    function test_2_aChannelListCutShort() {
+        reloadWith("truncated", "get_live_streams", ["saved-channels"])
+        var browser = openSection("liveTile")
+        var live = null
+        tryVerify(function() { live = findChild(browser, "channelsScreen"); return live !== null })
+        retryByKeys(live,
+                    "The channel list could not be loaded: the server's answer was not valid",
+                    function() { return live.screenModel.channels.count }, "live-not-valid")
+    }
+
+    function test_3_aFailedRefreshShowsTheStoredListsAndSaysSo() {
+        reloadWith("500", "get_series", [])
+        compare(MyApp.contentBloc.seriesFailure, "")
+        var browser = openSection("seriesTile")
+        var toast = findChild(win, "toastText")
+        tryCompare(toast, "text", "The catalogue could not be refreshed: the server refused the "
+                   + "request. The lists of the last update are shown.", 5000)
+        var grid = findChild(browser, "contentScreen")
+        tryVerify(function() { return grid.screenModel.cards.count > 0 }, 10000)
+        shot("series-refresh-kept")
+    }
+}
