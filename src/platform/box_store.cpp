@@ -148,9 +148,12 @@ QString BoxStore::pathOf(const QString& boxName) const {
 
 namespace {
 
-// Reads a whole box file after SQLite's quick check; throws BoxFileError.
-BoxContents readContents(const QString& path) {
+// Reads a whole box file after SQLite's quick check; throws BoxFileError. `readOnly` tells
+// whether SQLite could open the file for reading only (it then opens it so without an error).
+BoxContents readContents(const QString& path, bool* readOnly = nullptr) {
     sqlite3* db = BoxWriter::openDatabase(path);
+    if (readOnly)
+        *readOnly = sqlite3_db_readonly(db, "main") == 1;
     const auto fail = [db, &path](const std::string& what, int code) {
         const std::string message = what + " " + path.toStdString() + ": " + sqlite3_errmsg(db);
         sqlite3_close(db);
@@ -241,7 +244,30 @@ bool unusable(const BoxFileError& e) {
 
 BoxContents BoxStore::readFile(const QString& path) {
     try {
-        return readContents(path);
+        bool readOnly = false;
+        BoxContents contents = readContents(path, &readOnly);
+        if (!readOnly)
+            return contents;
+        // Everything in it can be shown, nothing can be kept: its values move to a file that
+        // can be written; the large texts (catalogue copies) are fetched again.
+        contents.largeTexts.clear();
+        contents.carriedOver = true;
+        const QString aside = moveAside(path);
+        if (aside.isEmpty()) {
+            storeLog().severe(QStringLiteral("box file %1 cannot be written or moved aside, so "
+                                             "the box runs in memory and changes will not be kept")
+                                  .arg(path));
+            contents.inMemory = true;
+            return contents;
+        }
+        storeLog().severe(QStringLiteral("box file %1 cannot be written; kept as %2, its values "
+                                         "carried over to a new file")
+                              .arg(path, aside));
+        BoxContents fresh = readContents(path);
+        fresh.values = std::move(contents.values);
+        fresh.carriedOver = true;
+        fresh.movedAsideTo = aside;
+        return fresh;
     } catch (const BoxFileError& e) {
         if (!unusable(e))
             throw;
@@ -272,8 +298,17 @@ std::shared_ptr<Box> BoxStore::adopt(const QString& boxName, BoxContents content
         writer_->reopen(pathOf(boxName));
     auto box = std::shared_ptr<Box>(new Box(boxName, pathOf(boxName), writer_));
     box->inMemory_ = contents.inMemory;
-    box->values_ = std::move(contents.values);
+    box->movedAsideTo_ = contents.movedAsideTo;
+    box->carriedOver_ = contents.carriedOver;
+    box->untoldChange_ = contents.inMemory || !contents.movedAsideTo.isEmpty();
     box->largeTexts_ = std::move(contents.largeTexts);
+    if (contents.carriedOver && !contents.inMemory) {
+        // Into the new file, as if just written.
+        for (auto it = contents.values.cbegin(); it != contents.values.cend(); ++it)
+            box->put(it.key(), it.value());
+    } else {
+        box->values_ = std::move(contents.values);
+    }
     open_.insert(boxName, box);
     return box;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace lumora {
@@ -42,6 +43,9 @@ struct BoxContents {
     // The file could neither be used nor moved aside: the box lives in memory for this run and
     // nothing written to it is kept.
     bool inMemory = false;
+    // The file was readable but could not be written: its values (not its large texts) were
+    // read, and go into the fresh file in its place (or stay in memory with `inMemory`).
+    bool carriedOver = false;
 };
 
 // One named box of key-value pairs: read from memory, written through to its SQLite file by the
@@ -63,6 +67,13 @@ public:
     bool put(const QString& key, const QVariant& value);
     // Nothing written to this box is kept past this run (see BoxContents::inMemory).
     bool inMemory() const { return inMemory_; }
+    // Where the unusable file found in this box's place was kept ("" when there was none), and
+    // whether its values were carried over.
+    const QString& movedAsideTo() const { return movedAsideTo_; }
+    bool carriedOver() const { return carriedOver_; }
+    // True once, when the box started in place of an unusable file or lives in memory: the
+    // user is told that once.
+    bool takeUntoldChange() { return std::exchange(untoldChange_, false); }
 
 private:
     friend class BoxStore;
@@ -74,6 +85,9 @@ private:
     QHash<QString, qsizetype> largeTexts_;
     std::shared_ptr<BoxWriter> writer_;
     bool inMemory_ = false;
+    QString movedAsideTo_;
+    bool carriedOver_ = false;
+    bool untoldChange_ = false;
 };
 
 // All boxes of one directory. Opening reads a box file (off the calling thread when awaited
@@ -93,7 +107,9 @@ public:
     // Reads the file's contents without creating a Box; safe on any thread. A file SQLite finds
     // damaged or not a database (PRAGMA quick_check runs first), a directory, or a file SQLite
     // cannot open, is moved aside with a date in its name, one line is logged, and an empty box
-    // starts in its place; one that cannot be moved gives an empty box in memory. Throws
+    // starts in its place; one that cannot be moved gives an empty box in memory. A file that
+    // reads but cannot be written is moved aside too, its values carried into the new file (or
+    // kept in memory when it cannot be moved). Throws
     // std::runtime_error only for a passing failure (the file busy, memory short).
     static BoxContents readFile(const QString& path);
     std::shared_ptr<Box> adopt(const QString& boxName, BoxContents contents);

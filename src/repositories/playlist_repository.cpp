@@ -423,11 +423,12 @@ QCoro::Task<bool> PlaylistRepository::select(AppContext& context, QString playli
     }
     if (!boxOpened) {
         const QString kept = co_await restoreSelection(previous, playlists);
-        context.reportProblem(
-            problem(Kind::SelectionFailed,
-                    QStringLiteral("Lumora cannot open its local copy of playlist %1.%2")
-                        .arg(quoted(chosen.title), kept),
-                    portal));
+        // The store failed, not the portal: the message names the file, and no portal address.
+        context.reportProblem(problem(
+            Kind::SelectionFailed,
+            QStringLiteral("Lumora cannot open its store file %1 for playlist %2. Check that the "
+                           "disk has room and the folder can be written.%3")
+                .arg(storage_.store().pathOf(chosen.id), quoted(chosen.title), kept)));
         co_return false;
     }
 

@@ -37,6 +37,22 @@ void StorageRepository::openDataStorageNow(const QString& playlistId) {
     dataBox_ = store_->open(playlistId);
 }
 
+std::vector<StoreNotice> StorageRepository::takeStoreNotices() {
+    std::vector<StoreNotice> notices;
+    for (Box* box : {coreBox_.get(), dataBox_.get()}) {
+        if (!box || !box->takeUntoldChange())
+            continue;
+        StoreNotice notice;
+        notice.core = box == coreBox_.get();
+        notice.keptAs = box->movedAsideTo();
+        notice.kind = box->inMemory()      ? StoreNotice::Kind::notKept
+                      : box->carriedOver() ? StoreNotice::Kind::carriedOver
+                                           : StoreNotice::Kind::reset;
+        notices.push_back(std::move(notice));
+    }
+    return notices;
+}
+
 void StorageRepository::closeDataStorage(const QString& playlistId) {
     store_->close(playlistId);
 }

@@ -12,6 +12,18 @@
 
 namespace lumora {
 
+// What the user is told about a box that did not open as it was left.
+struct StoreNotice {
+    enum class Kind {
+        reset,       // the file could not be read; it was kept aside and the box starts empty
+        carriedOver, // the file could not be written; kept aside, its values go on in a new one
+        notKept,     // no file can be used: the box lives in memory, changes are lost at exit
+    };
+    Kind kind = Kind::reset;
+    bool core = false; // the core box (settings, language), else the playlist's box
+    QString keptAs;    // where the old file went; empty for notKept
+};
+
 // The only door to the store: the core box for device, language and settings, and the box of
 // the selected playlist for its catalogue copy and the user's history. Reads come from memory
 // (the large catalogue copies excepted, read from the file when used) and see every earlier
@@ -60,6 +72,8 @@ public:
     void removeFlushListener(quint64 id);
     // Writes that did not reach their box file since the last call; each was logged once.
     std::vector<BoxWriteFailure> takeWriteFailures();
+    // The boxes opened since the last call that did not open as they were left, each once.
+    std::vector<StoreNotice> takeStoreNotices();
     BoxStore& store() { return *store_; }
     const QString& directory() const { return directory_; }
 

@@ -3,6 +3,7 @@
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
+#include "shared/utils/logger.h"
 #include "shared/utils/strings.h"
 #include "shared/utils/time_texts.h"
 
@@ -23,6 +24,9 @@ QString UtilRepository::getText(const QString& key, const QString& defaultText) 
 }
 
 void UtilRepository::showToast(const QString& message, int bottomMargin, int width) {
+    // With the screens shown: what the user was told, in the program's output too.
+    static const Logger screens(QStringLiteral("Screens"));
+    screens.info(QStringLiteral("toast: %1").arg(message));
     emit toastRequested(message, bottomMargin, width);
 }
 

@@ -6,6 +6,7 @@
 #include "state/content_bloc.h"
 #include "views/channels/channels_screen_model.h"
 #include "views/contents/content_screen_model.h"
+#include "views/my_app.h"
 
 namespace lumora {
 
@@ -29,6 +30,8 @@ void ContentsScreenModel::tellUnplayable() {
     const QString refresh = contentBloc().takeRefreshNotice();
     if (!refresh.isEmpty())
         util().showToast(refresh, -1, 500);
+    // A playlist chosen from the playlist screen opens its box without passing home.
+    app().tellStoreNotices();
 }
 
 void ContentsScreenModel::setContentType(ContentsType type) {

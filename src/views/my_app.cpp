@@ -4,6 +4,7 @@
 #include "player/mpv_library.h"
 #include "player/player.h"
 #include "repositories/content_repository.h"
+#include "repositories/failure_sentences.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -160,6 +161,17 @@ void MyApp::clearContents() {
 void MyApp::showHomeScreen() {
     emit identityChanged();
     navigator_.showOnly(Navigator::Home);
+    tellStoreNotices();
+}
+
+void MyApp::tellStoreNotices() {
+    auto& storage = registry().get<StorageRepository>();
+    UtilRepository* utilities = util();
+    const TextLookup text = [utilities](const QString& key, const QString& fallback) {
+        return utilities->getText(key, fallback);
+    };
+    for (const StoreNotice& notice : storage.takeStoreNotices())
+        utilities->showToast(storeNoticeSentence(notice, storage.directory(), text), -1, 600);
 }
 
 void MyApp::reportProblem(const StartupProblem& problem) {

@@ -64,6 +64,9 @@ public:
     void clearContents() override;
     void showHomeScreen() override;
     void reportProblem(const StartupProblem& problem) override;
+    // Store files that did not open as they were left (reset, kept aside, changes not kept),
+    // told once each as a toast; the home screen and the contents browser call it as they show.
+    void tellStoreNotices();
 
     QString macAddress() const;
     QString deviceKey() const;

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lumora;
 namespace keys = lumora::storage_keys;
@@ -25,13 +27,22 @@ namespace {
 // line until a wanted line shows up.
 class AppRun {
 public:
-    explicit AppRun(const QString& xdgDataHome) {
+    // `unprivileged`: when the test runs as root (which reads and writes any file whatever its
+    // permissions), the program runs as the user "nobody", so that permissions count.
+    explicit AppRun(const QString& xdgDataHome, bool unprivileged = false) {
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DATA_HOME", xdgDataHome);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         app_.setProcessEnvironment(env);
         app_.setProcessChannelMode(QProcess::MergedChannels);
-        app_.start(LUMORA_APP, {});
+        if (unprivileged && ::geteuid() == 0) {
+            env.insert("HOME", xdgDataHome);
+            app_.setProcessEnvironment(env);
+            app_.start(QStringLiteral("setpriv"),
+                       {"--reuid=65534", "--regid=65534", "--clear-groups", LUMORA_APP});
+        } else {
+            app_.start(LUMORA_APP, {});
+        }
     }
     ~AppRun() {
         if (app_.state() != QProcess::NotRunning) {
@@ -241,4 +252,90 @@ TEST_F(DamagedStore, RefusedCatalogueWriteIsReported) {
     EXPECT_TRUE(storage.getStoredText(keys::savedMovies).isEmpty());
     // The lists that could be written were.
     EXPECT_FALSE(storage.getStoredText(keys::savedChannels).isEmpty());
+}
+
+// Whatever stands in place of a box - a directory, a file the program may not read, one it may
+// not write, one it can neither write nor move - the program reaches home and says once what
+// became of the user's data; a file it could read keeps its favourites.
+TEST_F(DamagedStore, EveryUnusableBoxReachesHomeAndIsTold) {
+    enum class Make { directory, unreadable, readOnly, immutable };
+    const struct {
+        const char* name;
+        bool core;
+        Make make;
+        const char* told; // a pattern of the toast
+        bool favouritesKept;
+    } cases[] = {
+        {"a directory for the playlist box", false, Make::directory,
+         "Your favourites and history for this playlist could not be read and were reset; the "
+         "damaged file was kept as .*\\.damaged-",
+         false},
+        {"a directory for the core box", true, Make::directory,
+         "Your settings could not be read and were reset; the damaged file was kept as "
+         ".*\\.damaged-",
+         true},
+        {"an unreadable playlist box", false, Make::unreadable,
+         "Your favourites and history for this playlist could not be read and were reset", false},
+        {"a read-only playlist box", false, Make::readOnly,
+         "A store file could not be written; it was kept as .*\\.damaged-.* and what it held "
+         "goes on in a new file",
+         true},
+        {"a core box that can be neither written nor moved", true, Make::immutable,
+         "Lumora cannot write its store in .*: changes made now will not be kept", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(copyTree(home_.path(), home.path()));
+        const QString dir = QDir(home.path()).filePath("Lumora");
+        {
+            StorageRepository storage(dir);
+            storage.openCoreStorageNow();
+            storage.openDataStorageNow(playlistId_);
+            storage.saveStringData(keys::favoriteChannels, ",101,104");
+            storage.flush();
+        }
+        const QString box =
+            StorageRepository(dir).store().pathOf(c.core ? keys::coreBox : playlistId_);
+        // Everything of the box in its main file, so that its modes are all there is to it.
+        ASSERT_TRUE(execSql(box, "PRAGMA wal_checkpoint(TRUNCATE);"));
+        QFile::remove(box + "-wal");
+        QFile::remove(box + "-shm");
+        bool unprivileged = false;
+        switch (c.make) {
+        case Make::directory:
+            ASSERT_TRUE(QFile::remove(box));
+            ASSERT_TRUE(QDir().mkpath(box + "/inside"));
+            break;
+        case Make::unreadable:
+        case Make::readOnly:
+            unprivileged = true;
+            ASSERT_EQ(::chmod(box.toLocal8Bit().constData(), c.make == Make::unreadable ? 0 : 0444),
+                      0);
+            break;
+        case Make::immutable:
+            if (QProcess::execute("chattr", {"+i", box}) != 0)
+                GTEST_SKIP() << "chattr +i is not possible here";
+            break;
+        }
+        if (unprivileged && ::geteuid() == 0) {
+            // The program's own files belong to the user it runs as; the box keeps its mode.
+            ASSERT_EQ(QProcess::execute("chown", {"-R", "65534:65534", home.path()}), 0);
+        }
+        AppRun app(home.path(), unprivileged);
+        ASSERT_TRUE(app.started());
+        EXPECT_TRUE(app.waitForLine(homeShown)) << app.output().toStdString();
+        EXPECT_TRUE(app.waitForLine(QRegularExpression(
+            QStringLiteral(R"(\[INFO\] Screens : \S+ : toast: )") + QString::fromUtf8(c.told))))
+            << app.output().toStdString();
+        ASSERT_EQ(app.terminate(), 0) << app.output().toStdString();
+        if (c.make == Make::immutable)
+            QProcess::execute("chattr", {"-i", box});
+
+        StorageRepository storage(dir);
+        storage.openCoreStorageNow();
+        storage.openDataStorageNow(playlistId_);
+        EXPECT_EQ(storage.getStringData(keys::favoriteChannels),
+                  c.favouritesKept ? ",101,104" : "");
+    }
 }

@@ -137,6 +137,21 @@ constexpr Word kWords[] = {
      "Wählen Sie die Kategorien, die ausgeblendet werden sollen"},
     {"series", "Series", "Serien"},
     {"settings", "Settings", "Einstellungen"},
+    {"store_carried_over",
+     "A store file could not be written; it was kept as %1 and what it held goes on in a new file.",
+     "Eine Speicherdatei konnte nicht geschrieben werden; sie wurde als %1 behalten, ihr Inhalt "
+     "geht in einer neuen Datei weiter."},
+    {"store_not_kept", "Lumora cannot write its store in %1: changes made now will not be kept.",
+     "Lumora kann seinen Speicher in %1 nicht schreiben: Änderungen werden jetzt nicht behalten."},
+    {"store_reset_playlist",
+     "Your favourites and history for this playlist could not be read and were reset; the damaged "
+     "file was kept as %1.",
+     "Favoriten und Verlauf dieser Playlist konnten nicht gelesen werden und wurden zurückgesetzt; "
+     "die beschädigte Datei wurde als %1 behalten."},
+    {"store_reset_settings",
+     "Your settings could not be read and were reset; the damaged file was kept as %1.",
+     "Ihre Einstellungen konnten nicht gelesen werden und wurden zurückgesetzt; die beschädigte "
+     "Datei wurde als %1 behalten."},
     {"str_edit_playlist", "Edit Playlist", "Playlist bearbeiten"},
     {"str_update_playlist", "Update Playlist", "Playlist aktualisieren"},
     {"stream_format", "Stream Format", "Streamformat"},
@@ -168,7 +183,7 @@ constexpr Word kWords[] = {
     {"z-a", "Z-A", "Z-A"},
 };
 
-static_assert(std::size(kWords) == 122, "one row per text key of the app");
+static_assert(std::size(kWords) == 126, "one row per text key of the app");
 
 } // namespace
 

@@ -34,8 +34,11 @@ ContentScreenModel::ContentScreenModel(QObject* parent)
                 state.status == ContentProcessStatus::SEARCHED)
                 applySearch(state.searchTitle);
             else
-                rebuild(state);
+                rebuild(state, state.status == ContentProcessStatus::LOADED);
         });
+    cardsStep_.setSingleShot(true);
+    cardsStep_.setInterval(16);
+    connect(&cardsStep_, &QTimer::timeout, this, [this] { rebuildCards(contentBloc().state()); });
     connect(&cards_, &ContentListModel::countChanged, this, &ContentScreenModel::selectionChanged);
 }
 
@@ -110,13 +113,25 @@ const CategoryList& ContentScreenModel::kindCategories(const ContentState& state
     return contentType_ == ContentsType::movie ? state.movieCategories : state.seriesCategories;
 }
 
-void ContentScreenModel::rebuild(const ContentState& state) {
+void ContentScreenModel::rebuild(const ContentState& state, bool cardsLater) {
     const bool movies = contentType_ == ContentsType::movie;
-    const ContentList& items = movies ? state.movies : state.series;
     loading_ = state.status == ContentProcessStatus::LOADING;
     failure_ = movies ? state.movieFailure : state.seriesFailure;
 
     listCategories(state);
+    if (cardsLater) {
+        cardsStep_.start();
+        emit stateRead();
+        emit selectionChanged();
+        return;
+    }
+    rebuildCards(state);
+}
+
+void ContentScreenModel::rebuildCards(const ContentState& state) {
+    cardsStep_.stop();
+    const bool movies = contentType_ == ContentsType::movie;
+    const ContentList& items = movies ? state.movies : state.series;
     const bool categoryGrid = gridLayout_ && !categoryChosen_;
     cards_.setSearchText(categoryGrid ? QString() : state.searchTitle);
     cards_.setRecords(items, movies ? state.movieTitles : state.seriesTitles,

@@ -5,6 +5,7 @@
 #include "shared/utils/enums.h"
 #include "views/screen/screen_model.h"
 
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 namespace lumora {
@@ -109,7 +110,10 @@ protected:
     void started() override;
 
 private:
-    void rebuild(const ContentState& state);
+    // `cardsLater`: the categories now and the cards a frame later (a new catalogue under an
+    // open screen: listing and counting 100k items and filtering them are each most of a frame).
+    void rebuild(const ContentState& state, bool cardsLater = false);
+    void rebuildCards(const ContentState& state);
     void listCategories(const ContentState& state);
     // Only the search text changed.
     void applySearch(const QString& text);
@@ -130,6 +134,7 @@ private:
     bool categoriesFocused_ = true;
     bool loading_ = false;
     QString failure_;
+    QTimer cardsStep_;
     // The adult category whose PIN the user gave when choosing it: its cards open without a
     // second prompt while it stays the one shown. Cleared by any other choice and by a change
     // of kind.

@@ -1,4 +1,4 @@
-#include "repositories/load_failure.h"
+#include "repositories/failure_sentences.h"
 
 namespace lumora {
 
@@ -53,6 +53,34 @@ QString refreshNoticeOf(FailureReason reason, const TextLookup& text) {
            QStringLiteral(". ") +
            text(QStringLiteral("refresh_failed_kept"),
                 QStringLiteral("The lists of the last update are shown."));
+}
+
+QString storeNoticeSentence(const StoreNotice& notice, const QString& directory,
+                            const TextLookup& text) {
+    switch (notice.kind) {
+    case StoreNotice::Kind::reset:
+        return notice.core
+                   ? text(QStringLiteral("store_reset_settings"),
+                          QStringLiteral("Your settings could not be read and were reset; the "
+                                         "damaged file was kept as %1."))
+                         .arg(notice.keptAs)
+                   : text(QStringLiteral("store_reset_playlist"),
+                          QStringLiteral("Your favourites and history for this playlist could "
+                                         "not be read and were reset; the damaged file was kept "
+                                         "as %1."))
+                         .arg(notice.keptAs);
+    case StoreNotice::Kind::carriedOver:
+        return text(QStringLiteral("store_carried_over"),
+                    QStringLiteral("A store file could not be written; it was kept as %1 and "
+                                   "what it held goes on in a new file."))
+            .arg(notice.keptAs);
+    case StoreNotice::Kind::notKept:
+        return text(QStringLiteral("store_not_kept"),
+                    QStringLiteral("Lumora cannot write its store in %1: changes made now will "
+                                   "not be kept."))
+            .arg(directory);
+    }
+    return {};
 }
 
 } // namespace lumora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "repositories/http_client.h"
+#include "repositories/storage_repository.h"
 
 #include <QString>
 #include <functional>
@@ -9,6 +10,9 @@ namespace lumora {
 
 // The UI text lookup: text of a key, or the default.
 using TextLookup = std::function<QString(const QString& key, const QString& defaultText)>;
+
+// Every failure the user is told about is put into words here, with text keys and English
+// defaults.
 
 // Why something the user asked for could not be loaded, in the few kinds a user can act on.
 enum class FailureReason {
@@ -33,5 +37,10 @@ QString failureSentence(const QString& subjectKey, const QString& subject, Failu
 // A refresh that could not fetch while the stored lists stand in: "The catalogue could not be
 // refreshed: the server did not answer. The lists of the last update are shown."
 QString refreshNoticeOf(FailureReason reason, const TextLookup& text);
+
+// "Your favourites and history for this playlist could not be read and were reset; the damaged
+// file was kept as …". `directory` is the store's, named when nothing can be kept.
+QString storeNoticeSentence(const StoreNotice& notice, const QString& directory,
+                            const TextLookup& text);
 
 } // namespace lumora
