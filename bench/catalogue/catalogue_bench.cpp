@@ -618,6 +618,8 @@ int main(int argc, char** argv) {
         {"work", "directory for the generated playlist", "dir", QDir::tempPath()},
         {"only", "xtream, m3u, download, fresh or large-list (never by default)", "part"},
         {"large-mib", "size of the --only large-list movie list", "n", "700"},
+        {"large-child", "internal: one large-list case", "kind"},
+        {"large-file", "internal: the list of --large-child", "path"},
         {"scale", "lumora-devserver --scale for the download", "n", "100000"},
         {"fresh-child", "internal: one fresh-process run (load or walk)", "kind"},
         {"store", "internal: the box directory of --fresh-child", "dir"},
@@ -627,6 +629,8 @@ int main(int argc, char** argv) {
     cli.addHelpOption();
     cli.process(app);
     runs = std::max(1, cli.value("runs").toInt());
+    if (cli.isSet("large-child"))
+        return runLargeListChild(cli.value("large-file"), cli.value("large-child"));
     if (cli.isSet("fresh-child")) {
         runs = 1; // one run on a heap that has served nothing yet
         return runFreshChild(cli.value("fresh-child"), cli.value("store"));
@@ -656,6 +660,7 @@ int main(int argc, char** argv) {
                           cli.value("series").toInt(), cli.value("channels").toInt());
     // Gigabytes of memory and disk: only when asked for.
     if (only == QLatin1String("large-list"))
-        benchLargeList(cli.value("work"), cli.value("large-mib").toInt());
+        benchLargeList(QCoreApplication::applicationFilePath(), cli.value("work"),
+                       cli.value("large-mib").toInt());
     return 0;
 }

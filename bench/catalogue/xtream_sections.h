@@ -13,7 +13,9 @@ void benchXtreamDownload(const QString& devserver, int scale);
 void benchFreshProcess(const QString& self, int movies, int series, int channels);
 // One movie list of `mib` MiB (generated once into `workDir`) through the real download, build
 // and store: peak memory over its size, and the event loop's longest stall.
-void benchLargeList(const QString& workDir, int mib);
+// Each case runs in a child process (`self`, this program); the child side runs one case.
+void benchLargeList(const QString& self, const QString& workDir, int mib);
+int runLargeListChild(const QString& file, const QString& kind);
 // The child side: "load" or "walk" on the box in `storeDir`; prints its figures, returns the
 // exit code.
 int runFreshChild(const QString& kind, const QString& storeDir);

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -349,14 +351,9 @@ std::span<const std::string_view> keysOf(XtreamList which) {
     }
 }
 
-void buildWithSimdjson(XtreamList which, QByteArray& utf8, const HistoryMarks& marks,
-                       XtreamBuild& out) {
-    // The parser reads a little past the end of the text.
-    const qsizetype size = utf8.size();
-    utf8.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
-    sj::parser parser;
+sj::array parsedList(sj::parser& parser, const char* text, qsizetype size) {
     sj::element doc;
-    if (auto error = parser.parse(utf8.constData(), size_t(size), false).get(doc)) {
+    if (auto error = parser.parse(text, size_t(size), false).get(doc)) {
         if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE)
             throw NumberBeyondFastReader(simdjson::error_message(error));
         throw NotJson(std::string("not JSON: ") + simdjson::error_message(error));
@@ -364,21 +361,63 @@ void buildWithSimdjson(XtreamList which, QByteArray& utf8, const HistoryMarks& m
     sj::array array;
     if (doc.get_array().get(array))
         throw std::runtime_error("not a JSON list");
-    out.elements = qsizetype(array.size());
+    return array;
+}
+
+// A large list is parsed a piece of whole elements at a time: the parser's own structures (its
+// tape, a copy of every string, its index) take two to three times the text, gigabytes for a
+// list of hundreds of MB, where pieces keep them to a few tens of MB.
+void buildWithSimdjson(XtreamList which, QByteArray& utf8, const HistoryMarks& marks,
+                       XtreamBuild& out, ListPieceSizes sizes) {
+    const qsizetype size = utf8.size();
+    sj::parser parser;
+    std::optional<ListPieces> pieces;
+    if (size > sizes.above)
+        pieces = listPieces(utf8, sizes.piece);
+    if (!pieces) {
+        // The parser reads a little past the end of the text.
+        utf8.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
+        sj::array array = parsedList(parser, utf8.constData(), size);
+        out.elements = qsizetype(array.size());
+        reserve(out, which, out.elements);
+        Builder builder(which, marks, out);
+        SlotMap fields(keysOf(which), builder.texts());
+        qsizetype position = 0;
+        for (sj::element value : array) {
+            builder.at(position++);
+            sj::object object;
+            if (value.get_object().get(object)) {
+                builder.skip("not an object");
+                continue;
+            }
+            fields.fill(object);
+            builder.add(fields);
+        }
+        return;
+    }
+    out.elements = pieces->elements;
     reserve(out, which, out.elements);
     Builder builder(which, marks, out);
     SlotMap fields(keysOf(which), builder.texts());
     qsizetype position = 0;
-    for (sj::element value : array) {
-        builder.at(position++);
-        sj::object object;
-        if (value.get_object().get(object)) {
-            builder.skip("not an object");
-            continue;
+    QByteArray piece;
+    for (const auto& [begin, end] : pieces->ranges) {
+        piece.clear();
+        piece.reserve(end - begin + 2 + qsizetype(simdjson::SIMDJSON_PADDING));
+        piece.append('[').append(utf8.constData() + begin, end - begin).append(']');
+        for (sj::element value : parsedList(parser, piece.constData(), piece.size())) {
+            builder.at(position++);
+            sj::object object;
+            if (value.get_object().get(object)) {
+                builder.skip("not an object");
+                continue;
+            }
+            fields.fill(object);
+            builder.add(fields);
         }
-        fields.fill(object);
-        builder.add(fields);
     }
+    if (position != out.elements)
+        throw NotJson("not JSON: the list's pieces do not add up");
 }
 
 #endif
@@ -388,14 +427,14 @@ void buildWithSimdjson(XtreamList which, QByteArray& utf8, const HistoryMarks& m
 namespace {
 
 void buildWith(JsonEngine engine, XtreamList which, QByteArray& utf8, const HistoryMarks& marks,
-               XtreamBuild& out) {
+               XtreamBuild& out, ListPieceSizes sizes) {
     // A byte-order mark before the document is no part of it, for either reader.
     if (utf8.startsWith("\xEF\xBB\xBF"))
         utf8.remove(0, 3);
 #if defined(LUMORA_HAVE_SIMDJSON)
     if (engine == JsonEngine::simdjson) {
         try {
-            buildWithSimdjson(which, utf8, marks, out);
+            buildWithSimdjson(which, utf8, marks, out, sizes);
             return;
         } catch (const NumberBeyondFastReader&) {
             out = XtreamBuild{};
@@ -403,6 +442,7 @@ void buildWith(JsonEngine engine, XtreamList which, QByteArray& utf8, const Hist
     }
 #else
     Q_UNUSED(engine);
+    Q_UNUSED(sizes);
 #endif
     // Qt's reader accepts some flaws the other refuses and reads them its own way (a lone
     // surrogate as "?", malformed UTF-8 byte by byte); mended first, both read the same text.
@@ -411,14 +451,84 @@ void buildWith(JsonEngine engine, XtreamList which, QByteArray& utf8, const Hist
     buildWithQt(which, utf8, marks, out);
 }
 
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 } // namespace
+
+std::optional<ListPieces> listPieces(QByteArrayView text, qsizetype target) {
+    const char* p = text.data();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isSpace(p[i]))
+        ++i;
+    if (i == n || p[i] != '[')
+        return std::nullopt;
+    ListPieces pieces;
+    qsizetype start = ++i;
+    int depth = 0;
+    bool content = false;
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c == '"') {
+            // To the quote that ends the string: one after an even run of backslashes.
+            const qsizetype opened = i + 1;
+            for (qsizetype from = opened;;) {
+                const auto* quote = static_cast<const char*>(std::memchr(p + from, '"', n - from));
+                if (!quote)
+                    return std::nullopt;
+                qsizetype at = quote - p;
+                qsizetype escapes = 0;
+                while (at - escapes > opened && p[at - escapes - 1] == '\\')
+                    ++escapes;
+                if (escapes % 2 == 0) {
+                    i = at;
+                    break;
+                }
+                from = at + 1;
+            }
+            content = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+            content = true;
+        } else if (c == ']' || c == '}') {
+            if (depth == 0) {
+                if (c != ']')
+                    return std::nullopt;
+                pieces.ranges.emplace_back(start, i);
+                pieces.elements += content ? 1 : 0;
+                for (++i; i < n; ++i) {
+                    if (!isSpace(p[i]))
+                        return std::nullopt;
+                }
+                return pieces;
+            }
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            ++pieces.elements;
+            if (i - start >= target) {
+                pieces.ranges.emplace_back(start, i);
+                start = i + 1;
+            }
+        } else if (!isSpace(c)) {
+            content = true;
+        }
+    }
+    return std::nullopt;
+}
 
 XtreamBuild buildXtreamList(XtreamList which, QByteArray utf8, const HistoryMarks& marks,
                             JsonEngine engine) {
+    return buildXtreamList(which, std::move(utf8), marks, engine, ListPieceSizes{});
+}
+
+XtreamBuild buildXtreamList(XtreamList which, QByteArray utf8, const HistoryMarks& marks,
+                            JsonEngine engine, ListPieceSizes sizes) {
     XtreamBuild out;
     try {
         try {
-            buildWith(engine, which, utf8, marks, out);
+            buildWith(engine, which, utf8, marks, out, sizes);
         } catch (const NotJson&) {
             // Mending costs a pass over the text, so only texts that need it pay for it.
             std::optional<QByteArray> mended = json_repair::mendStrings(utf8);
@@ -426,7 +536,7 @@ XtreamBuild buildXtreamList(XtreamList which, QByteArray utf8, const HistoryMark
                 throw;
             utf8 = QByteArray();
             out = XtreamBuild{};
-            buildWith(engine, which, *mended, marks, out);
+            buildWith(engine, which, *mended, marks, out, sizes);
         }
         out.ok = true;
     } catch (const std::exception& e) {

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace lumora {
 
@@ -43,5 +46,25 @@ struct XtreamBuild {
 // channels. Strings that repeat across a list (category ids, extensions, ratings) are shared.
 XtreamBuild buildXtreamList(XtreamList which, QByteArray utf8, const HistoryMarks& marks,
                             JsonEngine engine = fastestJsonEngine());
+
+// The elements of a list text "[e1,e2,…]" in pieces of whole elements, each a range of the text
+// between the brackets of about `target` bytes (or a single element larger than that), and how
+// many elements there are. Nothing when the text is not one list of that shape: it is then read
+// whole, and the reader says what is wrong.
+struct ListPieces {
+    std::vector<std::pair<qsizetype, qsizetype>> ranges;
+    qsizetype elements = 0;
+};
+std::optional<ListPieces> listPieces(QByteArrayView text, qsizetype target);
+
+// The fast reader reads a list larger than `above` bytes a piece of whole elements of about
+// `piece` bytes at a time, so that its own structures stay small; the records are the same.
+// Tests use small sizes.
+struct ListPieceSizes {
+    qsizetype above = qsizetype(64) << 20;
+    qsizetype piece = qsizetype(16) << 20;
+};
+XtreamBuild buildXtreamList(XtreamList which, QByteArray utf8, const HistoryMarks& marks,
+                            JsonEngine engine, ListPieceSizes pieces);
 
 } // namespace lumora

@@ -234,3 +234,73 @@ TEST(XtreamLists, NumbersReadTheSameWithEitherReader) {
         }
     }
 }
+
+// A large list read a piece of whole elements at a time gives the records of one whole read:
+// pieces end only between elements, never inside a string holding brackets, commas or escaped
+// quotes, nor inside a nested value; an element that is no object is skipped where it stands.
+TEST(XtreamLists, ListsReadInPiecesGiveTheSameRecords) {
+    if (!hasSimdjson())
+        GTEST_SKIP() << "built without the fast reader";
+    QByteArray json = " \n[";
+    for (int i = 0; i < 400; ++i) {
+        if (i > 0)
+            json += i % 7 ? "," : " ,\n ";
+        if (i % 50 == 49) {
+            json += "17";
+            continue;
+        }
+        json +=
+            QStringLiteral(R"({"stream_id":%1,"name":"Title \"%1\" ],[ {x},\\","category_id":"3",)"
+                           R"("extra":{"a":[1,{"b":"}]"}]},"rating":%2})")
+                .arg(i)
+                .arg(i % 10)
+                .toUtf8();
+    }
+    json += "]\n";
+    // Each piece is a run of whole elements: its text between brackets is a list.
+    const std::optional<ListPieces> cut = listPieces(json, 100);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->elements, 400);
+    EXPECT_GT(cut->ranges.size(), 100u);
+    qsizetype listed = 0;
+    for (const auto& [begin, end] : cut->ranges) {
+        const QJsonDocument piece =
+            QJsonDocument::fromJson("[" + json.mid(begin, end - begin) + "]");
+        ASSERT_TRUE(piece.isArray()) << json.mid(begin, end - begin).constData();
+        listed += piece.array().size();
+    }
+    EXPECT_EQ(listed, 400);
+    const XtreamBuild whole = buildXtreamList(XtreamList::movies, json, {}, JsonEngine::simdjson);
+    ASSERT_TRUE(whole.ok) << whole.error.toStdString();
+    ASSERT_EQ(whole.contents.size(), 392);
+    EXPECT_EQ(whole.skipped, 8);
+    EXPECT_EQ(whole.contents[5]->title, R"(Title "5" ],[ {x},\)");
+    for (const qsizetype piece : {qsizetype(1), qsizetype(100), qsizetype(4096)}) {
+        const XtreamBuild pieces = buildXtreamList(XtreamList::movies, json, {},
+                                                   JsonEngine::simdjson, ListPieceSizes{0, piece});
+        ASSERT_TRUE(pieces.ok) << piece << " " << pieces.error.toStdString();
+        EXPECT_EQ(pieces.elements, whole.elements) << piece;
+        EXPECT_EQ(pieces.skipped, whole.skipped) << piece;
+        ASSERT_EQ(pieces.contents.size(), whole.contents.size()) << piece;
+        for (qsizetype i = 0; i < whole.contents.size(); ++i) {
+            ASSERT_EQ(pieces.contents[i]->id, whole.contents[i]->id) << piece;
+            ASSERT_EQ(pieces.contents[i]->title, whole.contents[i]->title) << piece;
+            ASSERT_EQ(pieces.contents[i]->rating, whole.contents[i]->rating) << piece;
+        }
+    }
+    // Texts that are not one list read as before: refused, or mended and read whole.
+    EXPECT_FALSE(listPieces(R"([{"stream_id":1},{"stream_id":2})", 1).has_value());
+    EXPECT_FALSE(listPieces(R"([1] x)", 1).has_value());
+    EXPECT_FALSE(listPieces(R"({"a":1})", 1).has_value());
+    EXPECT_EQ(listPieces(" [ ] ", 1)->elements, 0);
+    for (const QByteArray& broken :
+         {QByteArray(R"([{"stream_id":1},{"stream_id":2})"), QByteArray(R"([{"stream_id":1}] x)"),
+          QByteArray(R"({"stream_id":1})"), QByteArray(R"([{"stream_id":1,"name":"a)")}) {
+        const XtreamBuild whole2 =
+            buildXtreamList(XtreamList::movies, broken, {}, JsonEngine::simdjson);
+        const XtreamBuild pieces2 = buildXtreamList(XtreamList::movies, broken, {},
+                                                    JsonEngine::simdjson, ListPieceSizes{0, 1});
+        EXPECT_EQ(pieces2.ok, whole2.ok) << broken.constData();
+        EXPECT_EQ(pieces2.contents.size(), whole2.contents.size()) << broken.constData();
+    }
+}
