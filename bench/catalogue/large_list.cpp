@@ -8,6 +8,7 @@
 #include "repositories/content_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
+#include "repositories/xtream_lists.h"
 #include "shared/config/app_globals.h"
 #include "xtream_sections.h"
 
@@ -151,7 +152,42 @@ LargeRun loadOnce(const QString& file, bool announce, bool readOnThisThread) {
 
 } // namespace
 
+// The same steps one by one (download, build, store), the peak after each: where the memory goes.
+void stagesOnce(const QString& file) {
+    FileServer server(file, true);
+    QTemporaryDir boxes;
+    StorageRepository storage(boxes.path());
+    storage.openCoreStorageNow();
+    storage.openDataStorageNow(QStringLiteral("large"));
+    HttpClient http;
+    const double sizeMb = QFileInfo(file).size() / 1048576.0;
+    const double base = memoryMb("VmRSS:");
+    resetPeakMemory();
+    auto stage = [&](const char* name) {
+        std::printf(
+            "large_list_stage_%s: peak %.0f MB over the start (%.2fx the list), now %.0f MB\n",
+            name, memoryMb("VmHWM:") - base, (memoryMb("VmHWM:") - base) / sizeMb,
+            memoryMb("VmRSS:") - base);
+    };
+    HttpResponse response = QCoro::waitFor(http.get(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/list").arg(server.port())), AnswerKind::list));
+    stage("downloaded");
+    XtreamBuild built = buildXtreamList(XtreamList::movies, response.body, {});
+    stage("built");
+    storage.saveUtf8Data(QStringLiteral("saved-movies"), response.body);
+    stage("handed_to_the_store");
+    storage.flush();
+    stage("stored");
+    response = HttpResponse{};
+    stage("body_dropped");
+    std::printf("large_list_stage_records: %lld\n", qlonglong(built.contents.size()));
+}
+
 int runLargeListChild(const QString& file, const QString& kind) {
+    if (kind == QLatin1String("stages")) {
+        stagesOnce(file);
+        return 0;
+    }
     const bool announce = kind.startsWith(QLatin1String("announced"));
     const bool onThisThread = kind.endsWith(QLatin1String("read_on_ui"));
     const double sizeMb = QFileInfo(file).size() / 1048576.0;
@@ -202,7 +238,7 @@ void benchLargeList(const QString& self, const QString& workDir, int mib) {
     std::fflush(stdout);
     // Each case in a process of its own, so that none starts on memory another left behind.
     for (const char* kind : {"announced_read_on_ui", "announced_read_off_ui",
-                             "unannounced_read_on_ui", "unannounced_read_off_ui"}) {
+                             "unannounced_read_on_ui", "unannounced_read_off_ui", "stages"}) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(self, {"--large-child", QString::fromLatin1(kind), "--large-file", file});

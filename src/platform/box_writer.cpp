@@ -11,6 +11,26 @@ namespace lumora {
 
 namespace {
 
+// Values of this size and more are written a few MB at a time into a blob of zeros inserted
+// first: inserted whole, SQLite would first copy the value into one record buffer as large as
+// itself (hundreds of MB for a catalogue copy).
+constexpr qsizetype kWrittenInSteps = qsizetype(4) << 20;
+
+int fillBlob(sqlite3* db, sqlite3_int64 row, const QByteArray& value) {
+    sqlite3_blob* blob = nullptr;
+    int rc = sqlite3_blob_open(db, "main", "entries", "value", row, 1, &blob);
+    constexpr qsizetype step = qsizetype(4) << 20;
+    for (qsizetype at = 0; rc == SQLITE_OK && at < value.size(); at += step)
+        rc = sqlite3_blob_write(blob, value.constData() + at,
+                                int(std::min(step, value.size() - at)), int(at));
+    const int closed = sqlite3_blob_close(blob);
+    return rc == SQLITE_OK ? closed : rc;
+}
+
+} // namespace
+
+namespace {
+
 const Logger& boxLog() {
     static const Logger logger(QStringLiteral("BoxStore"));
     return logger;
@@ -218,11 +238,16 @@ void BoxWriter::commitFile(const std::string& path, const std::vector<const Writ
                                    SQLITE_TRANSIENT);
         if (rc == SQLITE_OK)
             rc = sqlite3_bind_int(insert, 2, w->kind);
+        const bool inSteps = w->value.size() >= kWrittenInSteps;
         if (rc == SQLITE_OK)
-            rc = sqlite3_bind_blob64(insert, 3, w->value.constData(),
-                                     sqlite3_uint64(w->value.size()), SQLITE_STATIC);
+            rc = inSteps ? sqlite3_bind_zeroblob64(insert, 3, sqlite3_uint64(w->value.size()))
+                         : sqlite3_bind_blob64(insert, 3, w->value.constData(),
+                                               sqlite3_uint64(w->value.size()), SQLITE_STATIC);
         if (rc == SQLITE_OK)
             rc = sqlite3_step(insert);
+        if (rc == SQLITE_DONE && inSteps &&
+            fillBlob(db, sqlite3_last_insert_rowid(db), w->value) != SQLITE_OK)
+            rc = SQLITE_ERROR;
         const QString why = rc == SQLITE_DONE ? QString() : reason();
         sqlite3_reset(insert);
         sqlite3_clear_bindings(insert);
