@@ -9,6 +9,22 @@ namespace {
 
 using Slot = thread_hand_off::Slot<HttpResponse>;
 
+// Work posted to the reader thread: Qt orders a posted call after what the poster wrote before,
+// with locks TSan cannot see. Each post releases this, each posted call acquires it first (its
+// own captures included), which tells TSan of that order; in other builds both are nothing.
+const char posted = 0;
+
+template <class Work> void post(QObject* context, Work work, Qt::ConnectionType type) {
+    thread_hand_off::release(&posted);
+    QMetaObject::invokeMethod(
+        context,
+        [work = std::move(work)]() mutable {
+            thread_hand_off::acquire(&posted);
+            work();
+        },
+        type);
+}
+
 // Runs on the reader thread. Plain arguments only: g++ 12 destroys lambdas and temporaries kept
 // across a coroutine's await twice.
 QCoro::Task<> readInto(QNetworkAccessManager* manager, QNetworkRequest request, AnswerLimits limits,
@@ -32,8 +48,12 @@ ListReaderThread::ListReaderThread() {
     context_->moveToThread(&thread_);
     QObject::connect(&thread_, &QThread::finished, context_, &QObject::deleteLater);
     thread_.start();
-    QMetaObject::invokeMethod(
-        context_, [this] { manager_ = new QNetworkAccessManager(context_); },
+    post(
+        context_,
+        [this] {
+            manager_ = new QNetworkAccessManager(context_);
+            thread_hand_off::release(&manager_);
+        },
         Qt::BlockingQueuedConnection);
     // The blocking call orders the manager's creation before its use here, in a way TSan
     // cannot see (Qt's locks are not instrumented).
@@ -41,7 +61,7 @@ ListReaderThread::ListReaderThread() {
 }
 
 ListReaderThread::~ListReaderThread() {
-    QMetaObject::invokeMethod(
+    post(
         context_,
         [this] {
             // Each abort finishes its reply at once, which ends its reading with a failure.
@@ -59,7 +79,7 @@ PoolWork<HttpResponse> ListReaderThread::get(QNetworkRequest request, AnswerLimi
     slot->done.reportStarted();
     QFuture<void> done = slot->done.future();
     thread_hand_off::release(slot.get());
-    QMetaObject::invokeMethod(
+    post(
         context_,
         [manager = manager_, request = std::move(request), limits, what = std::move(what),
          inactivityMs, slot]() mutable {
