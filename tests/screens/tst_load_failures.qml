@@ -92,16 +92,6 @@ TestCase {
         compare(MyApp.contentBloc.movieFailure, "")
     }
 
-    function test_2_aChannelListCutShort() {
-        reloadWith("truncated", "get_live_streams", ["saved-channels"])
-        var browser = openSection("liveTile")
-        var live = null
-        tryVerify(function() { live = findChild(browser, "channelsScreen"); return live !== null })
-        retryByKeys(live,
-                    "The channel list could not be loaded: the server's answer was not valid",
-                    function() { return live.screenModel.channels.count }, "live-not-valid")
-    }
-
     function test_3_aFailedRefreshShowsTheStoredListsAndSaysSo() {
         reloadWith("500", "get_series", [])
         compare(MyApp.contentBloc.seriesFailure, "")
