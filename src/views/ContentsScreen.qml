@@ -152,7 +152,11 @@ FocusScope {
             active: browser.contentType !== ContentsType.Channel && browser.contents !== null
             focus: active
             function load() {
-                if (active) setSource(Qt.resolvedUrl("contents/ContentScreen.qml"), { screenModel: browser.contents })
+                // Completion and the first change of `active` may both ask: the section is made once.
+                const wanted = active ? Qt.resolvedUrl("contents/ContentScreen.qml") : ""
+                if (String(source) === String(wanted))
+                    return
+                if (active) setSource(wanted, { screenModel: browser.contents })
                 else setSource("")
             }
             onActiveChanged: load()
@@ -172,7 +176,10 @@ FocusScope {
             active: browser.contentType === ContentsType.Channel && browser.live !== null
             focus: active
             function load() {
-                if (active) setSource(Qt.resolvedUrl("channels/ChannelsScreen.qml"), { screenModel: browser.live })
+                const wanted = active ? Qt.resolvedUrl("channels/ChannelsScreen.qml") : ""
+                if (String(source) === String(wanted))
+                    return
+                if (active) setSource(wanted, { screenModel: browser.live })
                 else setSource("")
             }
             onActiveChanged: load()

@@ -104,7 +104,6 @@ ApplicationWindow {
             stack.pop()
             if (!stack.busy) window.navigator.screenShown(stack.depth)
         }
-        function onUnavailable() { Dialogs.toast("This page is not available yet.") }
     }
 
     onClosing: MyApp.flushStore()
