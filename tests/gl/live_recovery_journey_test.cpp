@@ -113,8 +113,12 @@ TEST_F(LiveRecoveryJourney, PreviewAndFullScreenPlayAgainAfterADropAndClosingEnd
     Player* player = model->player();
     ASSERT_TRUE(advances(player, 1s));
     const QString firstPath = QUrl(model->playUrl()).path();
-    QQuickItem* preview = child(channels, "preview");
-    ASSERT_TRUE(preview);
+    // The browser's loader may build its live section twice: the first one found can be gone by
+    // now (its model, the browser's, stays). The preview is looked up in the window.
+    QQuickItem* preview = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] { return (preview = child(window_, "preview")) != nullptr && preview->isVisible(); },
+        10000));
     auto bar = [&](QQuickItem* video) {
         return video ? video->property("controlsItem").value<QQuickItem*>() : nullptr;
     };
