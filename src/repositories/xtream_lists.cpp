@@ -66,6 +66,9 @@ public:
         return value.isText() ? text(value) : intern(value.textForm());
     }
 
+    // The views point into the parser's text, which the next piece's parse overwrites.
+    void forgetParsedViews() { utf8_.clear(); }
+
 private:
     QString text(const Field& value) {
         if (!value.isUtf8Text())
@@ -75,7 +78,7 @@ private:
         if (it != utf8_.end())
             return it->second;
         QString made = intern(value.toText());
-        utf8_.emplace(bytes, made); // the view stays valid: the document outlives the build
+        utf8_.emplace(bytes, made); // valid until the parser reads the next piece
         return made;
     }
     QString intern(const QString& value) {
@@ -141,6 +144,7 @@ public:
     void at(qsizetype position) { position_ = position; }
     // Where the records' texts go, when the reader hands them over as UTF-8.
     TextChunks& texts() { return texts_; }
+    void nextPiece() { pool_.forgetParsedViews(); }
 
 private:
     template <json::FieldSource M> void build(const M& e) {
@@ -405,6 +409,7 @@ void buildWithSimdjson(XtreamList which, QByteArray& utf8, const HistoryMarks& m
         piece.clear();
         piece.reserve(end - begin + 2 + qsizetype(simdjson::SIMDJSON_PADDING));
         piece.append('[').append(utf8.constData() + begin, end - begin).append(']');
+        builder.nextPiece();
         for (sj::element value : parsedList(parser, piece.constData(), piece.size())) {
             builder.at(position++);
             sj::object object;

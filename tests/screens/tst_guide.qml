@@ -222,17 +222,20 @@ TestCase {
         compare(m.grid.windowStart, start + 1800)
         mouseWheel(cells, 100, 20, 0, 120, Qt.NoButton, Qt.ShiftModifier)
         compare(m.grid.windowStart, start)
-        // A click on a later programme of the second row: the focus goes there and its
-        // description opens, as with Enter.
-        var repeater = findChild(guide, "guideCells").children
+        // A click on a later programme of a row below the first: the focus goes there and its
+        // description opens, as with Enter. (Which row has one in view depends on the hour.)
+        // Rows below may still wait for their guide (rows are fetched once at rest).
         var target = null
-        for (var i = 0; i < repeater.length && !target; ++i) {
-            var c = repeater[i]
-            if (c.gridRow === 1 && c.timing === GuideGridModel.Future && !c.filler) target = c
-        }
-        verify(target !== null, "a later programme in the second row")
+        tryVerify(function() {
+            var repeater = findChild(guide, "guideCells").children
+            for (var i = 0; i < repeater.length && !target; ++i) {
+                var c = repeater[i]
+                if (c.gridRow >= 1 && c.timing === GuideGridModel.Future && !c.filler) target = c
+            }
+            return target !== null
+        }, 20000, "a later programme below the first row")
         mouseClick(target)
-        compare(m.grid.focusRow, 1)
+        compare(m.grid.focusRow, target.gridRow)
         compare(m.grid.focusTitle, target.title)
         verify(m.descriptionOpen)
         verify(findChild(guide, "guideDescription").visible)
