@@ -116,8 +116,7 @@ public:
 
     bool openLive() {
         // The contents browser on its live section, as Home's Live tile opens it.
-        app_.navigator()->open(Navigator::Contents,
-                               {{QStringLiteral("contentsType"), int(ContentsType::channel)}});
+        app_.navigator()->openContents(ContentsType::channel);
         return bench::runUntil(
             [&] {
                 QQuickItem* browser = current();
@@ -137,7 +136,7 @@ public:
         // Opening: to the first frame with programme cells, and to every row in view filled.
         watch_.reset();
         const double start = now();
-        app_.navigator()->open(Navigator::TvGuide, {{QStringLiteral("categoryId"), "all"}});
+        app_.navigator()->openTvGuide(QStringLiteral("all"));
         GuideScreenModel* guide = nullptr;
         auto anyRow = [&] {
             QQuickItem* screen = current();

@@ -85,7 +85,7 @@ int runAppForCpu(const QString& base, bool full) {
             120000))
         return fail("the app did not reach home with a catalogue");
 
-    app.navigator()->open(Navigator::Contents, {{"contentsType", int(ContentsType::channel)}});
+    app.navigator()->openContents(ContentsType::channel);
     QQuickItem* live = nullptr;
     if (!waitUntil(
             [&] {

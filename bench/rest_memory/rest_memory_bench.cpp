@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
                                                              {"movies", ContentsType::movie},
                                                              {"series", ContentsType::series}};
     for (const auto& [name, type] : sections) {
-        myApp.navigator()->open(Navigator::Contents, {{"contentsType", int(type)}});
+        myApp.navigator()->openContents(type);
         waitUntil([&] { return showing("contentsScreen"); }, 30000);
         settle(2000);
         print(qPrintable(QStringLiteral("lumora_%1_open").arg(QLatin1String(name))),

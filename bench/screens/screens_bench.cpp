@@ -229,8 +229,7 @@ public:
         marks_.changes = 0;
         watch_.reset();
         const double start = now();
-        app_.navigator()->open(Navigator::Contents,
-                               {{QStringLiteral("contentsType"), int(ContentsType::movie)}});
+        app_.navigator()->openContents(ContentsType::movie);
         if (!waitUntil(firstCardLaidOut, 20000)) {
             std::fprintf(stderr, "screens-bench: no cards\n");
             return false;
@@ -287,8 +286,7 @@ public:
         // The whole catalogue, not the last search's results.
         app_.contentBloc()->clearSearch(true);
         waitUntil([&] { return app_.contentBloc()->state().searchTitle.isEmpty(); }, 5000);
-        app_.navigator()->open(Navigator::Contents,
-                               {{QStringLiteral("contentsType"), int(ContentsType::movie)}});
+        app_.navigator()->openContents(ContentsType::movie);
         QQuickItem* cardGrid = nullptr;
         ContentScreenModel* grid = nullptr;
         if (!waitUntil(

@@ -238,10 +238,7 @@ int main(int argc, char** argv) {
         record("open_live_section",
                measure(
                    "open_live_section",
-                   [&] {
-                       myApp.navigator()->open(Navigator::Contents,
-                                               {{"contentsType", int(ContentsType::channel)}});
-                   },
+                   [&] { myApp.navigator()->openContents(ContentsType::channel); },
                    [&] {
                        // Cheap checks first: these run on the thread being measured.
                        if (!showing("contentsScreen"))
@@ -282,7 +279,7 @@ int main(int argc, char** argv) {
         waitUntil([&] { return showing("homeScreen"); }, 10000);
 
         // The search screen, its box holding the keys; one letter at a time.
-        myApp.navigator()->open(Navigator::Search);
+        myApp.navigator()->openSearch();
         waitUntil([&] { return showing("searchScreen"); }, 10000);
         settle(500);
         QObject* search = current()->property("screenModel").value<QObject*>();
@@ -321,8 +318,7 @@ int main(int argc, char** argv) {
         for (const bool onUiThread : {true, false}) {
             const char* name =
                 onUiThread ? "refresh_lands_read_on_ui" : "refresh_lands_read_off_ui";
-            myApp.navigator()->open(Navigator::Contents,
-                                    {{"contentsType", int(ContentsType::movie)}});
+            myApp.navigator()->openContents(ContentsType::movie);
             QObject* grid = nullptr;
             waitUntil(
                 [&] {

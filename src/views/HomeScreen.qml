@@ -94,7 +94,7 @@ FocusScope {
                     textStyle: AppFonts.sized(AppFonts.titleLarge, 25)
                     gap: 20
                     KeyNavigation.right: moviesTile
-                    onPressed: MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Channel })
+                    onPressed: MyApp.navigator.openContents(ContentsType.Channel)
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
@@ -109,7 +109,7 @@ FocusScope {
                         KeyNavigation.left: liveTile
                         KeyNavigation.right: seriesTile
                         KeyNavigation.down: accountTile
-                        onPressed: MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Movie })
+                        onPressed: MyApp.navigator.openContents(ContentsType.Movie)
                     }
                     HomeTile {
                         id: accountTile
@@ -137,7 +137,7 @@ FocusScope {
                         KeyNavigation.left: moviesTile
                         KeyNavigation.right: settingsButton
                         KeyNavigation.down: playlistTile
-                        onPressed: MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Series })
+                        onPressed: MyApp.navigator.openContents(ContentsType.Series)
                     }
                     HomeTile {
                         id: playlistTile
@@ -149,7 +149,7 @@ FocusScope {
                         KeyNavigation.left: accountTile
                         KeyNavigation.right: reloadButton
                         KeyNavigation.up: seriesTile
-                        onPressed: MyApp.navigator.open(Navigator.Playlists)
+                        onPressed: MyApp.navigator.openPlaylists()
                     }
                 }
                 Column {
@@ -162,7 +162,7 @@ FocusScope {
                         icon: "setting.png"
                         KeyNavigation.left: seriesTile
                         KeyNavigation.down: reloadButton
-                        onPressed: MyApp.navigator.open(Navigator.Settings)
+                        onPressed: MyApp.navigator.openSettings()
                     }
                     HomeButton {
                         id: reloadButton

@@ -30,7 +30,7 @@ ApplicationWindow {
         onCurrentItemChanged: if (currentItem) currentItem.forceActiveFocus()
         onBusyChanged: if (!busy) window.navigator.screenShown(depth)
     }
-    Component.onCompleted: navigator.showOnly(Navigator.Splash)
+    Component.onCompleted: navigator.showSplash()
 
     // A screen opened over another is made a few milliseconds a frame (the window's incubation)
     // rather than all in the frame of the key press, then pushed. Until then it lives hidden here;

@@ -90,7 +90,7 @@ FocusScope {
                     activeFocusOnTab: visible
                     KeyNavigation.down: retryButton
                     onVisibleChanged: if (visible) forceActiveFocus()
-                    onTapped: MyApp.navigator.open(Navigator.PlaylistForm)
+                    onTapped: MyApp.navigator.openPlaylistForm()
                 }
                 NormalBtn {
                     id: retryButton

@@ -160,7 +160,7 @@ void MyApp::clearContents() {
 
 void MyApp::showHomeScreen() {
     emit identityChanged();
-    navigator_.showOnly(Navigator::Home);
+    navigator_.showHome();
     tellStoreNotices();
 }
 
@@ -191,7 +191,7 @@ QString MyApp::deviceKey() const {
 }
 
 void MyApp::reload() {
-    navigator_.showOnly(Navigator::Splash);
+    navigator_.showSplash();
 }
 
 void MyApp::flushStore() {

@@ -201,10 +201,10 @@ TestCase {
                 compare(strip.parent, page)
                 wait(300)
                 DisplayProbe.saveShot(page, "episode-strip-full-screen")
-                var first = player.screenModel.contentId
+                var first = player.screenModel.episod.episodId
                 keyClick(Qt.Key_Right)
                 keyClick(Qt.Key_Return)
-                tryVerify(function() { return !strip.visible && player.screenModel.contentId !== first }, 20000, "Enter chose the next episode")
+                tryVerify(function() { return !strip.visible && player.screenModel.episod.episodId !== first }, 20000, "Enter chose the next episode")
                 verifyPictureInsideLumora(player, what + " after choosing from the strip")
                 // The keys are back on the full-screen bar: Escape asks the stop question.
                 keyClick(Qt.Key_Escape)

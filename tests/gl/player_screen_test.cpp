@@ -60,7 +60,6 @@ import QtQuick.Controls
 import Lumora
 ApplicationWindow {
     width: 1280; height: 720; visible: true; color: "black"
-    function open(props) { return stack.push("qrc:/Lumora/views/contents/PlayerScreen.qml", props) }
     function openLive(url) { return stack.push(live, { url: url }) }
     // A live preview as the channels screen shows one: a small picture with the channel bar.
     Component {
@@ -85,7 +84,11 @@ ApplicationWindow {
         id: stack; anchors.fill: parent; focus: true; initialItem: Item {}
         onDepthChanged: MyApp.navigator.screenShown(depth)
     }
-    Connections { target: MyApp.navigator; function onPopRequested() { stack.pop() } }
+    Connections {
+        target: MyApp.navigator
+        function onPushRequested(screen, properties) { stack.push(screen, properties) }
+        function onPopRequested() { stack.pop() }
+    }
     DialogHost { z: 100 }
 }
 )";
@@ -137,16 +140,20 @@ protected:
         ServiceRegistry::instance().reset();
     }
 
-    QQuickItem* openScreen(const QString& type, const QString& id) {
-        QVariant result;
-        const QVariantMap props{{"contentType", int(*contentsTypeFromName(type))},
-                                {"contentId", id}};
-        QMetaObject::invokeMethod(window.get(), "open", Q_RETURN_ARG(QVariant, result),
-                                  Q_ARG(QVariant, props));
-        // The stack takes no input while its push transition runs.
+    // The record of the state with this id.
+    template <class List> static auto recordOf(const List& records, const QString& id) {
+        for (const auto& record : records)
+            if (record->id == id)
+                return record;
+        return typename List::value_type();
+    }
+    // The screen the navigator opened, once its push transition has run (the stack takes no
+    // input while it runs).
+    QQuickItem* shownAfter(bool opened) {
+        EXPECT_TRUE(opened);
         auto* stack = window->property("stack").value<QQuickItem*>();
         EXPECT_TRUE(waitFor([&] { return !stack->property("busy").toBool(); }));
-        return result.value<QQuickItem*>();
+        return stack->property("currentItem").value<QQuickItem*>();
     }
     QQuickItem* find(QObject* under, const char* name) {
         return under->findChild<QQuickItem*>(QString::fromLatin1(name));
@@ -177,7 +184,8 @@ protected:
 };
 
 TEST_F(PlayerScreenTest, PlaysControlsFullScreenAndStop) {
-    QQuickItem* screen = openScreen("movie", "2001");
+    QQuickItem* screen = shownAfter(
+        app.navigator()->playMovie(ContentRef(recordOf(contentBloc.state().movies, "2001"))));
     ASSERT_TRUE(screen);
     auto* model = screen->property("screenModel").value<PlayerScreenModel*>();
     ASSERT_TRUE(model);
@@ -279,7 +287,8 @@ TEST_F(PlayerScreenTest, EpisodeListAndSubtitleChooser) {
     episodsBloc.selectEpisod(false, 2);
     ASSERT_TRUE(waitFor([&] { return episodsBloc.selectedEpisodIndex() == 2; }));
 
-    QQuickItem* screen = openScreen("episod", "301103");
+    QQuickItem* screen = shownAfter(
+        app.navigator()->playEpisod(EpisodRef(recordOf(episodsBloc.state().episods, "301103"))));
     ASSERT_TRUE(screen);
     auto* model = screen->property("screenModel").value<PlayerScreenModel*>();
     ASSERT_TRUE(waitFor([&] { return model->player()->isPlaying(); }, 20000));
@@ -301,7 +310,7 @@ TEST_F(PlayerScreenTest, EpisodeListAndSubtitleChooser) {
     // Escape closes without a change; Left then Enter plays the episode before.
     QTest::keyClick(window.get(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !list->isVisible(); }));
-    EXPECT_EQ(model->contentId(), "301103");
+    EXPECT_EQ(model->episodRef().episodId(), "301103");
     QTest::mouseMove(window.get(), QPoint(600, 300));
     QTest::mouseMove(window.get(), QPoint(640, 340));
     ASSERT_TRUE(waitFor([&] { return episodesButton->isVisible(); }, 2000));
@@ -311,7 +320,7 @@ TEST_F(PlayerScreenTest, EpisodeListAndSubtitleChooser) {
     EXPECT_EQ(list->property("highlighted").toInt(), 1);
     QTest::keyClick(window.get(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !list->isVisible(); }));
-    EXPECT_EQ(model->contentId(), "301102");
+    EXPECT_EQ(model->episodRef().episodId(), "301102");
     EXPECT_TRUE(model->playUrl().endsWith("/series/demo/demo/301102.mkv"));
     ASSERT_TRUE(waitFor([&] { return model->player()->isPlaying(); }, 20000));
 

@@ -106,6 +106,12 @@ protected:
                 return m;
         return nullptr;
     }
+    EpisodPtr episod(const QString& id) const {
+        for (const auto& e : episodsBloc.state().episods)
+            if (e->id == id)
+                return e;
+        return nullptr;
+    }
     QString stored(const QString& key) const { return storage.getStringData(key); }
 
     // A screen that goes while its guide or detail request is out leaves the request to finish

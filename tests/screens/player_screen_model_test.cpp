@@ -15,6 +15,11 @@ namespace keys = lumora::storage_keys;
 
 namespace {
 
+// The id of the movie or episode the screen plays.
+QString playingId(const PlayerScreenModel& m) {
+    return m.episodRef().valid() ? m.episodRef().episodId() : m.contentRef().contentId();
+}
+
 class PlayerScreenModelTest : public lumora::test::PlayerScreenFixture {
 protected:
     // The screen with its own headless player.
@@ -60,8 +65,7 @@ TEST_F(PlayerScreenModelTest, ResumeQuestionComesBeforePlaybackAndSeeksToTheFixe
     ASSERT_EQ(movie("2001")->progress, 0.5);
     auto m = screen();
     QSignalSpy questions(m.get(), &PlayerScreenModel::resumeQuestionRequested);
-    m->setContentType(ContentsType::movie);
-    m->setContentId("2001");
+    m->setMovie(movie("2001"));
     ASSERT_TRUE(startModel(*m));
     EXPECT_EQ(m->playUrl(), server_->baseUrl() + "/movie/demo/demo/2001.mkv");
     EXPECT_EQ(m->title(), "The Signal");
@@ -158,7 +162,7 @@ TEST_F(PlayerScreenModelTest, NoQuestionWithoutProgressButAfterSteppingToOneWith
     EXPECT_EQ(questions.count(), 0);
 
     m->skip(true);
-    EXPECT_EQ(m->contentId(), "2003");
+    EXPECT_EQ(playingId(*m), "2003");
     EXPECT_EQ(m->progress(), 0.3);
     EXPECT_TRUE(m->playUrl().endsWith("/movie/demo/demo/2003.mp4"));
     ASSERT_TRUE(waitFor([&] { return questions.count() == 1; }, 15000));
@@ -199,18 +203,18 @@ TEST_F(PlayerScreenModelTest, SteppingStaysInTheCategoryAndStopsAtItsEnds) {
     ASSERT_TRUE(startModel(*m));
     ASSERT_TRUE(pauseAt(*m, 20s));
     m->skip(true);
-    EXPECT_EQ(m->contentId(), "2010");
+    EXPECT_EQ(playingId(*m), "2010");
     // The fraction of the movie left (or not) is saved even so.
     ASSERT_TRUE(waitFor([&] { return stored(keys::continueWatchMovies).startsWith("2010-"); }));
 
     m->skip(false);
-    EXPECT_EQ(m->contentId(), "2003");
+    EXPECT_EQ(playingId(*m), "2003");
     EXPECT_TRUE(waitFor([&] { return stored(keys::watchedMovies).startsWith("2003,"); }))
         << stored(keys::watchedMovies).toStdString();
     m->skip(false);
-    EXPECT_EQ(m->contentId(), "2001");
+    EXPECT_EQ(playingId(*m), "2001");
     m->skip(false); // first of the category
-    EXPECT_EQ(m->contentId(), "2001");
+    EXPECT_EQ(playingId(*m), "2001");
     EXPECT_TRUE(m->playUrl().endsWith("/2001.mkv"));
     ASSERT_TRUE(waitFor([&] { return m->player()->isPlaying(); }, 15000));
     EXPECT_EQ(m->player()->state().playlist, QStringList{m->playUrl()});
@@ -234,27 +238,27 @@ TEST_F(PlayerScreenModelTest, SteppingToAnAdultTitleAsksForThePinAsTheGridWould)
 
     m->skip(true);
     ASSERT_EQ(locks.count(), 1);
-    EXPECT_EQ(m->contentId(), "2002"); // until the PIN is given
+    EXPECT_EQ(playingId(*m), "2002"); // until the PIN is given
     util.resolveRequest(locks.at(0).at(0).toInt(), false);
-    EXPECT_EQ(m->contentId(), "2002");
+    EXPECT_EQ(playingId(*m), "2002");
     EXPECT_TRUE(m->playUrl().endsWith("/2002.mkv"));
 
     m->skip(true);
     ASSERT_EQ(locks.count(), 2);
     util.resolveRequest(locks.at(1).at(0).toInt(), true);
-    EXPECT_EQ(m->contentId(), "2004");
+    EXPECT_EQ(playingId(*m), "2004");
     EXPECT_TRUE(m->playUrl().endsWith("/2004.mkv"));
     EXPECT_TRUE(waitFor([&] { return stored(keys::watchedMovies).startsWith("2004,"); }));
     m->skip(false); // the ordinary one
     EXPECT_EQ(locks.count(), 2);
-    EXPECT_EQ(m->contentId(), "2002");
+    EXPECT_EQ(playingId(*m), "2002");
 
     auto adult = screen();
     adult->setMovie(movie("2008"));
     ASSERT_TRUE(startModel(*adult));
     adult->skip(true);
     EXPECT_EQ(locks.count(), 2);
-    EXPECT_EQ(adult->contentId(), "2009");
+    EXPECT_EQ(playingId(*adult), "2009");
 }
 
 TEST_F(PlayerScreenModelTest, EpisodesStepWithinTheSelectedSeasonAndFromTheList) {
@@ -262,8 +266,7 @@ TEST_F(PlayerScreenModelTest, EpisodesStepWithinTheSelectedSeasonAndFromTheList)
     loadSeries();
     auto m = screen();
     QSignalSpy episodes(m.get(), &PlayerScreenModel::episodesChanged);
-    m->setContentType(ContentsType::episod);
-    m->setContentId("301103"); // last episode of season 1
+    m->setEpisod(episod("301103")); // last episode of season 1
     ASSERT_TRUE(startModel(*m));
     EXPECT_EQ(m->watchKey(), "301-301103");
     EXPECT_TRUE(m->playUrl().endsWith("/series/demo/demo/301103.mkv"));
@@ -273,20 +276,20 @@ TEST_F(PlayerScreenModelTest, EpisodesStepWithinTheSelectedSeasonAndFromTheList)
 
     ASSERT_TRUE(pauseAt(*m, 10s));
     m->skip(true); // no next in the season
-    EXPECT_EQ(m->contentId(), "301103");
+    EXPECT_EQ(playingId(*m), "301103");
     // The resume key of an episode is "series:episode".
     ASSERT_TRUE(waitFor([&] {
         return stored(keys::continueWatchEpisods).startsWith("301:301103-0.25");
     })) << stored(keys::continueWatchEpisods).toStdString();
 
     m->skip(true, 0); // chosen in the episode list
-    EXPECT_EQ(m->contentId(), "301101");
+    EXPECT_EQ(playingId(*m), "301101");
     ASSERT_TRUE(waitFor([&] { return episodsBloc.selectedEpisodIndex() == 0; }));
     EXPECT_EQ(m->selectedEpisodIndex(), 0);
     EXPECT_TRUE(waitFor([&] { return stored(keys::watchedEpisods).startsWith("301-301101,"); }))
         << stored(keys::watchedEpisods).toStdString();
     m->skip(true);
-    EXPECT_EQ(m->contentId(), "301102");
+    EXPECT_EQ(playingId(*m), "301102");
     EXPECT_GT(episodes.count(), 0);
 }
 

@@ -30,14 +30,14 @@ TestCase {
     }
 
     function test_seriesBackdropKeepsItsShape() {
-        verify(MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Series }))
+        verify(MyApp.navigator.openContents(ContentsType.Series))
         var browser = waitFor("contentsScreen")
         var grid = null
         tryVerify(function() { grid = findChild(browser, "contentScreen"); return grid && grid.screenModel.cards.count > 0 }, 5000)
         var series = grid.screenModel.cards.recordAt(0)
         MyApp.navigator.back()
         waitFor("homeScreen")
-        verify(MyApp.navigator.open(Navigator.ContentDetail, { contentType: ContentsType.Series, content: series }))
+        verify(MyApp.navigator.openContentDetail(ContentsType.Series, series))
         var detail = waitFor("contentDetailScreen")
         tryVerify(function() { return !detail.screenModel.loading }, 5000)
         var backdrop = findChild(detail, "backdrop")

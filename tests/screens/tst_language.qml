@@ -26,9 +26,10 @@ TestCase {
                                && !MyApp.navigator.opening }, 12000, name)
         return current()
     }
-    function open(route, props, name) {
+    // `opening` asks the navigator for one route, once the last screen has opened.
+    function open(opening, name) {
         tryVerify(function() { return !MyApp.navigator.opening })
-        verify(MyApp.navigator.open(route, props), name)
+        verify(opening(), name)
         return waitFor(name)
     }
     function back(name) {
@@ -53,7 +54,7 @@ TestCase {
         }
         english = table
         // German, chosen on the settings screen, then the whole start again.
-        var settings = open(Navigator.Settings, {}, "settingScreen")
+        var settings = open(() => MyApp.navigator.openSettings(), "settingScreen")
         settings.settings.chooseLanguage("de")
         tryCompare(findChild(settings, "settingsHeader"), "title", de["settings"], 3000)
         back("homeScreen")
@@ -63,7 +64,7 @@ TestCase {
         tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
     }
     function cleanupTestCase() {
-        var settings = open(Navigator.Settings, {}, "settingScreen")
+        var settings = open(() => MyApp.navigator.openSettings(), "settingScreen")
         settings.settings.chooseLanguage("en")
         tryCompare(findChild(settings, "settingsHeader"), "title", "Settings", 3000)
         back("homeScreen")
@@ -123,7 +124,7 @@ TestCase {
         tryVerify(function() { return findChild(win, "noButton") === null })
 
         // Settings and each of its dialogs.
-        var settings = open(Navigator.Settings, {}, "settingScreen")
+        var settings = open(() => MyApp.navigator.openSettings(), "settingScreen")
         look("settings")
         for (var entry = 0; entry <= 14; ++entry) {
             if (entry === 1) continue // the playlist screen, below
@@ -136,7 +137,7 @@ TestCase {
         back("homeScreen")
 
         // Playlists, a tile's actions, and the form of both kinds.
-        var playlists = open(Navigator.Playlists, {}, "playlistScreen")
+        var playlists = open(() => MyApp.navigator.openPlaylists(), "playlistScreen")
         look("playlists")
         var first = MyApp.playListBloc.playlists[0]
         mouseClick(findChild(playlists, "playlistTile_" + first.id))
@@ -145,7 +146,7 @@ TestCase {
         look("playlist actions")
         actions.close()
         tryVerify(function() { return !actions.visible })
-        var form = open(Navigator.PlaylistForm, {}, "editPlaylistScreen")
+        var form = open(() => MyApp.navigator.openPlaylistForm(), "editPlaylistScreen")
         look("add form, M3U")
         form.xtream = true
         look("add form, Xtream Codes")
@@ -153,7 +154,7 @@ TestCase {
         back("homeScreen")
 
         // The browser's three sections.
-        var browser = open(Navigator.Contents, { contentsType: ContentsType.Movie }, "contentsScreen")
+        var browser = open(() => MyApp.navigator.openContents(ContentsType.Movie), "contentsScreen")
         var grid = findChild(browser, "contentScreen")
         tryVerify(function() { return grid.screenModel.cards.count > 0 }, 5000)
         look("movies")
@@ -170,25 +171,25 @@ TestCase {
         var channel = live.screenModel.channels.recordAt(live.screenModel.channels.rowOf("101"))
         back("homeScreen")
 
-        var detail = open(Navigator.ContentDetail, { contentType: ContentsType.Movie, content: movie }, "contentDetailScreen")
+        var detail = open(() => MyApp.navigator.openContentDetail(ContentsType.Movie, movie), "contentDetailScreen")
         tryVerify(function() { return !detail.screenModel.loading }, 5000)
         look("movie details")
         back("homeScreen")
-        detail = open(Navigator.ContentDetail, { contentType: ContentsType.Series, content: series }, "contentDetailScreen")
+        detail = open(() => MyApp.navigator.openContentDetail(ContentsType.Series, series), "contentDetailScreen")
         tryVerify(function() { return !detail.screenModel.loading }, 5000)
         look("series details")
         back("homeScreen")
-        open(Navigator.SeriesSeasons, { content: series }, "seriesSeasonScreen")
+        open(() => MyApp.navigator.openSeriesSeasons(series), "seriesSeasonScreen")
         wait(500)
         look("seasons")
         back("homeScreen")
 
-        var catchUp = open(Navigator.CatchUp, { channel: channel }, "catchUpScreen")
+        var catchUp = open(() => MyApp.navigator.openCatchUp(channel), "catchUpScreen")
         tryVerify(function() { return catchUp.screenModel.loaded }, 5000)
         look("catch-up")
         back("homeScreen")
 
-        var search = open(Navigator.Search, {}, "searchScreen")
+        var search = open(() => MyApp.navigator.openSearch(), "searchScreen")
         tryVerify(function() { return findChild(search, "searchField").activeFocus })
         keyClick("a")
         tryVerify(function() { return search.screenModel.searchText === "a" && !search.screenModel.listing }, 3000)

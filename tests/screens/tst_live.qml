@@ -58,7 +58,7 @@ TestCase {
     }
     // The contents browser on its live section.
     function openLive() {
-        verify(MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Channel }))
+        verify(MyApp.navigator.openContents(ContentsType.Channel))
         tryVerify(function() { return stack().currentItem.objectName === "contentsScreen" && !stack().busy }, 5000)
         tryVerify(function() { live = findChild(stack().currentItem, "channelsScreen"); return live !== null }, 5000)
         tryVerify(function() { return live.screenModel.channels.count > 0 }, 10000)
@@ -263,7 +263,7 @@ TestCase {
 
     // Switches the active playlist on the playlist screen, as a user does; back on home after.
     function connectPlaylist(id) {
-        verify(MyApp.navigator.open(Navigator.Playlists))
+        verify(MyApp.navigator.openPlaylists())
         tryVerify(function() { return stack().currentItem.objectName === "playlistScreen" && !stack().busy }, 5000)
         var screen = stack().currentItem
         var tile = null

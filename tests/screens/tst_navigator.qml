@@ -26,16 +26,16 @@ TestCase {
     }
 
     function test_aSecondOpenWhileTheFirstOpensIsDropped() {
-        var props = { contentType: ContentsType.Movie, contentId: "2001" }
-        verify(MyApp.navigator.open(Navigator.Player, props))
-        verify(!MyApp.navigator.open(Navigator.Player, props))
+        verify(MyApp.navigator.openSettings())
+        verify(!MyApp.navigator.openSettings())
+        verify(!MyApp.navigator.openPlaylists())
         tryVerify(function() { return !MyApp.navigator.opening }, 3000)
         compare(stack().depth, 2)
         compare(MyApp.navigator.depth, 2)
 
         // The screen is made over a few frames, then shown; closed, it is destroyed, not kept.
         var screen = stack().currentItem
-        verify(screen !== null && screen.objectName !== "homeScreen")
+        verify(screen !== null && screen.objectName === "settingScreen")
         var destroyed = false
         screen.Component.destruction.connect(function() { destroyed = true })
         MyApp.navigator.back()

@@ -27,10 +27,10 @@ TestCase {
         win.destroy()
         wait(50)
     }
-    function openScreen(route, name) {
+    function openPlaylists() {
         tryVerify(function() { return !MyApp.navigator.opening })
-        verify(MyApp.navigator.open(route))
-        tryVerify(function() { return screen().objectName === name && !stack().busy }, 3000)
+        verify(MyApp.navigator.openPlaylists())
+        tryVerify(function() { return screen().objectName === "playlistScreen" && !stack().busy }, 3000)
     }
     function backTo(name) {
         tryVerify(function() { return screen().objectName === name && !stack().busy }, 12000)
@@ -85,7 +85,7 @@ TestCase {
     }
 
     function test_addConnectEditDelete() {
-        openScreen(Navigator.Playlists, "playlistScreen")
+        openPlaylists()
         var before = MyApp.playListBloc.playlists.length
         compare(before, 4)
         var first = MyApp.playListBloc.playlists[0]
@@ -144,7 +144,7 @@ TestCase {
         tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
 
         // Edit: the Xtream form, filled with the address's parts.
-        openScreen(Navigator.Playlists, "playlistScreen")
+        openPlaylists()
         action(added.id, "editButton")
         tryVerify(function() { return screen().objectName === "editPlaylistScreen" && !stack().busy }, 3000)
         form = screen()

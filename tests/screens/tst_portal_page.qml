@@ -46,7 +46,7 @@ TestCase {
         MyApp.reload()
         tryVerify(function() { return screen().objectName === "homeScreen" }, 12000)
         tryCompare(MyApp.playListBloc.playlists, "length", before + 1, 5000)
-        verify(MyApp.navigator.open(Navigator.Playlists))
+        verify(MyApp.navigator.openPlaylists())
         tryVerify(function() { return screen().objectName === "playlistScreen" && !stack().busy }, 3000)
         var added = MyApp.playListBloc.playlists[before]
         compare(added.title, "From the web")

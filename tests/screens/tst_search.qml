@@ -55,7 +55,7 @@ TestCase {
     }
     // Opens the movie grid and its Search button; the box has the keyboard.
     function openSearch() {
-        verify(MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Movie }))
+        verify(MyApp.navigator.openContents(ContentsType.Movie))
         waitFor("contentsScreen")
         var button = buttonTitled(findChild(current(), "contentScreen"), "Search")
         verify(button !== null)
@@ -82,7 +82,7 @@ TestCase {
     // Search, Down goes back to the categories; Enter on Search opens the search screen, Enter
     // on Back leaves the browser.
     function test_0_leftPanelByKeys() {
-        verify(MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Movie }))
+        verify(MyApp.navigator.openContents(ContentsType.Movie))
         waitFor("contentsScreen")
         var grid = findChild(current(), "contentScreen")
         tryVerify(function() { return grid.screenModel.categories.count > 0 && grid.activeFocus })
@@ -242,7 +242,7 @@ TestCase {
     // channel result: its box is empty, the channel is listed among its category's, selected
     // and playing; back in the movie browser, the text its box shows filters again.
     function test_3_aBrowserOpenedFromSearchStartsWithNoFilter() {
-        verify(MyApp.navigator.open(Navigator.Contents, { contentsType: ContentsType.Movie }))
+        verify(MyApp.navigator.openContents(ContentsType.Movie))
         waitFor("contentsScreen")
         var movies = current()
         var grid = findChild(movies, "contentScreen")

@@ -107,8 +107,9 @@ TestCase {
         pageClosed()
     }
     function stored(key) { return screen().settings.preference(key, "") }
-    function openFromHome(route, props, name) {
-        verify(MyApp.navigator.open(route, props))
+    // `opened`: what the navigator answered when asked for the screen.
+    function openFromHome(opened, name) {
+        verify(opened)
         return waitFor(name)
     }
     // The start time a guide row shows: its first text that reads as a clock time.
@@ -140,7 +141,7 @@ TestCase {
         compare(Util.getTimeFormat(), "HH:mm")
 
         // The next movie browser opens on the category tiles.
-        var browser = openFromHome(Navigator.Contents, { contentsType: ContentsType.Movie }, "contentsScreen")
+        var browser = openFromHome(MyApp.navigator.openContents(ContentsType.Movie), "contentsScreen")
         verify(browser.browser.gridLayout)
         verify(findChild(browser, "categoryTiles").visible)
         verify(!findChild(browser, "cardGrid").visible)
@@ -149,7 +150,7 @@ TestCase {
         // The next live channel plays its HLS address, and the guide shows 24-hour times (in
         // the list layout, where the preview shows).
         TestServer.saveCoreData("content-category-view-mode", "list")
-        var liveBrowser = openFromHome(Navigator.Contents, { contentsType: ContentsType.Channel }, "contentsScreen")
+        var liveBrowser = openFromHome(MyApp.navigator.openContents(ContentsType.Channel), "contentsScreen")
         var live = null
         tryVerify(function() { live = findChild(liveBrowser, "channelsScreen"); return live !== null }, 5000)
         var m = live.screenModel
@@ -166,7 +167,7 @@ TestCase {
         // A whole day's guide (the catch-up list of today): every start reads as a 24-hour time,
         // and the night and afternoon ones differ from their 12-hour form.
         var channel = m.channels.recordAt(m.channels.rowOf("101"))
-        verify(MyApp.navigator.open(Navigator.CatchUp, { channel: channel }))
+        verify(MyApp.navigator.openCatchUp(channel))
         var catchUp = waitFor("catchUpScreen")
         tryVerify(function() { return catchUp.screenModel.loaded }, 5000)
         var list = findChild(catchUp, "programList")
@@ -290,10 +291,24 @@ TestCase {
         keyClick(Qt.Key_Escape)
         pageClosed()
 
-        var player = openFromHome(Navigator.Player, { contentType: ContentsType.Movie, contentId: "2001" }, "playerScreen")
+        // The next film, opened as users open one: its card in the list layout, its details, Play.
+        TestServer.saveCoreData("content-category-view-mode", "list")
+        var browser = openFromHome(MyApp.navigator.openContents(ContentsType.Movie), "contentsScreen")
+        var grid = findChild(browser, "contentScreen")
+        tryVerify(function() { return grid.screenModel.cards.count > 0 && grid.activeFocus }, 5000)
+        keyClick(Qt.Key_Tab)
+        compare(grid.screenModel.cards.recordAt(grid.screenModel.highlightedIndex).contentId, "2001")
+        keyClick(Qt.Key_Return)
+        var detail = waitFor("contentDetailScreen")
+        tryVerify(function() { return !detail.screenModel.loading }, 5000)
+        keyClick(Qt.Key_Return)
+        var player = waitFor("playerScreen")
         compare(player.screenModel.subtitleSize, size + 2)
         compare(player.screenModel.subtitleColor, picked)
-        MyApp.navigator.back()
+        for (var back = 0; back < 3; ++back) {
+            MyApp.navigator.back()
+            tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
+        }
         waitFor("settingScreen")
     }
 }

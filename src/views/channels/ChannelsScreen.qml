@@ -30,7 +30,7 @@ FocusScope {
     }
     function openCatchUp() {
         var depth = MyApp.navigator.depth
-        if (MyApp.navigator.open(Navigator.CatchUp, { channel: root.screenModel.selectedChannel })) {
+        if (MyApp.navigator.openCatchUp(root.screenModel.selectedChannel)) {
             coveredDepth = depth
             root.screenModel.previewActive = false
         }
@@ -38,10 +38,9 @@ FocusScope {
     // The guide of the channels listed here; the preview rests while it is open.
     function openGuide() {
         var depth = MyApp.navigator.depth
-        if (MyApp.navigator.open(Navigator.TvGuide, {
-                categoryId: root.screenModel.categories.recordAt(root.screenModel.selectedCategoryRow).categoryId,
-                searchText: root.screenModel.channels.searchText,
-                channelId: root.screenModel.selectedChannel.channelId })) {
+        if (MyApp.navigator.openTvGuide(
+                root.screenModel.categories.recordAt(root.screenModel.selectedCategoryRow).categoryId,
+                root.screenModel.channels.searchText, root.screenModel.selectedChannel.channelId)) {
             coveredDepth = depth
             root.screenModel.previewActive = false
         }

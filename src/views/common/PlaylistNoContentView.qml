@@ -67,7 +67,7 @@ Item {
                 fillColor: "#591A72"
                 KeyNavigation.left: retryButton.visible ? retryButton : null
                 KeyNavigation.backtab: retryButton.visible ? retryButton : null
-                onTapped: MyApp.navigator.open(Navigator.Playlists)
+                onTapped: MyApp.navigator.openPlaylists()
             }
         }
     }

@@ -21,10 +21,9 @@ FocusScope {
         onToastRequested: (message) => Dialogs.toast(message, 50)
         onNextRequested: (content) => {
             if (root.contentType === ContentsType.Series)
-                MyApp.navigator.open(Navigator.SeriesSeasons, { content: content })
+                MyApp.navigator.openSeriesSeasons(content)
             else
-                MyApp.navigator.open(Navigator.Player, { contentType: ContentsType.Movie,
-                                                         content: content })
+                MyApp.navigator.playMovie(content)
         }
     }
 

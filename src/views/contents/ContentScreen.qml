@@ -42,8 +42,7 @@ FocusScope {
             categoryScroll.restart()
         }
         function onDetailRequested(content: contentRef) {
-            MyApp.navigator.open(Navigator.ContentDetail, { contentType: root.contentType,
-                                                            content: content })
+            MyApp.navigator.openContentDetail(root.contentType, content)
         }
     }
 
@@ -180,7 +179,7 @@ FocusScope {
                     title: Util.getText("search", "Search")
                     icon: "search.png"
                     btnWidth: 110
-                    onTapped: MyApp.navigator.open(Navigator.Search)
+                    onTapped: MyApp.navigator.openSearch()
                     Keys.onLeftPressed: panelBack.forceActiveFocus()
                     Keys.onRightPressed: {}
                     Keys.onDownPressed: root.keysToCards()

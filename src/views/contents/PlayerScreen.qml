@@ -9,9 +9,7 @@ import Lumora
 FocusScope {
     id: root
     objectName: "playerScreen"
-    property int contentType: ContentsType.Movie // or episod
-    property string contentId: ""
-    // The record to play, when the opening screen holds it (wins over contentId).
+    // What plays first: a movie or an episode.
     property contentRef content
     property episodRef episod
     property bool episodesShown: false
@@ -27,8 +25,6 @@ FocusScope {
 
     PlayerScreenModel {
         id: playback
-        contentType: root.contentType
-        contentId: root.contentId
         content: root.content
         episod: root.episod
         onResumeQuestionRequested: {

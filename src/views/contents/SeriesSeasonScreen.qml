@@ -14,9 +14,7 @@ FocusScope {
     SeriesSeasonScreenModel {
         id: seasons
         onCloseRequested: MyApp.navigator.back()
-        onPlayRequested: (episod) => MyApp.navigator.open(Navigator.Player,
-                                                          { contentType: ContentsType.Episod,
-                                                            episod: episod })
+        onPlayRequested: (episod) => MyApp.navigator.playEpisod(episod)
         onEpisodsRewound: (milliseconds) => {
             episodAnim.to = episodList.originY
             episodAnim.duration = milliseconds

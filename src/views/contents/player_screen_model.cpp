@@ -60,37 +60,13 @@ PlayerScreenModel::~PlayerScreenModel() {
     storage().removeFlushListener(flushListener_);
 }
 
-void PlayerScreenModel::setContentType(ContentsType type) {
-    if (type == type_)
-        return;
-    type_ = type;
-    emit contentChanged();
-}
-
-QString PlayerScreenModel::contentId() const {
-    if (episod_)
-        return episod_->id;
-    if (movie_)
-        return movie_->id;
-    return pendingId_;
-}
-
-void PlayerScreenModel::setContentId(const QString& id) {
-    if (id == contentId())
-        return;
-    pendingId_ = id;
-    emit contentChanged();
-}
-
 void PlayerScreenModel::setMovie(const ContentPtr& movie) {
-    type_ = ContentsType::movie;
     movie_ = movie;
     episod_.reset();
     emit contentChanged();
 }
 
 void PlayerScreenModel::setEpisod(const EpisodPtr& episod) {
-    type_ = ContentsType::episod;
     episod_ = episod;
     movie_.reset();
     emit contentChanged();
@@ -118,24 +94,6 @@ QString PlayerScreenModel::watchKey() const {
     return movie_ ? movie_->id : QString();
 }
 
-void PlayerScreenModel::resolvePendingContent() {
-    if (movie_ || episod_ || pendingId_.isEmpty())
-        return;
-    if (type_ == ContentsType::episod) {
-        for (const EpisodPtr& e : episodsBloc().state().episods)
-            if (e->id == pendingId_) {
-                episod_ = e;
-                return;
-            }
-    } else {
-        for (const ContentPtr& m : contentBloc().state().movies)
-            if (m->id == pendingId_) {
-                movie_ = m;
-                return;
-            }
-    }
-}
-
 QString PlayerScreenModel::urlOf(const ContentModel& movie) const {
     if (AppGlobals::instance().isM3u)
         return movie.m3uUrl;
@@ -155,7 +113,6 @@ void PlayerScreenModel::started() {
     subtitleBackground_ = util().getSubtitleColor(true);
     emit subtitleStyleChanged();
 
-    resolvePendingContent();
     if (!movie_ && !episod_)
         return;
     progress_ = episod_ ? episod_->progress : movie_->progress;

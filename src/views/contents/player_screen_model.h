@@ -22,11 +22,10 @@ namespace lumora {
 class PlayerScreenModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    // movie or episod; with contentId, names the item to play first.
-    Q_PROPERTY(lumora::contents_type::ContentsType contentType READ contentType WRITE setContentType
-                   NOTIFY contentChanged)
-    Q_PROPERTY(QString contentId READ contentId WRITE setContentId NOTIFY contentChanged)
-    // The record itself, when the opening screen holds it; wins over contentId.
+    // movie or episod: the kind of the item playing.
+    Q_PROPERTY(
+        lumora::contents_type::ContentsType contentType READ contentType NOTIFY contentChanged)
+    // The item to play first, as the opening screen holds it: a movie or an episode.
     Q_PROPERTY(lumora::ContentRef content READ contentRef WRITE setContentRef NOTIFY contentChanged)
     Q_PROPERTY(lumora::EpisodRef episod READ episodRef WRITE setEpisodRef NOTIFY contentChanged)
     Q_PROPERTY(lumora::Player* player READ player CONSTANT)
@@ -49,10 +48,9 @@ public:
     explicit PlayerScreenModel(Player* player, QObject* parent = nullptr);
     ~PlayerScreenModel() override;
 
-    ContentsType contentType() const { return episod_ ? ContentsType::episod : type_; }
-    void setContentType(ContentsType type);
-    QString contentId() const;
-    void setContentId(const QString& id);
+    ContentsType contentType() const {
+        return episod_ ? ContentsType::episod : ContentsType::movie;
+    }
     // The item to play first, as records (C++ callers).
     void setMovie(const ContentPtr& movie);
     void setEpisod(const EpisodPtr& episod);
@@ -116,13 +114,10 @@ private:
     QString urlOf(const EpisodModel& episod) const;
     ContentList movieCandidates() const;
     EpisodList episodCandidates() const;
-    void resolvePendingContent();
     bool movieNeedsPin(const ContentModel& movie) const;
     void stepToMovie(const ContentPtr& movie);
 
     Player* player_;
-    ContentsType type_ = ContentsType::movie;
-    QString pendingId_;
     ContentPtr movie_;
     EpisodPtr episod_;
     QString playUrl_;

@@ -49,6 +49,70 @@ QList<QUrl> Navigator::screenUrls() {
     return urls;
 }
 
+// The screens' property names live here only: each call below is the one place its route's
+// values become properties.
+
+bool Navigator::openContents(ContentsType type, bool fromSearch, const QString& pinGivenChannelId) {
+    return open(Contents, {{QStringLiteral("contentsType"), int(type)},
+                           {QStringLiteral("fromSearch"), fromSearch},
+                           {QStringLiteral("pinGivenChannelId"), pinGivenChannelId}});
+}
+
+bool Navigator::openContentDetail(ContentsType type, const ContentRef& content) {
+    return open(ContentDetail, {{QStringLiteral("contentType"), int(type)},
+                                {QStringLiteral("content"), QVariant::fromValue(content)}});
+}
+
+bool Navigator::openSeriesSeasons(const ContentRef& series) {
+    return open(SeriesSeasons, {{QStringLiteral("content"), QVariant::fromValue(series)}});
+}
+
+bool Navigator::playMovie(const ContentRef& movie) {
+    return open(Player, {{QStringLiteral("content"), QVariant::fromValue(movie)}});
+}
+
+bool Navigator::playEpisod(const EpisodRef& episod) {
+    return open(Player, {{QStringLiteral("episod"), QVariant::fromValue(episod)}});
+}
+
+bool Navigator::openCatchUp(const ChannelRef& channel) {
+    return open(CatchUp, {{QStringLiteral("channel"), QVariant::fromValue(channel)}});
+}
+
+bool Navigator::openSearch() {
+    return open(Search);
+}
+
+bool Navigator::openSettings() {
+    return open(Settings);
+}
+
+bool Navigator::openPlaylists() {
+    return open(Playlists);
+}
+
+bool Navigator::openPlaylistForm(const QString& playlistId, const QString& title,
+                                 const QString& url) {
+    return open(PlaylistForm, {{QStringLiteral("playlistId"), playlistId},
+                               {QStringLiteral("playlistTitle"), title},
+                               {QStringLiteral("playlistUrl"), url}});
+}
+
+bool Navigator::openTvGuide(const QString& categoryId, const QString& searchText,
+                            const QString& channelId) {
+    return open(TvGuide, {{QStringLiteral("categoryId"), categoryId},
+                          {QStringLiteral("searchText"), searchText},
+                          {QStringLiteral("channelId"), channelId}});
+}
+
+void Navigator::showSplash() {
+    showOnly(Splash);
+}
+
+void Navigator::showHome() {
+    showOnly(Home);
+}
+
 bool Navigator::open(Route route, const QVariantMap& properties) {
     if (opening_)
         return false;
@@ -57,9 +121,9 @@ bool Navigator::open(Route route, const QVariantMap& properties) {
     return true;
 }
 
-void Navigator::showOnly(Route route, const QVariantMap& properties) {
+void Navigator::showOnly(Route route) {
     setOpening(true);
-    emit replaceAllRequested(screenUrl(route), properties);
+    emit replaceAllRequested(screenUrl(route), {});
 }
 
 void Navigator::back() {

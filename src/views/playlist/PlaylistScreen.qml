@@ -15,9 +15,10 @@ FocusScope {
     readonly property string selectedId: MyApp.playListBloc.selectedPlaylistId
 
     function openForm(playlist) {
-        MyApp.navigator.open(Navigator.PlaylistForm, playlist ? { playlistId: playlist.id,
-                                                                  playlistTitle: playlist.title,
-                                                                  playlistUrl: playlist.url } : {})
+        if (playlist)
+            MyApp.navigator.openPlaylistForm(playlist.id, playlist.title, playlist.url)
+        else
+            MyApp.navigator.openPlaylistForm()
     }
     function showActions(playlist) {
         actions.playlist = playlist

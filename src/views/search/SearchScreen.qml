@@ -17,13 +17,10 @@ FocusScope {
         id: search
         onCloseRequested: MyApp.navigator.back()
         onSearchFocusRequested: box.focusField()
-        onLiveRequested: pinGivenChannelId => MyApp.navigator.open(Navigator.Contents,
-                                                                   { contentsType: ContentsType.Channel,
-                                                                     fromSearch: true,
-                                                                     pinGivenChannelId: pinGivenChannelId })
-        onDetailRequested: (contentType, content) => MyApp.navigator.open(Navigator.ContentDetail,
-                                                                          { contentType: contentType,
-                                                                            content: content })
+        onLiveRequested: pinGivenChannelId => MyApp.navigator.openContents(ContentsType.Channel,
+                                                                           true, pinGivenChannelId)
+        onDetailRequested: (contentType, content) => MyApp.navigator.openContentDetail(contentType,
+                                                                                       content)
         onHighlightChanged: root.showHighlighted()
     }
     Component.onCompleted: box.focusField()

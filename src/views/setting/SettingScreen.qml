@@ -49,7 +49,7 @@ FocusScope {
         case 7: openTicks("clear_channel_title", "Select channel names that you want to clear.", 600, ContentsType.Channel, "clear"); break
         case 8: openTicks("clear_movie_title", "Select movie names that you want to clear.", 600, ContentsType.Movie, "clear"); break
         case 9: openTicks("clear_series_title", "Select series names that you want to clear.", 600, ContentsType.Series, "clear"); break
-        case 1: MyApp.navigator.open(Navigator.Playlists); break
+        case 1: MyApp.navigator.openPlaylists(); break
         case 2: {
             var count = settingsModel.languages().length
             Dialogs.alert(languagePage, Util.getText("change_language", "Change Language"), 600,
