@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // The TV guide's two plays on a real X display, by keys from the Live tile: Enter on the
 // programme on air shows the channel full screen, Enter on a past programme of an archive channel
@@ -14,6 +15,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -22,14 +24,9 @@ TestCase {
                                && !MyApp.navigator.opening && !stack().busy }, 20000, name)
         return current()
     }
-    function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        waitFor("homeScreen")
-        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 30000)
-        win.requestActivate()
-        tryVerify(function() { return win.active }, 20000, "window active")
-    }
-    function cleanupTestCase() { win.destroy() }
+    function initTestCase() { win = journey.openActive() }
+    function cleanupTestCase() { journey.close() }
+    function cleanup() { journey.restore() }
 
     function verifyPictureInsideLumora(player, view, what) {
         tryVerify(function() { return player.playing && player.position > 0.4 }, 30000, what + ": plays")

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // A live channel that breaks, as a user sees it on an X display: the real Main.qml, the OpenGL
 // scene graph and libmpv drawing through Lumora's own view. The stand-in drops the connection and
@@ -14,6 +15,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -22,17 +24,10 @@ TestCase {
                                && !MyApp.navigator.opening && !stack().busy }, 20000, name)
         return current()
     }
-    function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        waitFor("homeScreen")
-        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 30000)
-        win.requestActivate()
-        tryVerify(function() { return win.active }, 20000, "window active")
-    }
-    function cleanupTestCase() {
-        TestServer.clearFaults()
-        win.destroy()
-    }
+    function initTestCase() { win = journey.openActive() }
+    function cleanupTestCase() { journey.close() }
+    // No stream fault left armed.
+    function cleanup() { journey.restore() }
 
     // A live channel whose connection drops, with the server refusing FFmpeg's quick retries:
     // "Reconnecting…" shows over the last picture, and the preview plays again by itself, the

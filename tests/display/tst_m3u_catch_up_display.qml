@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // An M3U playlist whose header names an XMLTV guide, on an X display with the real drawing
 // path: chosen on the playlist screen, its live screen shows the guide's programmes, the
@@ -15,7 +16,7 @@ TestCase {
     when: windowShown
 
     property var win: null
-    property string firstPlaylist: ""
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -24,27 +25,10 @@ TestCase {
         tryVerify(function() { return current() && current().objectName === name && settled() }, 20000, name)
         return current()
     }
-    function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        waitFor("homeScreen")
-        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 30000)
-        firstPlaylist = MyApp.playListBloc.selectedPlaylistId
-        win.requestActivate()
-        tryVerify(function() { return win.active }, 20000, "window active")
-    }
-    function cleanupTestCase() {
-        // The display's other journeys start on the playlist they expect.
-        if (MyApp.playListBloc.selectedPlaylistId !== firstPlaylist)
-            connectPlaylist(firstPlaylist)
-        win.destroy()
-    }
-    function cleanup() {
-        for (var i = 0; i < 6 && current().objectName !== "homeScreen"; ++i) {
-            MyApp.navigator.back()
-            tryVerify(settled, 20000)
-        }
-        waitFor("homeScreen")
-    }
+    function initTestCase() { win = journey.openActive() }
+    function cleanupTestCase() { journey.close() }
+    // Back on the home screen, on the playlist the file started with.
+    function cleanup() { journey.restore() }
 
     // From Home's "Change Playlist" tile by keys, then the playlist's tile and Connect by mouse.
     function connectPlaylist(id) {

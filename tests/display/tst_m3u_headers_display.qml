@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // A user switches to the stand-in's mixed-forms M3U playlist and watches its guarded channels on
 // an X display: each stream answers 403 unless the request carries the headers its playlist
@@ -16,6 +17,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -24,14 +26,9 @@ TestCase {
                                && !MyApp.navigator.opening && !stack().busy }, 20000, name)
         return current()
     }
-    function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        waitFor("homeScreen")
-        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 30000)
-        win.requestActivate()
-        tryVerify(function() { return win.active }, 20000, "window active")
-    }
-    function cleanupTestCase() { win.destroy() }
+    function initTestCase() { win = journey.openActive() }
+    function cleanupTestCase() { journey.close() }
+    function cleanup() { journey.restore() }
 
     function playlistWithAddress(part) {
         var playlists = MyApp.playListBloc.playlists

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // The player as a user meets it on an X display: the real Main.qml, the OpenGL scene graph and
 // libmpv drawing through Lumora's own view, driven by keys and the mouse. After each step that
@@ -15,6 +16,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -23,22 +25,11 @@ TestCase {
                                && !MyApp.navigator.opening && !stack().busy }, 20000, name)
         return current()
     }
-    function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        waitFor("homeScreen")
-        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 30000)
-        win.requestActivate()
-        tryVerify(function() { return win.active }, 20000, "window active")
-    }
-    function cleanupTestCase() { win.destroy() }
-    function cleanup() {
-        for (var i = 0; i < 6 && current().objectName !== "homeScreen"; ++i) {
-            MyApp.navigator.back()
-            tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 20000)
-        }
-        // The next journey starts where a user starts: on the Live tile.
-        findChild(waitFor("homeScreen"), "liveTile").forceActiveFocus()
-    }
+    function initTestCase() { win = journey.openActive() }
+    function cleanupTestCase() { journey.close() }
+    // The next journey starts where a user starts: on the Live tile, with the history and the
+    // selection the file started with.
+    function cleanup() { journey.restore() }
 
     // One window on the display, and a picture drawn inside the player's view.
     function verifyPictureInsideLumora(player, what) {

@@ -7,6 +7,7 @@
 #include "shared/config/app_globals.h"
 #include "shared/config/service_registry.h"
 #include "support/devserver_process.h"
+#include "support/journey/journey_state.h"
 #include "views/application_font.h"
 #include "views/my_app.h"
 #include "views/pictures/picture_network.h"
@@ -38,7 +39,18 @@ using namespace lumora;
 class TestServer : public QObject {
     Q_OBJECT
 public:
-    explicit TestServer(test::DevServerProcess& server) : server_(server) {}
+    explicit TestServer(test::DevServerProcess& server) : server_(server), journey_(server) {}
+
+    // What the journeys of a file start from, kept once the app has started, and put back after
+    // each journey (see Journey.qml): {"restored": [what differed], "settled": the app followed,
+    // "restart": its start-up has to run again}.
+    Q_INVOKABLE void keepState() { journey_.keep(); }
+    Q_INVOKABLE QVariantMap restoreState(bool appShown) {
+        const test::JourneyState::Restored r = journey_.restore(appShown);
+        return {{QStringLiteral("restored"), r.what},
+                {QStringLiteral("settled"), r.settled},
+                {QStringLiteral("restart"), r.restart}};
+    }
 
     Q_INVOKABLE void stop() { server_.stop(); }
     Q_INVOKABLE bool start() { return server_.restart(); }
@@ -155,6 +167,7 @@ private:
                            {"device_key", AppGlobals::instance().deviceKey}};
     }
     test::DevServerProcess& server_;
+    test::JourneyState journey_;
 };
 
 class Setup : public QObject {

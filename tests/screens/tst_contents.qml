@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // Movies and series by keys alone, over the real Main.qml and the stand-in server: the browser,
 // the grid, the detail screen, the player and the seasons screen; the parental PIN on cards.
@@ -12,7 +13,7 @@ TestCase {
     when: windowShown
 
     property var win: null
-    property bool onM3u: false
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -21,29 +22,10 @@ TestCase {
                                && !MyApp.navigator.opening }, 20000, name)
         return current()
     }
-    function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        waitFor("homeScreen")
-        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
-    }
-    function cleanupTestCase() {
-        win.destroy()
-    }
-    // Back to the home screen between journeys.
-    function cleanup() {
-        for (var i = 0; i < 5 && current().objectName !== "homeScreen"; ++i) {
-            MyApp.navigator.back()
-            tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
-        }
-        waitFor("homeScreen")
-        // The list layout again after a grid-layout journey that stopped half-way.
-        TestServer.saveCoreData("content-category-view-mode", "list")
-        // The Xtream demo playlist again after the M3U journey.
-        if (onM3u) {
-            selectPlaylist("type=m3u_plus&output=ts")
-            onM3u = false
-        }
-    }
+    function initTestCase() { win = journey.open() }
+    function cleanupTestCase() { journey.close() }
+    // Back on the home screen, with the layout, history and playlist the file started with.
+    function cleanup() { journey.restore() }
     function openMovies() {
         var home = current()
         findChild(home, "moviesTile").forceActiveFocus()
@@ -65,7 +47,7 @@ TestCase {
         keyClick(Qt.Key_Return)
     }
 
-    function test_1_movieFromCardToPlayerAndBack() {
+    function test_movieFromCardToPlayerAndBack() {
         var grid = openMovies()
         // "all" (the second category) is shown, no row marked yet.
         compare(grid.screenModel.shownCategoryRow, 1)
@@ -137,7 +119,7 @@ TestCase {
         return -1
     }
 
-    function test_2_seriesEpisodeFromTheSecondSeason() {
+    function test_seriesEpisodeFromTheSecondSeason() {
         findChild(current(), "seriesTile").forceActiveFocus()
         keyClick(Qt.Key_Return)
         var browser = waitFor("contentsScreen")
@@ -186,7 +168,7 @@ TestCase {
         keyClick(Qt.Key_Escape)
     }
 
-    function test_3_adultCardAsksForThePinFromAllAndFavorites() {
+    function test_adultCardAsksForThePinFromAllAndFavorites() {
         var grid = openMovies()
         var at = cardRow(grid, "XXX Night")
         verify(at > 0)
@@ -241,12 +223,11 @@ TestCase {
         fail("no playlist ending " + urlEnd)
     }
 
-    // Journey 1 again on the M3U demo playlist: the records carry everything, so the detail
+    // The movie journey again on the M3U demo playlist: the records carry everything, so the detail
     // screen asks the server nothing and never shows its indicator; a series' seasons are loaded
     // before its detail screen opens.
-    function test_4_m3uPlaylistMovieAndSeries() {
+    function test_m3uPlaylistMovieAndSeries() {
         selectPlaylist("/m3u/demo.m3u")
-        onM3u = true
         var apiCalls = TestServer.requestCount("/player_api.php")
         var grid = openMovies()
         var at = cardRow(grid, "The Signal")
@@ -309,7 +290,7 @@ TestCase {
         waitFor("homeScreen")
     }
 
-    function test_5_gridLayoutBackSteps() {
+    function test_gridLayoutBackSteps() {
         TestServer.saveCoreData("content-category-view-mode", "grid")
         var grid = openMovies()
         var browser = current()
@@ -346,12 +327,11 @@ TestCase {
         verify(findChild(grid, "categoryTiles").visible)
         keyClick(Qt.Key_Escape)
         waitFor("homeScreen")
-        TestServer.saveCoreData("content-category-view-mode", "list")
     }
 
     // The sort drop-down and the top bar by keys alone: Up from the cards' top row reaches the
     // sort button, Up again the shown section; arrows walk the bar, Enter presses, Down returns.
-    function test_7_sortAndTopBarByKeys() {
+    function test_sortAndTopBarByKeys() {
         var grid = openMovies()
         var browser = current()
         var orderBy = findChild(grid, "orderByBtn")
@@ -431,7 +411,7 @@ TestCase {
         tryCompare(MyApp.contentBloc, "searchTitle", "")
     }
 
-    function test_6_searchBoxFiltersTheCardsAndLeaveClearsIt() {
+    function test_searchBoxFiltersTheCardsAndLeaveClearsIt() {
         var grid = openMovies()
         var field = findChild(current(), "searchField")
         field.forceActiveFocus()
@@ -448,7 +428,7 @@ TestCase {
 
     // The card highlight shows: by keys in the grid layout's chosen category, and under the
     // pointer in either layout (here with the keys on the category list).
-    function test_8_cardHighlightByKeysAndByThePointer() {
+    function test_cardHighlightByKeysAndByThePointer() {
         TestServer.saveCoreData("content-category-view-mode", "grid")
         var grid = openMovies()
         var browser = current()
@@ -505,7 +485,6 @@ TestCase {
         waitFor("homeScreen")
 
         // A pointer at rest does not take the keys' highlight when the cards scroll under it.
-        var height = win.height
         win.height = 480
         grid = openMovies()
         cards = findChild(grid, "cardGrid")
@@ -528,13 +507,11 @@ TestCase {
         verify(cards.itemAtIndex(5).selected)
         keyClick(Qt.Key_Escape)
         waitFor("homeScreen")
-        win.height = height
-        mouseMove(win.contentItem, 5, 5)
     }
 
     // Next in the player asks for the PIN where the grid would: from "Harbour of Glass" in
     // Drama, "XXX Night" plays only after the right PIN; without it the film playing goes on.
-    function test_9_nextInThePlayerAsksForThePinOfAnAdultTitle() {
+    function test_nextInThePlayerAsksForThePinOfAnAdultTitle() {
         mouseMove(win.contentItem, 5, 5) // the pointer away from where the cards come
         var grid = openMovies()
         var drama = grid.screenModel.categories.rowOf("12")

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // A series' details over the real Main.qml: its backdrop (the stand-in sends the portrait poster,
 // as many servers do) covers the window at its own aspect ratio, cropped, never stretched.
@@ -11,6 +12,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -19,15 +21,9 @@ TestCase {
                                && !MyApp.navigator.opening }, 12000, name)
         return current()
     }
-    function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        waitFor("homeScreen")
-        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
-    }
-    function cleanupTestCase() {
-        win.destroy()
-        wait(50)
-    }
+    function initTestCase() { win = journey.open() }
+    function cleanupTestCase() { journey.close() }
+    function cleanup() { journey.restore() }
 
     function test_seriesBackdropKeepsItsShape() {
         verify(MyApp.navigator.openContents(ContentsType.Series))

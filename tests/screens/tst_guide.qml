@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // The TV guide over the real Main.qml and the stand-in server, by keys only: from the live
 // screen's TV Guide button, Down Down Right shows the next programme of the third channel as the
@@ -17,26 +18,14 @@ TestCase {
 
     property var win: null
     property var live: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
-    function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        tryVerify(function() { return current().objectName === "homeScreen" }, 9000)
-        tryVerify(function() { return !MyApp.navigator.opening })
-    }
-    function cleanupTestCase() {
-        win.destroy()
-        win = null
-        wait(50)
-    }
-    function cleanup() {
-        TestServer.saveCoreData("time-format", "12-hour")
-        for (var i = 0; i < 5 && current().objectName !== "homeScreen"; ++i) {
-            MyApp.navigator.back()
-            tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
-        }
-    }
+    function initTestCase() { win = journey.open() }
+    function cleanupTestCase() { journey.close() }
+    // Back on the home screen, with the time format and history the file started with.
+    function cleanup() { journey.restore() }
 
     // The stand-in's guide of one channel, as its API gives it.
     function serverGuide(channelId) {
@@ -97,7 +86,7 @@ TestCase {
         tryVerify(function() { return player.position > p + 0.3 }, 10000)
     }
 
-    function test_1_fromLiveThroughTheGridToFullScreenAndCatchUpAndBack() {
+    function test_fromLiveThroughTheGridToFullScreenAndCatchUpAndBack() {
         openLiveByKeys()
         var firstId = live.screenModel.selectedChannel.channelId
         var guide = openGuideByKeys()
@@ -200,7 +189,7 @@ TestCase {
         tryVerify(function() { return current().objectName === "homeScreen" && !stack().busy }, 5000)
     }
 
-    function test_2_timesInTheTimeFormatChosen() {
+    function test_timesInTheTimeFormatChosen() {
         TestServer.saveCoreData("time-format", "24-hour")
         openLiveByKeys()
         var guide = openGuideByKeys()
@@ -211,7 +200,7 @@ TestCase {
         verify(/\d\d:\d\d – \d\d:\d\d/.test(details(guide, "detailsTimes")), details(guide, "detailsTimes"))
     }
 
-    function test_3_theMouseScrollsTheTimeAndAClickIsEnter() {
+    function test_theMouseScrollsTheTimeAndAClickIsEnter() {
         openLiveByKeys()
         var guide = openGuideByKeys()
         var m = guide.screenModel

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // The home screen: tiles and their two size sets, keyboard movement, focus and hover looks, the
 // account dialog, the exit confirmation's NO, and Reload.
@@ -13,18 +14,18 @@ TestCase {
 
     property var win: null
     property var home: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
+    // Each journey on a window of its own.
     function init() {
-        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
-        win = component.createObject(null)
-        tryVerify(function() { return stack().currentItem.objectName === "homeScreen" }, 9000)
+        win = journey.open()
         home = stack().currentItem
     }
     function cleanup() {
-        win.destroy()
+        journey.close()
         win = null
-        wait(50)
+        journey.restore()
     }
     function tile(name) { return findChild(home, name) }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // German chosen, then Reload: every screen and dialog a user reaches shows the portal's German
 // word for each text that has a text key (no English value of the stand-in's map is left where
@@ -18,6 +19,7 @@ TestCase {
     property var misses: []
     property var wrongFonts: []
     property var seen: ({})
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -38,9 +40,7 @@ TestCase {
     }
 
     function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        waitFor("homeScreen")
-        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
+        win = journey.open()
         var en = TestServer.storedWords("en")
         var de = TestServer.storedWords("de")
         var keys = Object.keys(en)
@@ -63,14 +63,9 @@ TestCase {
         waitFor("homeScreen")
         tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
     }
-    function cleanupTestCase() {
-        var settings = open(() => MyApp.navigator.openSettings(), "settingScreen")
-        settings.settings.chooseLanguage("en")
-        tryCompare(findChild(settings, "settingsHeader"), "title", "Settings", 3000)
-        back("homeScreen")
-        win.destroy()
-        wait(50)
-    }
+    function cleanupTestCase() { journey.close() }
+    // English again, as the file started.
+    function cleanup() { journey.restore() }
 
     // The texts a user sees under `item`.
     function shownTexts(item, out) {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // Live TV over the real Main.qml and the stand-in server: from Home's Live tile the preview plays
 // the first channel of "all", another channel plays with the guide on air, next from full screen
@@ -18,17 +19,11 @@ TestCase {
 
     property var win: null
     property var live: null
+    Journey { id: journey; testCase: test }
     SignalSpy { id: loads; signalName: "playlistChanged" }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
-    function initTestCase() {
-        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
-        win = component.createObject(null)
-        tryVerify(function() { return stack().currentItem.objectName === "homeScreen" }, 9000)
-        tryVerify(function() { return !MyApp.navigator.opening })
-        firstPlaylist = MyApp.playListBloc.selectedPlaylistId
-    }
-    property string firstPlaylist: ""
+    function initTestCase() { win = journey.open() }
     // Toasts that told of the entries a playlist load could not list.
     property int unplayableToasts: 0
     Connections {
@@ -40,22 +35,13 @@ TestCase {
         }
     }
 
-    // After a journey that failed half-way: back on the home screen, on the Xtream playlist, so
-    // the next journey starts where it expects.
+    // Back on the home screen, on the Xtream playlist with its history, layout and selection as
+    // the file started, whichever journey ran and wherever it stopped.
     function cleanup() {
-        for (var i = 0; i < 5 && stack().currentItem.objectName !== "homeScreen"; ++i) {
-            MyApp.navigator.back()
-            tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
-        }
-        tryVerify(function() { return stack().currentItem.objectName === "homeScreen" }, 5000)
-        if (MyApp.playListBloc.selectedPlaylistId !== firstPlaylist)
-            connectPlaylist(firstPlaylist)
+        toastWatch.target = null
+        journey.restore()
     }
-    function cleanupTestCase() {
-        win.destroy()
-        win = null
-        wait(50)
-    }
+    function cleanupTestCase() { journey.close() }
     // The contents browser on its live section.
     function openLive() {
         verify(MyApp.navigator.openContents(ContentsType.Channel))
@@ -89,7 +75,7 @@ TestCase {
         tryVerify(function() { return model.player.position > p + 0.3 }, 10000)
     }
 
-    function test_1_previewGuideFullScreenAndNext() {
+    function test_previewGuideFullScreenAndNext() {
         openLiveFromHome()
         var m = live.screenModel
         loads.target = m.player
@@ -164,7 +150,7 @@ TestCase {
         closeLive()
     }
 
-    function test_2_adultChannelUnderAllAsksForThePin() {
+    function test_adultChannelUnderAllAsksForThePin() {
         openLive()
         var m = live.screenModel
         positionAdvances(m)
@@ -195,7 +181,7 @@ TestCase {
         closeLive()
     }
 
-    function test_3_catchUpPlaysAPastProgrammeThenThePreviewPlaysLiveAgain() {
+    function test_catchUpPlaysAPastProgrammeThenThePreviewPlaysLiveAgain() {
         openLive()
         var m = live.screenModel
         mouseClick(row(m.channels.rowOf("101"))) // a channel with an archive
@@ -278,9 +264,8 @@ TestCase {
         tryVerify(function() { return !MyApp.navigator.opening })
     }
 
-    function test_4_m3uChannelsShowTheirXmltvGuideAndPlayTheirCatchUp() {
+    function test_m3uChannelsShowTheirXmltvGuideAndPlayTheirCatchUp() {
         var playlists = MyApp.playListBloc.playlists
-        var first = MyApp.playListBloc.selectedPlaylistId
         var m3u = null
         for (var i = 0; i < playlists.length; ++i)
             if (playlists[i].url.indexOf("/m3u/demo.m3u") > 0) m3u = playlists[i]
@@ -369,12 +354,9 @@ TestCase {
         verify(!findChild(live, "catchUpButton").visible)
         compare(TestServer.requestCount("/player_api.php"), apiCalls)
         closeLive()
-
-        connectPlaylist(first)
     }
 
-    function test_5_aFarSelectionIsScrolledToAndAnotherCategoryStartsAtTheTop() {
-        var height = win.height
+    function test_aFarSelectionIsScrolledToAndAnotherCategoryStartsAtTheTop() {
         win.height = 480 // fewer rows than the twelve channels fit
         // The last channel of "all" chosen, then Movies and Live again: the live section opens
         // anew on the selection it left.
@@ -404,13 +386,12 @@ TestCase {
         m.selectCategory(m.categories.rowOf("all"))
         tryVerify(function() { return list.contentY === list.originY }, 2000)
         closeLive()
-        win.height = height
     }
 
     // Grid layout: Escape on a chosen category's channels returns to the tiles, every time, and
     // on the tiles it leaves. A search text no category holds leaves only the no-content view,
     // with its way to the playlists.
-    function test_6_gridLayoutEscapeAndNoCategories() {
+    function test_gridLayoutEscapeAndNoCategories() {
         TestServer.saveCoreData("content-category-view-mode", "grid")
         openLiveFromHome()
         var browser = stack().currentItem
@@ -444,15 +425,13 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return stack().currentItem.objectName === "homeScreen" && !stack().busy }, 5000)
         tryVerify(function() { return !MyApp.navigator.opening })
-        TestServer.saveCoreData("content-category-view-mode", "list")
     }
 
     // Catch-up by keys, in a window too low for all eight days: today is brought into view, Left
     // walks back through the days with the day before the chosen one at the top; Tab gives the
     // programme list the keys (and the frame) with nothing selected; Right and Left move the
     // selection with the list following; no key plays.
-    function test_7_catchUpByKeys() {
-        var height = win.height
+    function test_catchUpByKeys() {
         win.height = 480
         openLive()
         var m = live.screenModel
@@ -508,12 +487,10 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return findChild(stack().currentItem, "channelsScreen") === live && !stack().busy }, 5000)
         closeLive()
-        win.height = height
     }
 
-    function test_8_mixedFormsPlaylistPlaysAGuardedChannelAndTellsOnceWhatItSkipped() {
+    function test_mixedFormsPlaylistPlaysAGuardedChannelAndTellsOnceWhatItSkipped() {
         var playlists = MyApp.playListBloc.playlists
-        var first = MyApp.playListBloc.selectedPlaylistId
         var mixed = null
         for (var i = 0; i < playlists.length; ++i)
             if (playlists[i].url.indexOf("/m3u/real-forms.m3u") > 0) mixed = playlists[i]
@@ -552,7 +529,5 @@ TestCase {
         wait(1500)
         compare(unplayableToasts, 1)
         closeLive()
-        toastWatch.target = null
-        connectPlaylist(first)
     }
 }

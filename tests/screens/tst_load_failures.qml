@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // A list the server fails is told in its section, with the reason and Retry, never as empty
 // categories; Retry by keys loads it. A refresh that fails over stored lists says so once. Each
@@ -14,6 +15,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -25,23 +27,10 @@ TestCase {
     function loaded() {
         tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 30000)
     }
-    function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        waitFor("homeScreen")
-        loaded()
-    }
-    function cleanupTestCase() {
-        TestServer.clearFaults()
-        win.destroy()
-    }
-    function cleanup() {
-        TestServer.clearFaults()
-        for (var i = 0; i < 5 && current().objectName !== "homeScreen"; ++i) {
-            MyApp.navigator.back()
-            tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
-        }
-        waitFor("homeScreen")
-    }
+    function initTestCase() { win = journey.open() }
+    function cleanupTestCase() { journey.close() }
+    // No fault armed, back on the home screen with the catalogue loaded.
+    function cleanup() { journey.restore() }
     function shot(name) {
         var path = TestServer.screenshotPath(name)
         if (path !== "")
@@ -81,7 +70,7 @@ TestCase {
         tryVerify(function() { return count() > 0 && !empty.visible }, 20000)
     }
 
-    function test_1_aMovieListRefusedByTheServer() {
+    function test_aMovieListRefusedByTheServer() {
         reloadWith("500", "get_vod_streams", ["saved-movies"])
         var browser = openSection("moviesTile")
         var grid = findChild(browser, "contentScreen")
@@ -92,7 +81,7 @@ TestCase {
         compare(MyApp.contentBloc.movieFailure, "")
     }
 
-    function test_3_aFailedRefreshShowsTheStoredListsAndSaysSo() {
+    function test_aFailedRefreshShowsTheStoredListsAndSaysSo() {
         reloadWith("500", "get_series", [])
         compare(MyApp.contentBloc.seriesFailure, "")
         var browser = openSection("seriesTile")

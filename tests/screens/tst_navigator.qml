@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Lumora
+import "../support/journey"
 
 // The navigator over the real Main.qml: one screen opens at a time, whatever arrives while it
 // opens; back closes and destroys it; every route has its screen.
@@ -11,18 +12,15 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
-    function init() {
-        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
-        win = component.createObject(null)
-        tryVerify(function() { return stack().currentItem.objectName === "homeScreen" }, 9000)
-        tryVerify(function() { return !MyApp.navigator.opening })
-    }
+    // Each journey on a window of its own.
+    function init() { win = journey.open() }
     function cleanup() {
-        win.destroy()
+        journey.close()
         win = null
-        wait(50)
+        journey.restore()
     }
 
     function test_aSecondOpenWhileTheFirstOpensIsDropped() {

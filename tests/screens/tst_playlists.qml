@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // The playlist screen and its form by keys over the real Main.qml: an Xtream Codes account whose
 // password holds "&" and "#" is added, connected (the stand-in checks the login) and opened for
@@ -15,18 +16,14 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function screen() { return stack().currentItem }
-    function initTestCase() {
-        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
-        win = component.createObject(null)
-        tryVerify(function() { return screen().objectName === "homeScreen" }, 9000)
-    }
-    function cleanupTestCase() {
-        win.destroy()
-        wait(50)
-    }
+    function initTestCase() { win = journey.open() }
+    function cleanupTestCase() { journey.close() }
+    // The device's playlists at the portal and the selection as the file started.
+    function cleanup() { journey.restore() }
     function openPlaylists() {
         tryVerify(function() { return !MyApp.navigator.opening })
         verify(MyApp.navigator.openPlaylists())
@@ -183,7 +180,7 @@ TestCase {
         tryCompare(MyApp.playListBloc, "selectedPlaylistId", neighbour.id, 9000)
         verify(findChild(tile(neighbour.id), "connectedBadge").visible)
 
-        // Back to the first playlist for the files that come after this one.
+        // Connecting the first playlist again goes home on it.
         action(first.id, "connectButton")
         backTo("homeScreen")
         compare(MyApp.playListBloc.selectedPlaylistId, first.id)

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // The playlist screen and its form by keys alone, over the real Main.qml and the stand-in
 // portal: from the home screen to the tiles, across to the portal pane, an M3U playlist added
@@ -13,6 +14,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function screen() { return stack().currentItem }
@@ -21,14 +23,9 @@ TestCase {
                                && !MyApp.navigator.opening }, 12000, name)
         return screen()
     }
-    function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        waitFor("homeScreen")
-    }
-    function cleanupTestCase() {
-        win.destroy()
-        wait(50)
-    }
+    function initTestCase() { win = journey.open() }
+    function cleanupTestCase() { journey.close() }
+    function cleanup() { journey.restore() }
     function focused() { return win.activeFocusItem }
     function tile(id) { return findChild(screen(), "playlistTile_" + id) }
     function framed(item) { return item.activeFocus && findChild(item, "tileBox").border.width === 3 }

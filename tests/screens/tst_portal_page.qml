@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // The portal's web page in a real browser: a wrong device key shows nothing; the right one lists
 // the device's playlists, an M3U playlist added there appears on the app's playlist screen after
@@ -13,18 +14,16 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function screen() { return stack().currentItem }
-    function cleanupTestCase() {
-        if (win) win.destroy()
-        wait(50)
-    }
+    function initTestCase() { win = journey.open() }
+    function cleanupTestCase() { journey.close() }
+    // The playlist added on the web page goes again.
+    function cleanup() { journey.restore() }
 
     function test_addOnTheWebPageThenReload() {
-        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
-        win = component.createObject(null)
-        tryVerify(function() { return screen().objectName === "homeScreen" }, 9000)
         var before = MyApp.playListBloc.playlists.length
 
         var text = TestServer.driveWebPage("From the web", TestServer.baseUrl() + "/m3u/demo.m3u")

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // Search over the real Main.qml and the stand-in server, by keys: the browser's left panel, the
 // grid's Search button, a
@@ -14,6 +15,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function current() { return stack().currentItem }
@@ -21,18 +23,11 @@ TestCase {
         tryVerify(function() { return current().objectName === name && !stack().busy }, timeout || 5000)
         tryVerify(function() { return !MyApp.navigator.opening }, 3000)
     }
-    function initTestCase() {
-        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
-        win = component.createObject(null)
-        waitFor("homeScreen", 9000)
-    }
-    function cleanupTestCase() {
-        TestServer.saveData("locked-channels", "")
-        TestServer.saveCoreData("sort-channel-type", "")
-        win.destroy()
-        win = null
-        wait(50)
-    }
+    function initTestCase() { win = journey.open() }
+    function cleanupTestCase() { journey.close() }
+    // Back on the home screen with no category hidden, the channels in their own order and no
+    // search text, as the file started.
+    function cleanup() { journey.restore() }
     function typeText(text) {
         for (var i = 0; i < text.length; ++i)
             keyClick(text.charAt(i))
@@ -81,7 +76,7 @@ TestCase {
     // The list layout's left panel by keys: Up past the first category reaches Back, Right
     // Search, Down goes back to the categories; Enter on Search opens the search screen, Enter
     // on Back leaves the browser.
-    function test_0_leftPanelByKeys() {
+    function test_leftPanelByKeys() {
         verify(MyApp.navigator.openContents(ContentsType.Movie))
         waitFor("contentsScreen")
         var grid = findChild(current(), "contentScreen")
@@ -118,7 +113,7 @@ TestCase {
         waitFor("homeScreen")
     }
 
-    function test_1_threeSectionsThenAChannelAndAMovieOpen() {
+    function test_threeSectionsThenAChannelAndAMovieOpen() {
         // The News category hidden and the channels A-Z: the live browser's rows differ from
         // the catalogue's, so opening the result by catalogue positions would pick another one.
         TestServer.saveData("locked-channels", "1")
@@ -192,11 +187,9 @@ TestCase {
         waitFor("contentsScreen")
         MyApp.navigator.back()
         waitFor("homeScreen")
-        TestServer.saveData("locked-channels", "")
-        TestServer.saveCoreData("sort-channel-type", "")
     }
 
-    function test_2_anAdultResultAsksForThePinAndAWrongOneOpensNothing() {
+    function test_anAdultResultAsksForThePinAndAWrongOneOpensNothing() {
         var screen = openSearch()
         var s = screen.screenModel
         typeAndWait(screen, "night")
@@ -241,7 +234,7 @@ TestCase {
     // A text typed in the movie browser's box does not filter the live browser opened from a
     // channel result: its box is empty, the channel is listed among its category's, selected
     // and playing; back in the movie browser, the text its box shows filters again.
-    function test_3_aBrowserOpenedFromSearchStartsWithNoFilter() {
+    function test_aBrowserOpenedFromSearchStartsWithNoFilter() {
         verify(MyApp.navigator.openContents(ContentsType.Movie))
         waitFor("contentsScreen")
         var movies = current()

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // The settings screen by keys over the real Main.qml: choice pages write on OK only and the
 // screens that read them follow (the movie browser as a grid, live addresses in HLS, the guide in
@@ -14,6 +15,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function screen() { return stack().currentItem }
@@ -22,18 +24,16 @@ TestCase {
                                && !MyApp.navigator.opening }, 12000, name)
         return screen()
     }
-    function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        waitFor("homeScreen")
-        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
+    function initTestCase() { win = journey.open() }
+    function cleanupTestCase() { journey.close() }
+    // Each journey starts on the settings screen, opened from home by keys.
+    function init() {
         findChild(screen(), "settingsButton").forceActiveFocus()
         keyClick(Qt.Key_Return)
         waitFor("settingScreen")
     }
-    function cleanupTestCase() {
-        win.destroy()
-        wait(50)
-    }
+    // Back on the home screen with the settings and languages the file started with.
+    function cleanup() { journey.restore() }
     function page() { return findChild(win, "settingsPage") }
     function pageItem(name) {
         var item = null
@@ -127,7 +127,7 @@ TestCase {
         waitFor("settingScreen")
     }
 
-    function test_1_choicesWriteOnOkAndTheScreensFollow() {
+    function test_choicesWriteOnOkAndTheScreensFollow() {
         var before = stored("content-category-view-mode")
         choose("entry_change_layout", [Qt.Key_Right, Qt.Key_Right, Qt.Key_Right], "grid", "cancelButton")
         compare(stored("content-category-view-mode"), before)
@@ -186,14 +186,9 @@ TestCase {
         keyClick(Qt.Key_Escape)
         waitFor("contentsScreen")
         backToSettings()
-
-        // Back to the defaults for the files after this one.
-        TestServer.saveCoreData("content-category-view-mode", "list")
-        TestServer.saveCoreData("stream-format", "")
-        TestServer.saveCoreData("time-format", "12-hour")
     }
 
-    function test_2_languageRetitlesAtOnce() {
+    function test_languageRetitlesAtOnce() {
         var header = findChild(screen(), "settingsHeader")
         compare(header.title, "Settings")
         openEntry("entry_change_language", [Qt.Key_Right, Qt.Key_Right])
@@ -210,7 +205,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         tryCompare(header, "title", "Einstellungen", 3000)
         pageClosed()
-        // Back to English for what follows.
+        // English again: the title follows back at once too.
         openEntry("entry_change_language", [Qt.Key_Right, Qt.Key_Right])
         for (i = 0; i < 30 && !pageItem("language_en").activeFocus; ++i)
             keyClick(Qt.Key_Up)
@@ -223,7 +218,7 @@ TestCase {
         pageClosed()
     }
 
-    function test_4_languageListScrollsNoFurtherThanItsEnd() {
+    function test_languageListScrollsNoFurtherThanItsEnd() {
         // Twelve languages, the one in use last: the list opens on it, its last row at the bottom.
         var stored = TestServer.storedLanguages()
         var many = []
@@ -245,10 +240,9 @@ TestCase {
         verify(at >= 0 && at + last.height <= list.height + 0.5, "last row at " + at)
         Dialogs.closeTop()
         tryVerify(function() { return page() === null }, 3000)
-        TestServer.saveLanguages(stored)
     }
 
-    function test_3_subtitleStyleReachesTheNextPlayer() {
+    function test_subtitleStyleReachesTheNextPlayer() {
         openEntry("entry_subtitle_settings", [Qt.Key_Down, Qt.Key_Down, Qt.Key_Down, Qt.Key_Right, Qt.Key_Right])
         verify(pageItem("rowFrame_0").visible)
         var size = Number(stored("subtitle-size") || 20)

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // The settings pages by keys alone, over the real Main.qml and the stand-in server: the PIN
 // change with each failing rule and a success the lock dialog then honours, hiding a movie
@@ -13,6 +14,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function screen() { return stack().currentItem }
@@ -21,23 +23,11 @@ TestCase {
                                && !MyApp.navigator.opening }, 12000, name)
         return screen()
     }
-    function initTestCase() {
-        win = Qt.createComponent("qrc:/Lumora/views/Main.qml").createObject(null)
-        waitFor("homeScreen")
-        tryVerify(function() { return MyApp.contentBloc.status === ContentStatus.LOADED }, 9000)
-    }
-    function cleanupTestCase() {
-        win.destroy()
-        wait(50)
-    }
-    // Back to the home screen between journeys, its first tile focused.
-    function cleanup() {
-        for (var i = 0; i < 5 && screen().objectName !== "homeScreen"; ++i) {
-            MyApp.navigator.back()
-            tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)
-        }
-        waitFor("homeScreen")
-    }
+    function initTestCase() { win = journey.open() }
+    function cleanupTestCase() { journey.close() }
+    // Back on the home screen, its first tile focused, with the PIN, hidden categories and
+    // history the file started with.
+    function cleanup() { journey.restore() }
     function focused() { return win.activeFocusItem }
     function page() { return findChild(win, "settingsPage") }
     function pageItem(name) {
@@ -96,9 +86,8 @@ TestCase {
         return titles
     }
 
-    function test_1_changePinRulesThenTheLockDialogTakesTheNewOne() {
+    function test_changePinRulesThenTheLockDialogTakesTheNewOne() {
         // The PIN the device starts with here: "1357".
-        var before = Util.getLockCode()
         TestServer.saveCoreData("lock-code", "1357")
         var old = "1357"
         var wrong = "9999"
@@ -162,10 +151,9 @@ TestCase {
         typeText("4321")
         keyClick(Qt.Key_Return)
         waitFor("contentDetailScreen")
-        TestServer.saveCoreData("lock-code", before)
     }
 
-    function test_2_hiddenMovieCategoryAndUnselectAll() {
+    function test_hiddenMovieCategoryAndUnselectAll() {
         // A live category the user hid before; the movie pages must leave it hidden.
         TestServer.saveData("locked-channels", "5")
         // Hide Vod Categories: the first entry of the second row, then one to the right.
@@ -219,10 +207,9 @@ TestCase {
         waitFor("homeScreen")
         grid = openMovies()
         verify(categoryIds(grid).indexOf("12") >= 0)
-        TestServer.saveData("locked-channels", "")
     }
 
-    function test_3_clearOneWatchedMovie() {
+    function test_clearOneWatchedMovie() {
         // Two films watched part way, as the player leaves them; the catalogue is read again.
         TestServer.saveData("watched-movies", "2001,2003")
         TestServer.saveData("continue-watch-movies", "2001-0.5,2003-0.25")
@@ -264,7 +251,5 @@ TestCase {
         verify(kept.progress > 0)
         compare(grid.screenModel.categories.recordAt(0).categoryId, "continue-watching")
         compare(findChild(grid, "categoryList").itemAtIndex(0).itemCount, 1)
-        TestServer.saveData("watched-movies", "")
-        TestServer.saveData("continue-watch-movies", "")
     }
 }

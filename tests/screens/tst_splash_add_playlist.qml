@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // A device without playlists, by keys: the splash offers Add Playlist, the M3U form adds one at the
 // portal, it is selected, its catalogue loads and the home screen follows without a restart.
@@ -12,28 +13,22 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function stack() { return findChild(win.contentItem, "screenStack") }
     function screen() { return stack().currentItem }
-    function cleanupTestCase() {
-        if (win) win.destroy()
-        wait(50)
-        // Later files start from the demo Xtream account, as a new device does.
-        compare(TestServer.deletePlaylists(), 0)
-        verify(TestServer.addPlaylist("Lumora Demo (Xtream)", TestServer.baseUrl()
-                                      + "/get.php?username=demo&password=demo&type=m3u_plus&output=ts"))
-    }
+    // The device has to be known to the portal before its playlists can go: the first start-up
+    // ends on the home screen.
+    function initTestCase() { win = journey.open() }
+    function cleanupTestCase() { journey.close() }
+    // The device's playlists at the portal as they were, the Xtream demo account selected.
+    function cleanup() { journey.restore() }
     function type(text) {
         for (var i = 0; i < text.length; ++i)
             keyClick(text[i])
     }
 
     function test_firstPlaylistFromTheSplash() {
-        // The device has to be known to the portal before its playlists can go.
-        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
-        win = component.createObject(null)
-        // Let the first start-up finish (it ends on the home screen) before starting over.
-        tryVerify(function() { return screen().objectName === "homeScreen" }, 9000)
         compare(TestServer.deletePlaylists(), 0)
         MyApp.reload()
         tryVerify(function() { return screen().objectName === "splashScreen" }, 3000)

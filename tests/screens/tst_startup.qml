@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Lumora
 import LumoraTest
+import "../support/journey"
 
 // From start to the home screen through the real Main.qml: the splash's failure reasons with
 // Retry, the no-playlist page, and the home screen replacing the splash five seconds after the
@@ -13,12 +14,10 @@ TestCase {
     when: windowShown
 
     property var win: null
+    Journey { id: journey; testCase: test }
 
     function openMain() {
-        var component = Qt.createComponent("qrc:/Lumora/views/Main.qml")
-        verify(component.status === Component.Ready, component.errorString())
-        win = component.createObject(null)
-        verify(win !== null)
+        win = journey.openWindow()
         return win
     }
     function stack() { return findChild(win.contentItem, "screenStack") }
@@ -33,16 +32,17 @@ TestCase {
         tryVerify(function() { return current().objectName === "splashScreen"
                                       && splash().phase === phase }, 8000, "splash stops")
     }
+    // The device known to the portal with its playlists, as every journey here starts.
+    function initTestCase() { journey.keepFromAFirstStart() }
+    // Each journey opens its own window; the server, the portal's playlists and the store are
+    // put back after it.
     function cleanup() {
-        TestServer.clearFaults()
-        if (win) {
-            win.destroy()
-            win = null
-        }
-        wait(50)
+        journey.close()
+        win = null
+        journey.restore()
     }
 
-    function test_1_unreachablePortalThenRetryWithEnter() {
+    function test_unreachablePortalThenRetryWithEnter() {
         TestServer.stop()
         openMain()
         waitForStop(SplashModel.Failed)
@@ -64,7 +64,7 @@ TestCase {
         waitForHome(9000)
     }
 
-    function test_2_httpErrorThenRetryButton() {
+    function test_httpErrorThenRetryButton() {
         verify(TestServer.armFault("500", "/authenticate"))
         openMain()
         waitForStop(SplashModel.Failed)
@@ -75,7 +75,7 @@ TestCase {
         waitForHome(9000)
     }
 
-    function test_3_homeReplacesTheSplashFiveSecondsAfterSelection() {
+    function test_homeReplacesTheSplashFiveSecondsAfterSelection() {
         var started = Date.now()
         openMain()
         compare(current().objectName, "splashScreen")
@@ -87,7 +87,7 @@ TestCase {
         compare(findChild(current(), "expiryLine").text, "Current playlist expires: 2030-12-31")
     }
 
-    function test_4_noPlaylistPageThenAddedPlaylist() {
+    function test_noPlaylistPageThenAddedPlaylist() {
         openMain()
         waitForHome(9000)
         compare(TestServer.deletePlaylists(), 0)
