@@ -38,10 +38,10 @@ const QStringList& coreKeys() {
 // journey that empties it makes the next load ask the server).
 const QStringList& historyKeys() {
     static const QStringList list{
-        keys::favoriteMovies,  keys::favoriteSeries,      keys::favoriteEpisods,
-        keys::favoriteChannels, keys::watchedMovies,      keys::watchedSeries,
-        keys::watchedEpisods,  keys::watchedChannels,     keys::continueWatchMovies,
-        keys::continueWatchEpisods, keys::lockedChannels, keys::savedContentUpdateDate};
+        keys::favoriteMovies,       keys::favoriteSeries,  keys::favoriteEpisods,
+        keys::favoriteChannels,     keys::watchedMovies,   keys::watchedSeries,
+        keys::watchedEpisods,       keys::watchedChannels, keys::continueWatchMovies,
+        keys::continueWatchEpisods, keys::lockedChannels,  keys::savedContentUpdateDate};
     return list;
 }
 
@@ -60,8 +60,8 @@ constexpr int kSettleMs = 30000;
 } // namespace
 
 QList<JourneyState::PortalPlaylist> JourneyState::portalPlaylists() const {
-    const auto reply = httpPostJson(server_.url("/web/api/login"),
-                                    QJsonDocument(credentials()).toJson());
+    const auto reply =
+        httpPostJson(server_.url("/web/api/login"), QJsonDocument(credentials()).toJson());
     QList<PortalPlaylist> list;
     for (const QJsonValue& p :
          QJsonDocument::fromJson(reply.body).object().value("playlists").toArray()) {
@@ -105,8 +105,8 @@ void JourneyState::keep() {
     keepHistoryOfSelected();
     // Another playlist's box is kept as a journey first loads it, before the journey acts.
     QObject::disconnect(selections_);
-    selections_ = QObject::connect(app.contentBloc(), &ContentBloc::stateChanged,
-                                   app.contentBloc(), [this] { keepHistoryOfSelected(); });
+    selections_ = QObject::connect(app.contentBloc(), &ContentBloc::stateChanged, app.contentBloc(),
+                                   [this] { keepHistoryOfSelected(); });
     selectedChannel_ = app.contentBloc()->selectedChannelIndex();
     selectedChannelCategory_ = app.contentBloc()->selectedChannelCategoryIndex();
     // The portal's list, with the address the app was given for a protected one.
@@ -268,10 +268,10 @@ JourneyState::Restored JourneyState::restore(bool appShown) {
     // The catalogue is read again so that its records carry the history put back.
     if (restoreHistory(result.what) && appShown) {
         content.retryLoad();
-        result.settled = QTest::qWaitFor(
-                             [&] { return content.status() == ContentProcessStatus::LOADED; },
-                             kSettleMs) &&
-                         result.settled;
+        result.settled =
+            QTest::qWaitFor([&] { return content.status() == ContentProcessStatus::LOADED; },
+                            kSettleMs) &&
+            result.settled;
     }
     if (appShown)
         result.settled = restoreBrowsing(result.what) && result.settled;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <QMetaObject>
 #include <map>
 
 namespace lumora::test {
