@@ -223,9 +223,9 @@ TestCase {
         fail("no playlist ending " + urlEnd)
     }
 
-    // The movie journey again on the M3U demo playlist: the records carry everything, so the detail
-    // screen asks the server nothing and never shows its indicator; a series' seasons are loaded
-    // before its detail screen opens.
+    // The movie journey again on the M3U demo playlist: the records carry everything, so the
+    // detail screen asks the server nothing and never shows its indicator; a series' seasons are
+    // loaded before its detail screen opens.
     function test_m3uPlaylistMovieAndSeries() {
         selectPlaylist("/m3u/demo.m3u")
         var apiCalls = TestServer.requestCount("/player_api.php")
