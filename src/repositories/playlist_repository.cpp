@@ -444,24 +444,25 @@ QCoro::Task<bool> PlaylistRepository::select(AppContext& context, QString playli
             portal));
         co_return false;
     }
+    const LoginResult login = co_await loginAccount(xtreamApiUrl(*source));
+    // A playlist address with an account in it whose login got no answer in time is a failed
+    // login, not an M3U playlist: read as one, the account would lose its guide and catch-up
+    // until the next start. The playlist before it stays active, with its box and its account.
+    if (login.timedOut && !source->user.isEmpty()) {
+        log().warning(QStringLiteral("login for playlist %1 got no answer in time").arg(chosen.id));
+        const QString kept = co_await restoreSelection(previous, playlists);
+        context.reportProblem(problem(
+            Kind::TimedOut,
+            QStringLiteral("The server of playlist %1 did not answer the login in time. Try "
+                           "again later.%2")
+                .arg(quoted(chosen.title), kept),
+            portal));
+        co_return false;
+    }
     // Recorded only once nothing can stop the selection any more.
     if (isFirst)
         context.markSelected(chosen.id);
     applySource(*source);
-    const LoginResult login = co_await loginAccount(AppGlobals::instance().xtreamApiUrl);
-    // A playlist address with an account in it whose login got no answer in time is a failed
-    // login, not an M3U playlist: read as one, the account would lose its guide and catch-up
-    // until the next start.
-    if (login.timedOut && !source->user.isEmpty()) {
-        log().warning(QStringLiteral("login for playlist %1 got no answer in time").arg(chosen.id));
-        context.reportProblem(problem(
-            Kind::TimedOut,
-            QStringLiteral("The server of playlist %1 did not answer the login in time. Try "
-                           "again later.")
-                .arg(quoted(chosen.title)),
-            portal));
-        co_return false;
-    }
     if (login.ok && login.expireAt)
         context.updateExpired(*login.expireAt);
     else if (!context.expireAt().isEmpty())

@@ -1,8 +1,10 @@
 // The playlist screen over the app's real start-up and the stand-in portal: connecting the active
 // playlist only closes the screen; another one is selected first (the screen busy meanwhile,
-// taking no second request) and the screen closes once that worked; deleting one shows the
-// progress dialog and tells how it went, the active one's neighbour taking over.
+// taking no second request) and the screen closes once that worked, or stays and says so when it
+// failed, the playlist before it staying active; deleting one shows the progress dialog and tells
+// how it went, the active one's neighbour taking over.
 #include "app_fixture.h"
+#include "repositories/storage_keys.h"
 #include "repositories/util_repository.h"
 #include "views/playlist/playlist_screen_model.h"
 
@@ -41,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(PlaylistScreenModelTest, ConnectingClosesOnceTheSelectionWorked) {
+TEST_F(PlaylistScreenModelTest, ConnectingClosesOnceTheSelectionWorkedAndStaysWhenItFailed) {
     const QString xtream = playlists().selectedPlaylistId();
     const QString m3u = playlistEnding("/m3u/demo.m3u");
     ASSERT_FALSE(m3u.isEmpty());
@@ -69,6 +71,21 @@ TEST_F(PlaylistScreenModelTest, ConnectingClosesOnceTheSelectionWorked) {
     EXPECT_EQ(playlists().selectedPlaylistId(), m3u);
     EXPECT_TRUE(toasts(told).filter("Failed").isEmpty()) << toasts(told).join(" | ").toStdString();
     ASSERT_TRUE(catalogueLoaded());
+
+    // The Xtream account's login gets no answer in time: the screen stays and says so; the M3U
+    // playlist stays active, its box the one history goes to and the one the next start opens.
+    ASSERT_TRUE(server_->armFault("stall", "/player_api.php", "login"));
+    closes.clear();
+    told.clear();
+    screen.connectPlaylist(xtream);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.busy(); }, 12000));
+    EXPECT_TRUE(closes.isEmpty());
+    EXPECT_TRUE(toasts(told).contains("Failed to connect playlist"))
+        << toasts(told).join(" | ").toStdString();
+    EXPECT_EQ(playlists().selectedPlaylistId(), m3u);
+    EXPECT_EQ(storage().dataStorageName(), m3u);
+    EXPECT_EQ(storage().getCoreData(storage_keys::recentPlaylistId), m3u);
+    ASSERT_TRUE(server_->clearFaults());
 }
 
 TEST_F(PlaylistScreenModelTest, DeletingTellsHowItWentAndTheNeighbourTakesOver) {

@@ -231,10 +231,17 @@ TEST_F(SelectionTest, FailedSwitchPutsThePreviousPlaylistBack) {
     struct Case {
         const char* name;
         PlayListModel failing;
+        const char* loginFault; // armed on the account's login for the failing switch
+        Kind kind;
     };
     const Case cases[] = {
         {"query form that is no URL",
-         PlayListModel("7", "Broken", "http://[bad/get.php?username=a&password=b&output=ts")},
+         PlayListModel("7", "Broken", "http://[bad/get.php?username=a&password=b&output=ts"),
+         nullptr, Kind::SelectionFailed},
+        // Its account, not the one in force, would be used from then on, and its box would
+        // take the history.
+        {"login without an answer in time", PlayListModel("9", "Stalled", xtreamUrl()), "stall",
+         Kind::TimedOut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,11 +254,15 @@ TEST_F(SelectionTest, FailedSwitchPutsThePreviousPlaylistBack) {
         ASSERT_EQ(f.context.playListBloc().selectedPlaylistId(), "3");
         const QStringList loads = f.context.loads;
 
+        if (c.loginFault)
+            ASSERT_TRUE(server.armFault(c.loginFault, "/player_api.php", "login"));
         EXPECT_FALSE(awaitTask(f.context.selectPlaylist(c.failing.id)));
+        EXPECT_TRUE(server.clearFaults());
         EXPECT_EQ(f.context.playListBloc().selectedPlaylistId(), "3");
         EXPECT_EQ(f.storage.getCoreData(storage_keys::recentPlaylistId), "3");
         EXPECT_EQ(f.storage.dataStorageName(), "3");
         EXPECT_EQ(AppGlobals::instance().liveExtension, "m3u8");
+        EXPECT_EQ(AppGlobals::instance().xtreamUser, "vip");
         EXPECT_EQ(f.context.loads, loads);
         // History goes on into the box of the playlist still in force.
         f.storage.saveStringData("watched-channels", "101");
@@ -260,7 +271,7 @@ TEST_F(SelectionTest, FailedSwitchPutsThePreviousPlaylistBack) {
         EXPECT_EQ(f.storage.getStringData("watched-channels"), "101");
         // The user is told what failed and what stays.
         ASSERT_EQ(f.context.problems.size(), 1);
-        EXPECT_EQ(f.context.problems[0].kind, Kind::SelectionFailed);
+        EXPECT_EQ(f.context.problems[0].kind, c.kind);
         EXPECT_TRUE(f.context.problems[0].message.contains(c.failing.title));
         EXPECT_TRUE(f.context.problems[0].message.endsWith(
             QStringLiteral(" Playlist \u201CVIP\u201D stays active.")))
