@@ -2,15 +2,18 @@
 // model of the section it shows (movies and series share one, live TV has its own, the one that
 // goes is let go), hands it the layout read once from the store and the section's own
 // "category chosen" flag, and Back steps out of a chosen category in the grid layout before it
-// leaves; leaving clears the search text and the live selection.
+// leaves; leaving clears the search text and the live selection; the entries a load could not
+// list are told once per load.
 #include "app_fixture.h"
 #include "repositories/storage_keys.h"
+#include "repositories/util_repository.h"
 #include "views/channels/channels_screen_model.h"
 #include "views/contents/content_screen_model.h"
 #include "views/contents_screen_model.h"
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <qcoro/qcorotask.h>
 
 using namespace lumora;
 
@@ -127,6 +130,45 @@ TEST_F(ContentsScreenModelTest, EachSectionKeepsItsChosenFlagAndBackStepsOutOfIt
         }
         EXPECT_EQ(closes.count(), 1);
     }
+}
+
+// The mixed-forms playlist lists 11 of its 16 entries: the first browser that shows the load
+// says so once, the next says nothing, and a new load is told again.
+TEST_F(ContentsScreenModelTest, TheEntriesALoadCouldNotListAreToldOncePerLoad) {
+    QString mixed;
+    for (const QVariant& p : playlists().playlistsForView())
+        if (p.toMap().value("url").toString().endsWith("/m3u/real-forms.m3u"))
+            mixed = p.toMap().value("id").toString();
+    ASSERT_FALSE(mixed.isEmpty());
+    ASSERT_TRUE(QCoro::waitFor(app_->selectPlaylist(mixed)));
+    ASSERT_TRUE(catalogueLoaded());
+    auto& util = ServiceRegistry::instance().get<UtilRepository>();
+    QSignalSpy told(&util, &UtilRepository::toastRequested);
+    const auto unplayable = [&] {
+        int n = 0;
+        for (const auto& call : told)
+            n += call.first().toString().contains("cannot be played here");
+        return n;
+    };
+    for (const char* which : {"the first browser", "the next"}) {
+        SCOPED_TRACE(which);
+        ContentsScreenModel browser;
+        browser.setContentType(ContentsType::channel);
+        ASSERT_TRUE(startModel(browser));
+        // Told from the event loop once the browser is made; looked at with the list shown.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return browser.live()->channels()->count() > 0; }, 10000));
+        QTest::qWait(100);
+        EXPECT_EQ(unplayable(), 1);
+    }
+    ASSERT_EQ(told.first().first().toString(),
+              "5 entries of this playlist cannot be played here (2 commands, not streams; 2 not "
+              "network addresses; 1 address the player does not open)");
+    contentBloc().retryLoad();
+    ASSERT_TRUE(catalogueLoaded());
+    ContentsScreenModel browser;
+    ASSERT_TRUE(startModel(browser));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return unplayable() == 2; }, 3000));
 }
 
 // The next browser opens on no filter, at the top of "all".
