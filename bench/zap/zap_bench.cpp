@@ -1,4 +1,5 @@
-// zap-bench [--rounds N] [--mpv PATH] [--burst SECONDS] [--window] [--trace]
+// zap-bench [--rounds N] [--mpv PATH] [--burst SECONDS] [--window] [--sound-server]
+//           [--set NAME=VALUE]... [--trace]
 //
 // Starts lumora-devserver on a free loopback port, loads its demo catalogue through the real
 // catalogue state holder and opens the live channels screen model with a headless player, as
@@ -17,14 +18,20 @@
 // default audio output), the app's own path; it needs a display, e.g. xvfb-run. --trace prints
 // mpv's log (verbose) with the bench's clock and each selection to stderr. --burst sets how many
 // seconds of a live stream the stand-in sends at once before pacing (its default: 3); with 0 the
-// player always reads at the live edge.
+// player always reads at the live edge. --set sets one of mpv's options on the player's core
+// before its first file, in place of the app's choice: "--set ao=" is mpv's own probe of every
+// audio output it knows, instead of the ones the app found on the machine. --sound-server starts
+// a PulseAudio server of the bench's own (a null sink, played at real time) before the player is
+// made, as a desktop's sound server: the app then picks it as its audio output.
 
 #include "../common/bench_devserver.h"
 #include "../common/mpv_command_line.h"
 #include "graph_services.h"
+#include "player/media_outputs.h"
 #include "player/mpv_library.h"
 #include "player/player.h"
 #include "player/view/video_view.h"
+#include "private_sound_server.h"
 #include "support/app_graph.h"
 #include "views/channels/channels_screen_model.h"
 
@@ -165,10 +172,11 @@ void waitUntil(const std::function<bool()>& done, int timeoutMs) {
 constexpr int playBeforeZapMs = 1500;
 
 int main(int argc, char** argv) {
-    bool window = false, trace = false;
+    bool window = false, trace = false, soundServer = false;
     for (int i = 1; i < argc; ++i) {
         window = window || std::strcmp(argv[i], "--window") == 0;
         trace = trace || std::strcmp(argv[i], "--trace") == 0;
+        soundServer = soundServer || std::strcmp(argv[i], "--sound-server") == 0;
     }
     std::unique_ptr<QCoreApplication> app;
     if (window) {
@@ -181,6 +189,8 @@ int main(int argc, char** argv) {
     int rounds = 10;
     QString mpvPath = QStringLiteral("mpv");
     QString burst; // the stand-in's own default unless given
+    // Options set on the player's core before its first file, in place of the app's choice.
+    std::vector<std::pair<QByteArray, QByteArray>> coreOptions;
     const QStringList args = app->arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--rounds")
@@ -189,6 +199,12 @@ int main(int argc, char** argv) {
             mpvPath = args[i + 1];
         if (args[i] == "--burst")
             burst = args[i + 1];
+        if (args[i] == "--set") {
+            const QByteArray option = args[i + 1].toUtf8();
+            const qsizetype eq = option.indexOf('=');
+            if (eq > 0)
+                coreOptions.emplace_back(option.left(eq), option.mid(eq + 1));
+        }
     }
 #ifdef BENCH_DEVSERVER
     const QString media = QStringLiteral(BENCH_MEDIA_DIR);
@@ -208,6 +224,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zap-bench: built without lumora-devserver\n");
     return 1;
 #endif
+    bench::PrivateSoundServer sound;
+    if (soundServer) {
+        const QString why = sound.start();
+        if (!why.isEmpty()) {
+            std::fprintf(stderr, "zap-bench: --sound-server: %s\n", qPrintable(why));
+            return 1;
+        }
+    }
     if (!loadMpv()) {
         std::fprintf(stderr, "zap-bench: %s\n", qPrintable(mpvLoadError()));
         return 1;
@@ -239,6 +263,10 @@ int main(int argc, char** argv) {
                 rounds,
                 window ? "the player draws into a window through its video view, as in the app"
                        : "headless player (null video and audio outputs)");
+    if (window)
+        std::printf("zap-bench: the player's audio outputs: %s\n",
+                    coreOptions.empty() ? machineMediaOutputs().audio.constData()
+                                        : "as --set gives");
     std::printf("%-9s %-26s | %8s %8s | %8s %8s | %5s\n", "stream", "who", "frame", "frame90",
                 "play", "play90", "fails");
     int worse = 0;
@@ -247,6 +275,12 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         ChannelsScreenModel live(new Player(Player::Options{.headless = !window}));
+        for (const auto& [name, value] : coreOptions) {
+            const char* set[] = {"set", name.constData(), value.constData(), nullptr};
+            if (!live.player()->core() || mpv().command(live.player()->core()->handle(), set) < 0)
+                std::fprintf(stderr, "zap-bench: mpv refused %s=%s\n", name.constData(),
+                             value.constData());
+        }
         // In the app the preview's view exists before the first channel opens.
         std::unique_ptr<QQuickWindow> view;
         if (window) {
@@ -332,6 +366,17 @@ int main(int argc, char** argv) {
                     "(medians)\n",
                     kind, "zap steps", percentile(zapOpened, 0.5), percentile(zapStarted, 0.5),
                     percentile(zapLoaded, 0.5));
+        // Every zap in round order, so a second mode shows, with when its new file started.
+        auto samples = [](const std::vector<double>& v) {
+            QString line;
+            for (double x : v)
+                line += QString::asprintf(" %.0f", x);
+            return line;
+        };
+        std::printf("%-9s %-26s |%s\n", kind, "zap frames", qPrintable(samples(zapFrame)));
+        std::printf("%-9s %-26s |%s\n", kind, "zap new file started",
+                    qPrintable(samples(zapStarted)));
+        std::printf("%-9s %-26s |%s\n", kind, "mpv frames", qPrintable(samples(cliFrame)));
         const double ratio = percentile(zapFrame, 0.5) / percentile(cliFrame, 0.5);
         std::printf("%-9s %-26s | first frame, median: %.2f (target <= 1.20)\n\n", kind, "ratio",
                     ratio);
