@@ -6,10 +6,13 @@
 #include "player/player.h"
 #include "player_test_media.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace lumora;
 using namespace std::chrono_literals;
@@ -282,6 +285,57 @@ TEST_F(PlayerTest, PlayersTakeTheCoreMadeAheadForTheirKind) {
     Player later;
     EXPECT_FALSE(later.isDisposed());
     EXPECT_EQ(readySpareMpvCore(), nullptr);
+}
+
+// A sound output that cannot open is given up for the core's null output once, not tried again on
+// every file: each try of an output that is not there cost a channel change up to 150 ms.
+TEST_F(PlayerTest, DrawingCoreTriesASoundOutputThatFailsOnlyOnce) {
+    QTemporaryDir nowhere;
+    MpvCore core(makeMpvCore(false));
+    ASSERT_NE(core.handle(), nullptr);
+    // Gone before the core: the core's end waits for every client of it.
+    const std::unique_ptr<mpv_handle, void (*)(mpv_handle*)> client(
+        mpv().create_client(core.handle(), "sound-watch"), [](mpv_handle* h) { mpv().destroy(h); });
+    mpv_handle* watch = client.get();
+    mpv().request_log_messages(watch, "v");
+    const QByteArray server = "unix:" + nowhere.filePath("no-sound-server").toUtf8();
+    // Plays without a render context; the sound goes to a server that does not exist.
+    for (const std::pair<const char*, QByteArray>& option :
+         {std::pair<const char*, QByteArray>{"vo", "null"},
+          {"ao", "pulse"},
+          {"pulse-host", server}}) {
+        const char* set[] = {"set", option.first, option.second.constData(), nullptr};
+        ASSERT_GE(mpv().command(core.handle(), set), 0) << option.first;
+    }
+    int tries[2] = {0, 0}; // outputs tried for each file
+    const QByteArray file = movie_.toUtf8();
+    for (int round = 0; round < 2; ++round) {
+        const char* load[] = {"loadfile", file.constData(), "replace", nullptr};
+        ASSERT_GE(mpv().command(core.handle(), load), 0);
+        QDeadlineTimer deadline(20000);
+        bool started = false;
+        while (!started && !deadline.hasExpired()) {
+            const mpv_event* e = mpv().wait_event(watch, 0.2);
+            if (e->event_id == MPV_EVENT_LOG_MESSAGE) {
+                const auto* m = static_cast<const mpv_event_log_message*>(e->data);
+                tries[round] += std::strcmp(m->prefix, "ao") == 0 &&
+                                std::strncmp(m->text, "Trying audio driver", 19) == 0;
+            }
+            // The file before ends when this one replaces it, which is no failure.
+            if (e->event_id == MPV_EVENT_END_FILE) {
+                ASSERT_NE(static_cast<const mpv_event_end_file*>(e->data)->reason,
+                          MPV_END_FILE_REASON_ERROR)
+                    << "round " << round;
+            }
+            started = e->event_id == MPV_EVENT_PLAYBACK_RESTART;
+        }
+        ASSERT_TRUE(started) << "round " << round;
+        char* ao = mpv().get_property_string(core.handle(), "current-ao");
+        EXPECT_STREQ(ao, "null") << "round " << round;
+        mpv().free(ao);
+    }
+    EXPECT_EQ(tries[0], 2); // the server, then the null output
+    EXPECT_EQ(tries[1], 0); // the null output kept
 }
 
 } // namespace
