@@ -15,14 +15,15 @@
 // scripts."), which leaves out its process start-up. Done for the live TS and the live HLS
 // addresses; printed as median and 90th percentile with the ratio zap / mpv.
 // --window draws the player into a window through its video view (mpv's render API and the
-// default audio output), the app's own path; it needs a display, e.g. xvfb-run. --trace prints
-// mpv's log (verbose) with the bench's clock and each selection to stderr. --burst sets how many
-// seconds of a live stream the stand-in sends at once before pacing (its default: 3); with 0 the
-// player always reads at the live edge. --set sets one of mpv's options on the player's core
-// before its first file, in place of the app's choice: "--set ao=" is mpv's own probe of every
-// audio output it knows, instead of the ones the app found on the machine. --sound-server starts
-// a PulseAudio server of the bench's own (a null sink, played at real time) before the player is
-// made, as a desktop's sound server: the app then picks it as its audio output.
+// audio outputs the app finds on the machine), the app's own path; it needs a display, e.g.
+// xvfb-run. --trace prints mpv's log (verbose) with the bench's clock and each selection to
+// stderr. --burst sets how many seconds of a live stream the stand-in sends at once before pacing
+// (its default: 3); with 0 the player always reads at the live edge. --set sets one of mpv's
+// options on the player's core before its first file, in place of the app's choice: "--set ao=" is
+// mpv's own probe of every audio output it knows, instead of the ones the app found on the machine.
+// --sound-server starts a PulseAudio server of the bench's own (a null sink, played at real time)
+// before the player is made, as a desktop's sound server: the app then picks it as its audio
+// output.
 
 #include "../common/bench_devserver.h"
 #include "../common/mpv_command_line.h"
