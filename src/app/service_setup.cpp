@@ -7,6 +7,7 @@
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/config/app_config.h"
+#include "shared/config/app_globals.h"
 #include "shared/config/service_registry.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
@@ -34,6 +35,9 @@ void registerServices(ServiceRegistry& r) {
     AppConfig& config = AppConfig::instance();
     config.initialise();
     r.registerSingleton<AppConfig>(std::shared_ptr<AppConfig>(&config, [](AppConfig*) {}));
+    // The process's one record of plain values, which the screens reach through their services.
+    r.registerSingleton<AppGlobals>(
+        std::shared_ptr<AppGlobals>(&AppGlobals::instance(), [](AppGlobals*) {}));
     r.registerLazySingleton<UtilRepository>([](ServiceRegistry& reg) {
         return std::make_shared<UtilRepository>(reg.get<StorageRepository>());
     });

@@ -12,4 +12,12 @@ bool needsParentalLock(const CategoryModel* ownCategory, const QString& title,
            UtilRepository::isAdult(title);
 }
 
+CategoryPtr ownCategoryOf(const CategoryList& categories, const QString& categoryId) {
+    for (const CategoryPtr& category : categories) {
+        if (category->id == categoryId)
+            return category;
+    }
+    return nullptr;
+}
+
 } // namespace lumora

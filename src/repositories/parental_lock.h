@@ -13,4 +13,8 @@ namespace lumora {
 bool needsParentalLock(const CategoryModel* ownCategory, const QString& title,
                        const QString& unlockedCategoryId);
 
+// The category the rule judges an item by: the first of the kind's categories with the item's
+// category id; null when none has it.
+CategoryPtr ownCategoryOf(const CategoryList& categories, const QString& categoryId);
+
 } // namespace lumora

@@ -25,6 +25,31 @@ PlayerRepository::PlayerRepository(UtilRepository& util, StorageRepository& stor
     : QObject(parent), util_(util), storage_(storage) {}
 
 QString PlayerRepository::getPlayUrl(const QString& kind, const QString& id,
+QString PlayerRepository::playUrlOf(const ChannelModel& channel) const {
+    if (AppGlobals::instance().isM3u)
+        return channel.m3uUrl;
+    return getPlayUrl(QStringLiteral("live"), channel.id, channel.extension);
+}
+
+QString PlayerRepository::playUrlOf(const ContentModel& movie) const {
+    if (AppGlobals::instance().isM3u)
+        return movie.m3uUrl;
+    return getPlayUrl(QStringLiteral("movie"), movie.id, movie.extension);
+}
+
+QString PlayerRepository::playUrlOf(const EpisodModel& episod) const {
+    if (AppGlobals::instance().isM3u)
+        return episod.m3uUrl;
+    return getPlayUrl(QStringLiteral("series"), episod.id, episod.extension);
+}
+
+std::optional<QString> PlayerRepository::playUrlOf(const ChannelModel& channel,
+                                                   const ProgramModel& program) const {
+    if (AppGlobals::instance().isM3u)
+        return getM3uProgramPlayUrl(channel, program);
+    return getProgramPlayUrl(channel.id, program);
+}
+
                                      const QString& extension) const {
     const AppGlobals& g = AppGlobals::instance();
     QString ext = extension;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/channel_model.h"
+#include "models/content_model.h"
+#include "models/episod_model.h"
 #include "models/program_model.h"
 #include "player/player.h"
 #include "shared/utils/enums.h"
@@ -48,6 +50,15 @@ public:
     PlayerRepository(UtilRepository& util, StorageRepository& storage, QObject* parent = nullptr);
 
     // --- Stream addresses (player_repository.cpp) ---------------------------------------------
+    // The address a record plays from: an M3U entry's own address, otherwise the Xtream Codes
+    // address of its kind ("live", "movie" or "series").
+    QString playUrlOf(const ChannelModel& channel) const;
+    QString playUrlOf(const ContentModel& movie) const;
+    QString playUrlOf(const EpisodModel& episod) const;
+    // The archive address of a past programme of the channel, by the active source's rule;
+    // nothing when the programme cannot be played from the archive.
+    std::optional<QString> playUrlOf(const ChannelModel& channel,
+                                     const ProgramModel& program) const;
     // host/kind/user/password/id.extension; for "live" the "stream-format" setting picks the
     // extension. Credentials and ids are percent-encoded, so plain ones come out unchanged.
     Q_INVOKABLE QString getPlayUrl(const QString& kind, const QString& id,

@@ -184,10 +184,10 @@ void MyApp::reportProblem(const StartupProblem& problem) {
 }
 
 QString MyApp::macAddress() const {
-    return AppGlobals::instance().macAddress;
+    return registry().get<AppGlobals>().macAddress;
 }
 QString MyApp::deviceKey() const {
-    return AppGlobals::instance().deviceKey;
+    return registry().get<AppGlobals>().deviceKey;
 }
 
 void MyApp::reload() {

@@ -52,10 +52,10 @@ QString SplashModel::problemKind() const {
 }
 
 QString SplashModel::macAddress() const {
-    return AppGlobals::instance().macAddress;
+    return globals().macAddress;
 }
 QString SplashModel::deviceKey() const {
-    return AppGlobals::instance().deviceKey;
+    return globals().deviceKey;
 }
 
 void SplashModel::started() {

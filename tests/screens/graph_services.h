@@ -7,7 +7,8 @@ namespace lumora::test {
 
 // The graph's repositories and state holders as the services screen models are made with.
 inline ScreenServices servicesOf(AppGraph& graph) {
-    return {.util = &graph.util,
+    return {.globals = &AppGlobals::instance(),
+            .util = &graph.util,
             .storage = &graph.storage,
             .player = &graph.player,
             .content = &graph.content,

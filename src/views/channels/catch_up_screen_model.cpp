@@ -4,7 +4,6 @@
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/util_repository.h"
-#include "shared/config/app_globals.h"
 #include "shared/utils/clock.h"
 #include "state/content_bloc.h"
 
@@ -107,9 +106,7 @@ void CatchUpScreenModel::openProgram(int row) {
     if (!player_ || !channel_ || row < 0 || row >= dayList_.size())
         return;
     const ProgramModel& program = *dayList_.at(row);
-    const std::optional<QString> url =
-        AppGlobals::instance().isM3u ? playerRepository().getM3uProgramPlayUrl(*channel_, program)
-                                     : playerRepository().getProgramPlayUrl(channel_->id, program);
+    const std::optional<QString> url = playerRepository().playUrlOf(*channel_, program);
     if (!url)
         return;
     playUrl_ = *url;

@@ -6,7 +6,6 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
-#include "shared/config/app_globals.h"
 #include "state/content_bloc.h"
 #include "views/channels/live_lists.h"
 
@@ -92,7 +91,7 @@ int ChannelsScreenModel::selectedChannelRow() const {
 
 bool ChannelsScreenModel::catchUpOffered() const {
     // An M3U channel has an archive only where its catch-up attributes give one.
-    return selected_ && (!AppGlobals::instance().isM3u || selected_->hasArchive);
+    return selected_ && (!isM3u() || selected_->hasArchive);
 }
 
 void ChannelsScreenModel::setPreviewActive(bool active) {
@@ -186,11 +185,7 @@ void ChannelsScreenModel::allowFirstChannel(const QString& channelId) {
 }
 
 CategoryPtr ChannelsScreenModel::categoryOf(const ChannelModel& channel) const {
-    for (const CategoryPtr& category : allCategories_) {
-        if (category->id == channel.categoryId)
-            return category;
-    }
-    return nullptr;
+    return ownCategoryOf(allCategories_, channel.categoryId);
 }
 
 bool ChannelsScreenModel::needsPin(const ChannelModel& channel) const {
@@ -347,16 +342,10 @@ void ChannelsScreenModel::sendSelection() {
     }
 }
 
-QString ChannelsScreenModel::urlOf(const ChannelModel& channel) const {
-    if (AppGlobals::instance().isM3u)
-        return channel.m3uUrl;
-    return playerRepository().getPlayUrl(QStringLiteral("live"), channel.id, channel.extension);
-}
-
 void ChannelsScreenModel::openPreview(bool force) {
     // The preview never starts a channel that needs the PIN on its own.
     const bool mayPlay = selected_ && (allowedChannel_ == selected_ || !needsPin(*selected_));
-    const QString url = mayPlay ? urlOf(*selected_) : QString();
+    const QString url = mayPlay ? playerRepository().playUrlOf(*selected_) : QString();
     if (url == playUrl_ && !force)
         return; // a rebuild keeps the user's pause and does not retry a broken stream
     if (url != playUrl_) {

@@ -120,7 +120,6 @@ private:
     void openPreview(bool force);
     void sendSelection();
     QCoro::Task<> loadGuide(ChannelPtr channel);
-    QString urlOf(const ChannelModel& channel) const;
     CategoryPtr categoryOf(const ChannelModel& channel) const;
 
     Player* player_;

@@ -1,7 +1,6 @@
 #include "views/contents/content_detail_screen_model.h"
 
 #include "repositories/content_repository.h"
-#include "shared/config/app_globals.h"
 #include "shared/utils/time_texts.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
@@ -76,7 +75,7 @@ QString ContentDetailScreenModel::addedLine() const {
 void ContentDetailScreenModel::started() {
     if (!content_)
         return;
-    loading_ = !AppGlobals::instance().isM3u;
+    loading_ = !isM3u();
     liked_ = content_->liked;
     poster_ = content_->icon;
     texts_.trailer = content_->trailer;

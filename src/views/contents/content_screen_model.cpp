@@ -3,7 +3,6 @@
 #include "repositories/parental_lock.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
-#include "shared/config/app_globals.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
 
@@ -206,13 +205,8 @@ void ContentScreenModel::chooseCategory(int row) {
 }
 
 bool ContentScreenModel::needsPin(const ContentModel& item) const {
-    CategoryPtr category;
-    for (const CategoryPtr& c : kindCategories(contentBloc().state())) {
-        if (c->id == item.categoryId) {
-            category = c;
-            break;
-        }
-    }
+    const CategoryPtr category =
+        ownCategoryOf(kindCategories(contentBloc().state()), item.categoryId);
     // Unlocked only while its items are the ones shown.
     const CategoryPtr shown = categories_.record(shownCategoryRow());
     const bool unlockedShown = shown && shown->id == unlockedCategoryId_;
@@ -237,7 +231,7 @@ void ContentScreenModel::chooseCard(int row) {
 
 void ContentScreenModel::openDetail(const ContentPtr& item) {
     // An M3U series carries its seasons itself; the detail screen makes no request then.
-    if (AppGlobals::instance().isM3u && contentType_ == ContentsType::series) {
+    if (isM3u() && contentType_ == ContentsType::series) {
         episodsBloc().loadEpisods(item, QJsonObject());
         QPointer<ContentScreenModel> self(this);
         QTimer::singleShot(50, this, [self, item] {

@@ -5,7 +5,6 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
-#include "shared/config/app_globals.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
 
@@ -123,7 +122,8 @@ void PlayerScreenModel::started() {
 }
 
 void PlayerScreenModel::openCurrent() {
-    playUrl_ = episod_ ? urlOf(*episod_) : urlOf(*movie_);
+    playUrl_ =
+        episod_ ? playerRepository().playUrlOf(*episod_) : playerRepository().playUrlOf(*movie_);
     emit contentChanged();
     // With a saved place the question comes first: the item stops at its first picture, so it
     // neither plays from the start meanwhile nor jumps once the user answered.
@@ -269,10 +269,8 @@ void PlayerScreenModel::skip(bool next, int episodIndex) {
 // As the grid opens a card of the same category: an adult category was unlocked to reach the
 // movie playing (whichever route led here), an adult title in another category asks.
 bool PlayerScreenModel::movieNeedsPin(const ContentModel& movie) const {
-    const CategoryList& categories = contentBloc().state().movieCategories;
-    const auto it = std::find_if(categories.begin(), categories.end(),
-                                 [&](const CategoryPtr& c) { return c->id == movie.categoryId; });
-    const CategoryPtr category = it != categories.end() ? *it : nullptr;
+    const CategoryPtr category =
+        ownCategoryOf(contentBloc().state().movieCategories, movie.categoryId);
     const bool categoryUnlocked = category && UtilRepository::isAdult(category->title);
     return needsParentalLock(category.get(), movie.title,
                              categoryUnlocked ? category->id : QString());

@@ -110,8 +110,6 @@ private:
     void offerResume();
     void saveProgress();
     void openCurrent();
-    QString urlOf(const ContentModel& movie) const;
-    QString urlOf(const EpisodModel& episod) const;
     ContentList movieCandidates() const;
     EpisodList episodCandidates() const;
     bool movieNeedsPin(const ContentModel& movie) const;

@@ -5,7 +5,6 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
-#include "shared/config/app_globals.h"
 #include "shared/utils/clock.h"
 #include "shared/utils/time_texts.h"
 #include "state/content_bloc.h"
@@ -19,14 +18,6 @@ namespace {
 // Guide requests at once, and the rest after the last move before the rows in view are asked.
 constexpr int maxInFlight = 4;
 constexpr int restMs = 150;
-
-CategoryPtr categoryOfChannel(const ContentState& state, const ChannelModel& channel) {
-    for (const CategoryPtr& category : state.channelCategories) {
-        if (category->id == channel.categoryId)
-            return category;
-    }
-    return nullptr;
-}
 
 QString dayOf(qint64 seconds) {
     return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd"));
@@ -148,7 +139,7 @@ QCoro::Task<> GuideScreenModel::fetch(ChannelPtr channel, quint64 generation) {
     --inFlight_;
     pump();
     const bool empty = !guide.programs || guide.programs->isEmpty();
-    if (empty && !AppGlobals::instance().isM3u) {
+    if (empty && !isM3u()) {
         // The account's XMLTV guide may have it. Waiting for that guide to be fetched and read
         // holds none of the four requests: the rows after this one go on loading meanwhile.
         guide = co_await contentRepository().xtreamGuideOf(channel->id);
@@ -175,7 +166,7 @@ QString GuideScreenModel::badge() const {
         return util().getText(QStringLiteral("live"), QStringLiteral("Live"));
     case GuideGridModel::Past: {
         const ChannelPtr channel = channels_->record(grid_->focusRow());
-        const bool offered = channel && (!AppGlobals::instance().isM3u || channel->hasArchive);
+        const bool offered = channel && (!isM3u() || channel->hasArchive);
         return program && program->hasArchive && offered
                    ? util().getText(QStringLiteral("catch_up"), QStringLiteral("Catch Up"))
                    : QString();
@@ -241,7 +232,7 @@ void GuideScreenModel::activate() {
         return;
     }
     case GuideGridModel::Past: {
-        const bool offered = !AppGlobals::instance().isM3u || channel->hasArchive;
+        const bool offered = !isM3u() || channel->hasArchive;
         if (!program->hasArchive || !offered) {
             util().showToast(QStringLiteral("Unavailable to play the program"));
             return;
@@ -257,7 +248,8 @@ void GuideScreenModel::activate() {
 }
 
 bool GuideScreenModel::guarded(const ChannelModel& channel) const {
-    const CategoryPtr category = categoryOfChannel(contentBloc().state(), channel);
+    const CategoryPtr category =
+        ownCategoryOf(contentBloc().state().channelCategories, channel.categoryId);
     return needsParentalLock(category.get(), channel.title, QString());
 }
 
@@ -273,12 +265,6 @@ void GuideScreenModel::withPin(const ChannelPtr& channel, std::function<void()> 
         self->unlocked_.insert(channel->id);
         action();
     });
-}
-
-QString GuideScreenModel::liveUrlOf(const ChannelModel& channel) const {
-    if (AppGlobals::instance().isM3u)
-        return channel.m3uUrl;
-    return playerRepository().getPlayUrl(QStringLiteral("live"), channel.id, channel.extension);
 }
 
 void GuideScreenModel::newPlayer(const ChannelPtr& channel, bool live) {
@@ -302,7 +288,7 @@ void GuideScreenModel::playLive(const ChannelPtr& channel) {
             break;
         }
     }
-    playUrl_ = liveUrlOf(*channel);
+    playUrl_ = playerRepository().playUrlOf(*channel);
     if (channel->drmProtected) {
         player_->refuse(QStringList{playUrl_},
                         QStringLiteral("This channel is protected and cannot be played"));
@@ -358,9 +344,7 @@ void GuideScreenModel::playArchive(const ChannelPtr& channel, const ProgramPtr& 
 }
 
 void GuideScreenModel::openArchive(const ProgramModel& program) {
-    const std::optional<QString> url =
-        AppGlobals::instance().isM3u ? playerRepository().getM3uProgramPlayUrl(*playing_, program)
-                                     : playerRepository().getProgramPlayUrl(playing_->id, program);
+    const std::optional<QString> url = playerRepository().playUrlOf(*playing_, program);
     if (!url) {
         util().showToast(QStringLiteral("Unavailable to play the program"));
         return;

@@ -105,7 +105,6 @@ private:
     void playArchive(const ChannelPtr& channel, const ProgramPtr& program);
     void openArchive(const ProgramModel& program);
     void newPlayer(const ChannelPtr& channel, bool live);
-    QString liveUrlOf(const ChannelModel& channel) const;
 
     QString categoryId_ = QStringLiteral("all");
     QString searchText_;

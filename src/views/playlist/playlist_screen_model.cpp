@@ -23,14 +23,14 @@ constexpr auto kLongestSwitch = 10000ms;
 PlaylistScreenModel::PlaylistScreenModel(QObject* parent) : ScreenModel(parent) {}
 
 QString PlaylistScreenModel::macAddress() const {
-    return AppGlobals::instance().macAddress;
+    return globals().macAddress;
 }
 QString PlaylistScreenModel::deviceKey() const {
-    return AppGlobals::instance().deviceKey;
+    return globals().deviceKey;
 }
 QString PlaylistScreenModel::portalWebAddress() const {
-    const auto& globals = AppGlobals::instance();
-    return globals.portalWebAddress.isEmpty() ? globals.baseUrl : globals.portalWebAddress;
+    const AppGlobals& values = globals();
+    return values.portalWebAddress.isEmpty() ? values.baseUrl : values.portalWebAddress;
 }
 
 void PlaylistScreenModel::connectPlaylist(const QString& playlistId) {

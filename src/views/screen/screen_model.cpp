@@ -5,6 +5,7 @@
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
+#include "shared/config/app_globals.h"
 #include "shared/config/service_registry.h"
 #include "state/bloc.h"
 #include "views/my_app.h"
@@ -35,6 +36,14 @@ MyApp& runningApp(MyApp*& slot) {
 } // namespace
 
 ScreenModel::ScreenModel(QObject* parent) : QObject(parent), services_(ScreenServices::current()) {}
+
+const AppGlobals& ScreenModel::globals() const {
+    return fromRegistry(services_.globals);
+}
+
+bool ScreenModel::isM3u() const {
+    return globals().isM3u;
+}
 
 UtilRepository& ScreenModel::util() const {
     return fromRegistry(services_.util);

@@ -45,6 +45,11 @@ public:
     LocalizationBloc& localizationBloc() const;
     UserBloc& userBloc() const;
 
+    // The process's plain values: the device's identity, the active playlist's source.
+    const AppGlobals& globals() const;
+    // The active playlist is an M3U list (its records carry their own play addresses).
+    bool isM3u() const;
+
 protected:
     // The screen's first build, with every property QML gives already set. Runs once.
     virtual void started() {}

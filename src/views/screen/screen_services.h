@@ -2,6 +2,7 @@
 
 namespace lumora {
 
+struct AppGlobals;
 class ContentBloc;
 class ContentRepository;
 class EpisodsBloc;
@@ -14,10 +15,12 @@ class StorageRepository;
 class UserBloc;
 class UtilRepository;
 
-// What a screen model works with: the repositories and the state holders. A member left null is
-// taken from the app when first asked (repositories from the registry, state holders from
+// What a screen model works with: the repositories, the state holders and the process's plain
+// values (which kind of playlist is active, the device's identity). A member left null is taken
+// from the app when first asked (repositories and values from the registry, state holders from
 // MyApp), so a screen never builds a state holder it does not use.
 struct ScreenServices {
+    const AppGlobals* globals = nullptr;
     UtilRepository* util = nullptr;
     StorageRepository* storage = nullptr;
     PlayerRepository* player = nullptr;

@@ -2,7 +2,6 @@
 
 #include "repositories/parental_lock.h"
 #include "repositories/util_repository.h"
-#include "shared/config/app_globals.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
 #include "views/channels/live_lists.h"
@@ -13,18 +12,6 @@
 #include <tuple>
 
 namespace lumora {
-
-namespace {
-
-CategoryPtr categoryById(const CategoryList& categories, const QString& id) {
-    for (const CategoryPtr& category : categories) {
-        if (category->id == id)
-            return category;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 SearchScreenModel::SearchScreenModel(QObject* parent)
     : ScreenModel(parent), liveCategories_(&util()) {
@@ -205,7 +192,7 @@ bool SearchScreenModel::handleKey(int key) {
 
 std::pair<int, int> SearchScreenModel::livePositionOf(const ChannelModel& channel) {
     const ContentState& state = contentBloc().state();
-    if (!categoryById(state.channelCategories, channel.categoryId))
+    if (!ownCategoryOf(state.channelCategories, channel.categoryId))
         return {-1, -1};
     // The browser opened from search starts with no search text of its own: its categories and
     // channels are listed unfiltered.
@@ -226,7 +213,7 @@ void SearchScreenModel::chooseChannel(int row) {
     if (!channel)
         return;
     const CategoryPtr category =
-        categoryById(contentBloc().state().channelCategories, channel->categoryId);
+        ownCategoryOf(contentBloc().state().channelCategories, channel->categoryId);
     if (!category)
         return;
     if (!needsParentalLock(category.get(), channel->title, QString())) {
@@ -268,7 +255,7 @@ void SearchScreenModel::chooseContent(int section, int row) {
         return;
     const ContentState& state = contentBloc().state();
     const CategoryPtr category =
-        categoryById(movie ? state.movieCategories : state.seriesCategories, item->categoryId);
+        ownCategoryOf(movie ? state.movieCategories : state.seriesCategories, item->categoryId);
     const ContentsType kind = movie ? ContentsType::movie : ContentsType::series;
     if (!needsParentalLock(category.get(), item->title, QString())) {
         openDetail(kind, item);
@@ -283,7 +270,7 @@ void SearchScreenModel::chooseContent(int section, int row) {
 
 void SearchScreenModel::openDetail(ContentsType kind, const ContentPtr& item) {
     // An M3U series carries its seasons itself; the detail screen makes no request then.
-    if (AppGlobals::instance().isM3u && kind == ContentsType::series) {
+    if (isM3u() && kind == ContentsType::series) {
         episodsBloc().loadEpisods(item, QJsonObject());
         QPointer<SearchScreenModel> self(this);
         QTimer::singleShot(50, this, [self, kind, item] {

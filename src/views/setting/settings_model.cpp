@@ -15,10 +15,10 @@ namespace lumora {
 SettingsModel::SettingsModel(QObject* parent) : ScreenModel(parent) {}
 
 QString SettingsModel::macAddress() const {
-    return AppGlobals::instance().macAddress;
+    return globals().macAddress;
 }
 QString SettingsModel::deviceKey() const {
-    return AppGlobals::instance().deviceKey;
+    return globals().deviceKey;
 }
 
 QString SettingsModel::preference(const QString& key, const QString& fallback) const {
@@ -41,7 +41,7 @@ QVariantList SettingsModel::languages() const {
 }
 
 QString SettingsModel::languageCode() const {
-    return AppGlobals::instance().languageCode;
+    return globals().languageCode;
 }
 
 void SettingsModel::chooseLanguage(const QString& code) {
