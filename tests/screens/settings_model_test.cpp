@@ -41,19 +41,19 @@ TEST_F(SettingsModelTest, ChangePinRulesInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QVariantMap r = settings.changeLockCode(c.current, c.next, c.confirm);
-        EXPECT_FALSE(r.value("ok").toBool());
-        EXPECT_EQ(r.value("message").toString(), c.message);
-        EXPECT_EQ(r.value("currentInvalid").toBool(), c.currentRed);
-        EXPECT_EQ(r.value("newInvalid").toBool(), c.newRed);
-        EXPECT_EQ(r.value("confirmInvalid").toBool(), c.confirmRed);
+        const LockCodeChange r = settings.changeLockCode(c.current, c.next, c.confirm);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.currentInvalid, c.currentRed);
+        EXPECT_EQ(r.newInvalid, c.newRed);
+        EXPECT_EQ(r.confirmInvalid, c.confirmRed);
         EXPECT_EQ(storage.getCoreData(keys::lockCode), "");
     }
     // A short PIN is fine; afterwards only it is in force.
-    EXPECT_TRUE(settings.changeLockCode("0000", "12", "12").value("ok").toBool());
+    EXPECT_TRUE(settings.changeLockCode("0000", "12", "12").ok);
     EXPECT_TRUE(util.isPinInForce("12"));
     EXPECT_FALSE(util.isPinInForce("0000"));
-    EXPECT_FALSE(settings.changeLockCode("0000", "34", "34").value("ok").toBool());
+    EXPECT_FALSE(settings.changeLockCode("0000", "34", "34").ok);
 }
 
 TEST_F(SettingsModelTest, HiddenCategoriesOfOneKindLeaveTheOthersHidden) {

@@ -13,16 +13,16 @@ FocusScope {
     property Popup dialog: null
 
     function submit() {
-        var result = Object.assign({}, settings.changeLockCode(current.text, next.text, confirm.text))
-        current.valid = !result["currentInvalid"]
-        next.valid = !result["newInvalid"]
-        confirm.valid = !result["confirmInvalid"]
-        if (result["ok"]) {
+        const result = settings.changeLockCode(current.text, next.text, confirm.text)
+        current.valid = !result.currentInvalid
+        next.valid = !result.newInvalid
+        confirm.valid = !result.confirmInvalid
+        if (result.ok) {
             current.text = ""; next.text = ""; confirm.text = ""
             if (dialog) dialog.close()
-            Dialogs.toast(result["message"], -1, 500)
+            Dialogs.toast(result.message, -1, 500)
         } else {
-            Dialogs.toast(result["message"], 30, 400)
+            Dialogs.toast(result.message, 30, 400)
             var firstWrong = !current.valid ? current : !next.valid ? next : !confirm.valid ? confirm : null
             if (firstWrong) firstWrong.input.forceActiveFocus()
         }

@@ -66,16 +66,15 @@ void SettingsModel::setSubtitleColor(bool background, const QColor& color) {
                            QString::number(color.rgba()));
 }
 
-QVariantMap SettingsModel::changeLockCode(const QString& current, const QString& next,
-                                          const QString& confirm) {
+LockCodeChange SettingsModel::changeLockCode(const QString& current, const QString& next,
+                                             const QString& confirm) {
     const auto failed = [this](const char* key, const QString& fallback, bool currentInvalid,
                                bool newInvalid, bool confirmInvalid) {
-        return QVariantMap{
-            {QStringLiteral("ok"), false},
-            {QStringLiteral("message"), util().getText(QString::fromLatin1(key), fallback)},
-            {QStringLiteral("currentInvalid"), currentInvalid},
-            {QStringLiteral("newInvalid"), newInvalid},
-            {QStringLiteral("confirmInvalid"), confirmInvalid}};
+        return LockCodeChange{.ok = false,
+                              .message = util().getText(QString::fromLatin1(key), fallback),
+                              .currentInvalid = currentInvalid,
+                              .newInvalid = newInvalid,
+                              .confirmInvalid = confirmInvalid};
     };
     if (current.isEmpty())
         return failed("current_password_is_required",
@@ -93,14 +92,11 @@ QVariantMap SettingsModel::changeLockCode(const QString& current, const QString&
         return failed("password_not_match", QStringLiteral("Password does not match"), false, true,
                       true);
     storage().saveCoreData(storage_keys::lockCode, next);
-    return QVariantMap{{QStringLiteral("ok"), true},
-                       {QStringLiteral("message"),
-                        util().getText(QStringLiteral("parent_account_password_changed"),
-                                       QStringLiteral("Your parent account password changed "
-                                                      "successfully"))},
-                       {QStringLiteral("currentInvalid"), false},
-                       {QStringLiteral("newInvalid"), false},
-                       {QStringLiteral("confirmInvalid"), false}};
+    return LockCodeChange{.ok = true,
+                          .message =
+                              util().getText(QStringLiteral("parent_account_password_changed"),
+                                             QStringLiteral("Your parent account password changed "
+                                                            "successfully"))};
 }
 
 void SettingsModel::loadHiddenCategories(TickListModel* list, ContentsType kind) const {

@@ -3,6 +3,7 @@
 #include "shared/utils/enums.h"
 #include "views/screen/screen_model.h"
 #include "views/setting/tick_list_model.h"
+#include "views/setting/lock_code_change.h"
 
 #include <QColor>
 #include <QVariantList>
@@ -39,11 +40,9 @@ public:
     // The 32-bit ARGB value as decimal text.
     Q_INVOKABLE void setSubtitleColor(bool background, const QColor& color);
 
-    // The change-PIN rules, the first that applies decides: "ok", the "message" of a failure and
-    // which inputs are invalid ("currentInvalid", "newInvalid", "confirmInvalid"). Writes the
-    // new PIN only on success.
-    Q_INVOKABLE QVariantMap changeLockCode(const QString& current, const QString& next,
-                                           const QString& confirm);
+    // The change-PIN rules, the first that applies decides. Writes the new PIN only on success.
+    Q_INVOKABLE lumora::LockCodeChange changeLockCode(const QString& current, const QString& next,
+                                                      const QString& confirm);
 
     // The kind's real categories, ticked when hidden in the active playlist.
     Q_INVOKABLE void loadHiddenCategories(lumora::TickListModel* list,
