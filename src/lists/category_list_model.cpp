@@ -8,11 +8,11 @@ namespace lumora {
 
 namespace {
 
-double progressOf(const ContentModel& item) {
-    return item.progress;
+VirtualMarks virtualMarksOf(const ContentModel& item) {
+    return {.liked = item.liked, .watched = item.watched, .progress = item.progress};
 }
-double progressOf(const ChannelModel&) {
-    return 0.0;
+VirtualMarks virtualMarksOf(const ChannelModel& item) {
+    return {.liked = item.liked, .watched = item.watched};
 }
 
 } // namespace
@@ -65,10 +65,10 @@ template <class Item> void CategoryListModel::recount(const QList<std::shared_pt
     tally.perCategory.assign(size_t(records().size()), 0);
     tally.all = int(items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const Item& item = *items[i];
-        tally.liked += item.liked ? 1 : 0;
-        tally.watched += item.watched ? 1 : 0;
-        tally.inProgress += progressOf(item) > 0 ? 1 : 0;
+        const VirtualMarks marks = virtualMarksOf(*items[i]);
+        tally.liked += inVirtualCategory(CategorySelector::favorites, marks) ? 1 : 0;
+        tally.watched += inVirtualCategory(CategorySelector::recent, marks) ? 1 : 0;
+        tally.inProgress += inVirtualCategory(CategorySelector::continueWatching, marks) ? 1 : 0;
         if (numbered)
             continue;
         if (const int slot = itemSlots_[size_t(i)]; slot >= 0)

@@ -90,25 +90,15 @@ std::vector<int> ChannelListModel::selectRows(const List& records) const {
     const int wanted = numbering ? numbering->numberOf(categoryId_) : -1;
     auto consider = [&](qsizetype at) {
         const ChannelModel& channel = *records[at];
-        bool keep = false;
-        switch (selector) {
-        case CategorySelector::all:
-            keep = true;
-            break;
-        case CategorySelector::favorites:
-            keep = channel.liked;
-            break;
-        case CategorySelector::recent:
-            keep = watchedIds_.contains(channel.id);
-            break;
-        case CategorySelector::continueWatching: // channels have no resume position
-            keep = false;
-            break;
-        case CategorySelector::byId:
-            keep = numbering ? numbering->categoryOf()[size_t(at)] == wanted
-                             : channel.categoryId == categoryId_;
-            break;
-        }
+        // A channel is watched when the playlist's watched list names it.
+        const bool keep =
+            selector == CategorySelector::byId
+                ? (numbering ? numbering->categoryOf()[size_t(at)] == wanted
+                             : channel.categoryId == categoryId_)
+                : inVirtualCategory(selector, [&] {
+                      return VirtualMarks{.liked = channel.liked,
+                                          .watched = watchedIds_.contains(channel.id)};
+                  });
         if (keep)
             kept.push_back(int(at));
     };

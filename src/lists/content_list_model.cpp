@@ -71,24 +71,15 @@ std::vector<int> ContentListModel::selectRows(const List& records) const {
         selector == CategorySelector::byId ? numberingOf(records) : nullptr;
     const int wanted = numbering ? numbering->numberOf(categoryId_) : -1;
     auto consider = [&](qsizetype at) {
-        bool keep = true;
-        switch (selector) {
-        case CategorySelector::all: // every record, without reading it
-            break;
-        case CategorySelector::favorites:
-            keep = records[at]->liked;
-            break;
-        case CategorySelector::recent:
-            keep = records[at]->watched;
-            break;
-        case CategorySelector::continueWatching:
-            keep = records[at]->progress > 0;
-            break;
-        case CategorySelector::byId:
-            keep = numbering ? numbering->categoryOf()[size_t(at)] == wanted
-                             : records[at]->categoryId == categoryId_;
-            break;
-        }
+        const bool keep = selector == CategorySelector::byId
+                              ? (numbering ? numbering->categoryOf()[size_t(at)] == wanted
+                                           : records[at]->categoryId == categoryId_)
+                              : inVirtualCategory(selector, [&] {
+                                    const ContentModel& item = *records[at];
+                                    return VirtualMarks{.liked = item.liked,
+                                                        .watched = item.watched,
+                                                        .progress = item.progress};
+                                });
         if (keep)
             kept.push_back(int(at));
     };
