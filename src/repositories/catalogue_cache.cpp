@@ -1,5 +1,6 @@
 #include "repositories/catalogue_cache.h"
 
+#include "repositories/preferences.h"
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
 
@@ -28,11 +29,7 @@ QString CatalogueCache::keyOf(ContentsType kind, bool categories) {
 }
 
 int CatalogueCache::periodDays() const {
-    const QString text = storage_.getCoreData(storage_keys::contentUpdatePeriod);
-    bool ok = false;
-    const int days = text.toInt(&ok);
-    // A setting that cannot be read must not stop the catalogue from ever loading.
-    return ok && days >= 0 ? days : 1;
+    return Preferences(storage_).updatePeriodDays();
 }
 
 QString CatalogueCache::dateText(const QDateTime& time) {

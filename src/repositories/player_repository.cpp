@@ -2,6 +2,7 @@
 
 #include "repositories/catch_up_address.h"
 #include "repositories/history_lists.h"
+#include "repositories/preferences.h"
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_globals.h"
@@ -24,7 +25,6 @@ PlayerRepository::PlayerRepository(UtilRepository& util, StorageRepository& stor
                                    QObject* parent)
     : QObject(parent), util_(util), storage_(storage) {}
 
-QString PlayerRepository::getPlayUrl(const QString& kind, const QString& id,
 QString PlayerRepository::playUrlOf(const ChannelModel& channel) const {
     if (AppGlobals::instance().isM3u)
         return channel.m3uUrl;
@@ -50,14 +50,22 @@ std::optional<QString> PlayerRepository::playUrlOf(const ChannelModel& channel,
     return getProgramPlayUrl(channel.id, program);
 }
 
+QString PlayerRepository::getPlayUrl(const QString& kind, const QString& id,
                                      const QString& extension) const {
     const AppGlobals& g = AppGlobals::instance();
     QString ext = extension;
     if (kind == QLatin1String("live")) {
-        const QString format = storage_.getCoreData(storage_keys::streamFormat);
-        ext = format == QLatin1String("1")   ? QStringLiteral("ts")
-              : format == QLatin1String("2") ? QStringLiteral("m3u8")
-                                             : g.liveExtension;
+        switch (Preferences(storage_).streamFormat()) {
+        case StreamFormat::ts:
+            ext = QStringLiteral("ts");
+            break;
+        case StreamFormat::hls:
+            ext = QStringLiteral("m3u8");
+            break;
+        case StreamFormat::playlist:
+            ext = g.liveExtension;
+            break;
+        }
     }
     return g.xtreamHost + QLatin1Char('/') + kind + QLatin1Char('/') + encoded(g.xtreamUser) +
            QLatin1Char('/') + encoded(g.xtreamPassword) + QLatin1Char('/') + encoded(id) +

@@ -1,8 +1,7 @@
 #include "repositories/util_repository.h"
 
-#include "repositories/storage_keys.h"
+#include "repositories/preferences.h"
 #include "repositories/storage_repository.h"
-#include "shared/config/app_globals.h"
 #include "shared/utils/logger.h"
 #include "shared/utils/strings.h"
 #include "shared/utils/time_texts.h"
@@ -61,7 +60,7 @@ void UtilRepository::resolveRequest(int requestId, bool accepted) {
 }
 
 QString UtilRepository::getTimeFormat() const {
-    return clockPattern(storage_.getCoreData(storage_keys::timeFormat));
+    return clockPattern(Preferences(storage_).timeFormat());
 }
 
 QString UtilRepository::getDateFromStamp(const QString& seconds, const QString& pattern) const {
@@ -90,32 +89,24 @@ bool UtilRepository::isAdult(const QString& name) {
            lower.contains(QLatin1String("porn"));
 }
 
+SubtitleStyle UtilRepository::getSubtitleStyle() const {
+    return Preferences(storage_).subtitleStyle();
+}
+
 QColor UtilRepository::getSubtitleColor(bool background) const {
-    const QString stored = storage_.getCoreData(background ? storage_keys::subtitleBackgroundColor
-                                                           : storage_keys::subtitleColor);
-    // An unreadable value counts as none, like an empty one: a whole number of 32 bits.
-    bool ok = false;
-    const qlonglong argb = stored.trimmed().toLongLong(&ok);
-    if (!ok || argb < 0 || argb > 0xFFFFFFFFLL)
-        return background ? QColor::fromRgba(qRgba(0, 0, 0, 97)) : QColor(Qt::white);
-    return QColor::fromRgba(static_cast<QRgb>(argb));
+    return Preferences(storage_).subtitleColor(background);
 }
 
 double UtilRepository::getSubtitleSize() const {
-    const QString stored = storage_.getCoreData(storage_keys::subtitleSize);
-    bool ok = false;
-    const double size = stored.toDouble(&ok);
-    return ok ? size : 20.0;
+    return Preferences(storage_).subtitleSize();
 }
 
 bool UtilRepository::getSubtitleEnabled() const {
-    const QString stored = storage_.getCoreData(storage_keys::subtitleEnabled);
-    return stored.isEmpty() || stored == QLatin1String("1");
+    return Preferences(storage_).subtitleEnabled();
 }
 
 QString UtilRepository::getLockCode() const {
-    const QString stored = storage_.getCoreData(storage_keys::lockCode);
-    return stored.isEmpty() ? AppGlobals::instance().defaultLockCode : stored;
+    return Preferences(storage_).lockCode();
 }
 
 } // namespace lumora

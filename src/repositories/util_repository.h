@@ -1,5 +1,7 @@
 #pragma once
 
+#include "repositories/subtitle_style.h"
+
 #include <QColor>
 #include <QHash>
 #include <QObject>
@@ -45,6 +47,8 @@ public:
     static std::optional<QString> decodeBase64(const QString& text);
     Q_INVOKABLE static bool isAdult(const QString& name);
 
+    // The subtitle preferences, all four at once, as a player reads them when it starts.
+    SubtitleStyle getSubtitleStyle() const;
     Q_INVOKABLE QColor getSubtitleColor(bool background) const;
     Q_INVOKABLE double getSubtitleSize() const;
     Q_INVOKABLE bool getSubtitleEnabled() const;

@@ -1,6 +1,6 @@
 #include "views/contents_screen_model.h"
 
-#include "repositories/storage_keys.h"
+#include "repositories/preferences.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "state/content_bloc.h"
@@ -11,8 +11,7 @@
 namespace lumora {
 
 ContentsScreenModel::ContentsScreenModel(QObject* parent) : ScreenModel(parent) {
-    const QString mode = storage().getCoreData(storage_keys::contentCategoryViewMode);
-    gridLayout_ = !mode.isEmpty() && mode != QLatin1String("list");
+    gridLayout_ = Preferences(storage()).gridLayout();
     // The entries a load could not list, and lists it could not refresh, are told once, when
     // the browser first shows that load.
     follow(contentBloc(), [this](const ContentState&) { tellUnplayable(); });

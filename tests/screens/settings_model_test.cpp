@@ -2,6 +2,7 @@
 // kind, and clearing chosen movies from the history.
 
 #include "player_screen_fixture.h"
+#include "views/setting/preference_choice_model.h"
 #include "views/setting/settings_model.h"
 #include "views/setting/tick_list_model.h"
 
@@ -54,6 +55,31 @@ TEST_F(SettingsModelTest, ChangePinRulesInOrder) {
     EXPECT_TRUE(util.isPinInForce("12"));
     EXPECT_FALSE(util.isPinInForce("0000"));
     EXPECT_FALSE(settings.changeLockCode("0000", "34", "34").ok);
+}
+
+// A choice page shows the table's rows (fixed texts as they are), reads the table's default
+// while nothing is stored, and writes only preferences.
+TEST_F(SettingsModelTest, ChoicePagesFollowThePreferenceTable) {
+    SettingsModel settings;
+    PreferenceChoiceModel rows;
+    settings.listChoices(&rows, keys::streamFormat);
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(settings.choiceCount(keys::streamFormat), 3);
+    const QStringList labels = {"Default", "MPEGTS(.ts)", "HLS(.m3u8)"};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(rows.data(rows.index(row), PreferenceChoiceModel::LabelRole).toString(),
+                  labels[row]);
+        EXPECT_EQ(rows.valueAt(row), QString::number(row));
+    }
+    EXPECT_EQ(settings.preference(keys::streamFormat), ""); // no row ticked
+    EXPECT_EQ(settings.preference(keys::sortChannelType), "default");
+    settings.setPreference(keys::sortChannelType, "z-a");
+    EXPECT_EQ(storage.getCoreData(keys::sortChannelType), "z-a");
+
+    settings.listChoices(&rows, "no-such-key");
+    EXPECT_EQ(rows.rowCount(), 0);
+    settings.setPreference(keys::lockCode, "9999");
+    EXPECT_EQ(storage.getCoreData(keys::lockCode), "");
 }
 
 TEST_F(SettingsModelTest, HiddenCategoriesOfOneKindLeaveTheOthersHidden) {

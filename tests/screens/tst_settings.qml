@@ -106,7 +106,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         pageClosed()
     }
-    function stored(key) { return screen().settings.preference(key, "") }
+    function stored(key) { return screen().settings.preference(key) }
     // `opened`: what the navigator answered when asked for the screen.
     function openFromHome(opened, name) {
         verify(opened)
@@ -297,8 +297,8 @@ TestCase {
         tryVerify(function() { return !detail.screenModel.loading }, 5000)
         keyClick(Qt.Key_Return)
         var player = waitFor("playerScreen")
-        compare(player.screenModel.subtitleSize, size + 2)
-        compare(player.screenModel.subtitleColor, picked)
+        compare(player.screenModel.subtitleStyle.size, size + 2)
+        compare(player.screenModel.subtitleStyle.color, picked)
         for (var back = 0; back < 3; ++back) {
             MyApp.navigator.back()
             tryVerify(function() { return !MyApp.navigator.opening && !stack().busy }, 5000)

@@ -209,10 +209,10 @@ FocusScope {
                 width: parent.width
                 height: parent.height / 2
                 player: root.screenModel.player
-                subtitleEnabled: root.screenModel.subtitleEnabled
-                subtitleSize: root.screenModel.subtitleSize
-                subtitleColor: root.screenModel.subtitleColor
-                subtitleBackground: root.screenModel.subtitleBackground
+                subtitleEnabled: root.screenModel.subtitleStyle.enabled
+                subtitleSize: root.screenModel.subtitleStyle.size
+                subtitleColor: root.screenModel.subtitleStyle.color
+                subtitleBackground: root.screenModel.subtitleStyle.background
                 focus: true
                 controls: Component {
                     PlayerControlBar {

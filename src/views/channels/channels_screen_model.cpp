@@ -28,10 +28,7 @@ ChannelsScreenModel::ChannelsScreenModel(Player* player, QObject* parent)
     if (player)
         player->setParent(this);
     player_->setConnectionLimitCheck(accountConnectionLimitCheck(playlistRepository()));
-    subtitleEnabled_ = util().getSubtitleEnabled();
-    subtitleSize_ = util().getSubtitleSize();
-    subtitleColor_ = util().getSubtitleColor(false);
-    subtitleBackground_ = util().getSubtitleColor(true);
+    subtitleStyle_ = util().getSubtitleStyle();
     stageFirstBuild({[this] { listCategories(); }});
     // What the lists are made of. A selection (this screen's own coming back) or a guide
     // stored lists nothing new, and listing 50k channels again would cost a frame; every other

@@ -6,10 +6,10 @@
 #include "lists/record_refs.h"
 #include "models/channel_model.h"
 #include "player/player.h"
+#include "repositories/subtitle_style.h"
 #include "state/content_state.h"
 #include "views/screen/screen_model.h"
 
-#include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -40,10 +40,7 @@ class ChannelsScreenModel : public lumora::ScreenModel {
         bool previewActive READ previewActive WRITE setPreviewActive NOTIFY previewActiveChanged)
     // M3U playlists have no archive to ask.
     Q_PROPERTY(bool catchUpOffered READ catchUpOffered NOTIFY selectionChanged)
-    Q_PROPERTY(bool subtitleEnabled READ subtitleEnabled CONSTANT)
-    Q_PROPERTY(double subtitleSize READ subtitleSize CONSTANT)
-    Q_PROPERTY(QColor subtitleColor READ subtitleColor CONSTANT)
-    Q_PROPERTY(QColor subtitleBackground READ subtitleBackground CONSTANT)
+    Q_PROPERTY(lumora::SubtitleStyle subtitleStyle READ subtitleStyle CONSTANT)
 
 public:
     explicit ChannelsScreenModel(QObject* parent = nullptr);
@@ -68,10 +65,7 @@ public:
     bool previewActive() const { return previewActive_; }
     void setPreviewActive(bool active);
     bool catchUpOffered() const;
-    bool subtitleEnabled() const { return subtitleEnabled_; }
-    double subtitleSize() const { return subtitleSize_; }
-    QColor subtitleColor() const { return subtitleColor_; }
-    QColor subtitleBackground() const { return subtitleBackground_; }
+    SubtitleStyle subtitleStyle() const { return subtitleStyle_; }
 
     // The PIN of this channel was just given elsewhere (on the search screen): it plays when it
     // is the first selection, without asking again. Before or after the first build.
@@ -144,10 +138,7 @@ private:
     bool previewActive_ = true;
     QString searchText_;
     CategoryList allCategories_;
-    bool subtitleEnabled_ = true;
-    double subtitleSize_ = 20;
-    QColor subtitleColor_ = Qt::white;
-    QColor subtitleBackground_ = Qt::transparent;
+    SubtitleStyle subtitleStyle_;
 };
 
 } // namespace lumora

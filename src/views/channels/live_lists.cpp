@@ -1,6 +1,7 @@
 #include "views/channels/live_lists.h"
 
 #include "repositories/history_lists.h"
+#include "repositories/preferences.h"
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
 #include "state/content_state.h"
@@ -18,7 +19,7 @@ void listLiveCategories(CategoryListModel& categories, const ContentState& state
 void listLiveChannels(ChannelListModel& channels, const ContentState& state,
                       const StorageRepository& storage, const QString& categoryId,
                       const QString& searchText) {
-    channels.setSortType(storage.getCoreData(storage_keys::sortChannelType));
+    channels.setSortType(Preferences(storage).channelSort());
     channels.setWatchedIds(
         history_lists::read(storage.getStringData(storage_keys::watchedChannels)));
     channels.setCategoryId(categoryId);

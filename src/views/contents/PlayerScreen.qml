@@ -42,10 +42,10 @@ FocusScope {
         anchors.fill: parent
         focus: !root.episodesShown
         player: playback.player
-        subtitleEnabled: playback.subtitleEnabled
-        subtitleSize: playback.subtitleSize
-        subtitleColor: playback.subtitleColor
-        subtitleBackground: playback.subtitleBackground
+        subtitleEnabled: playback.subtitleStyle.enabled
+        subtitleSize: playback.subtitleStyle.size
+        subtitleColor: playback.subtitleStyle.color
+        subtitleBackground: playback.subtitleStyle.background
         controls: Component {
             PlayerControlBar {
                 player: playback.player

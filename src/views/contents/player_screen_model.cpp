@@ -93,23 +93,8 @@ QString PlayerScreenModel::watchKey() const {
     return movie_ ? movie_->id : QString();
 }
 
-QString PlayerScreenModel::urlOf(const ContentModel& movie) const {
-    if (AppGlobals::instance().isM3u)
-        return movie.m3uUrl;
-    return playerRepository().getPlayUrl(QStringLiteral("movie"), movie.id, movie.extension);
-}
-
-QString PlayerScreenModel::urlOf(const EpisodModel& episod) const {
-    if (AppGlobals::instance().isM3u)
-        return episod.m3uUrl;
-    return playerRepository().getPlayUrl(QStringLiteral("series"), episod.id, episod.extension);
-}
-
 void PlayerScreenModel::started() {
-    subtitleEnabled_ = util().getSubtitleEnabled();
-    subtitleSize_ = util().getSubtitleSize();
-    subtitleColor_ = util().getSubtitleColor(false);
-    subtitleBackground_ = util().getSubtitleColor(true);
+    subtitleStyle_ = util().getSubtitleStyle();
     emit subtitleStyleChanged();
 
     if (!movie_ && !episod_)

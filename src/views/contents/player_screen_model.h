@@ -4,10 +4,10 @@
 #include "models/content_model.h"
 #include "models/episod_model.h"
 #include "player/player.h"
+#include "repositories/subtitle_style.h"
 #include "shared/utils/enums.h"
 #include "views/screen/screen_model.h"
 
-#include <QColor>
 #include <QObject>
 #include <QTimer>
 #include <QVariantList>
@@ -34,10 +34,7 @@ class PlayerScreenModel : public lumora::ScreenModel {
     Q_PROPERTY(QString watchKey READ watchKey NOTIFY contentChanged)
     Q_PROPERTY(double progress READ progress NOTIFY contentChanged)
     Q_PROPERTY(bool resumeOffered READ resumeOffered NOTIFY contentChanged)
-    Q_PROPERTY(bool subtitleEnabled READ subtitleEnabled NOTIFY subtitleStyleChanged)
-    Q_PROPERTY(double subtitleSize READ subtitleSize NOTIFY subtitleStyleChanged)
-    Q_PROPERTY(QColor subtitleColor READ subtitleColor NOTIFY subtitleStyleChanged)
-    Q_PROPERTY(QColor subtitleBackground READ subtitleBackground NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(lumora::SubtitleStyle subtitleStyle READ subtitleStyle NOTIFY subtitleStyleChanged)
     // Episodes of the selected season for the overlay: maps with "title" and "icon".
     Q_PROPERTY(QVariantList episodes READ episodes NOTIFY episodesChanged)
     Q_PROPERTY(int selectedEpisodIndex READ selectedEpisodIndex NOTIFY episodesChanged)
@@ -65,10 +62,7 @@ public:
     QString watchKey() const;
     double progress() const { return progress_; }
     bool resumeOffered() const { return resumeOffered_; }
-    bool subtitleEnabled() const { return subtitleEnabled_; }
-    double subtitleSize() const { return subtitleSize_; }
-    QColor subtitleColor() const { return subtitleColor_; }
-    QColor subtitleBackground() const { return subtitleBackground_; }
+    SubtitleStyle subtitleStyle() const { return subtitleStyle_; }
     QVariantList episodes() const;
     int selectedEpisodIndex() const;
 
@@ -125,10 +119,7 @@ private:
     qint64 resumeTarget_ = 0;
     quint64 flushListener_ = 0;
     QTimer* saveTimer_ = nullptr;
-    bool subtitleEnabled_ = true;
-    double subtitleSize_ = 20;
-    QColor subtitleColor_ = Qt::white;
-    QColor subtitleBackground_ = QColor::fromRgbF(0, 0, 0, 0.38f);
+    SubtitleStyle subtitleStyle_;
 };
 
 } // namespace lumora

@@ -4,17 +4,14 @@ import QtQuick.Controls
 import Lumora
 
 // A column of tick rows over one stored preference, then OK and Cancel: the pending value starts
-// as the stored one (or the page's default), OK writes it, Cancel drops it. The keyboard starts
-// on the ticked row; Up and Down walk the rows and the buttons.
+// as the stored one (or the preference's default), OK writes it, Cancel drops it. The keyboard
+// starts on the ticked row; Up and Down walk the rows and the buttons.
 FocusScope {
     id: root
     objectName: "settingsPage"
     focus: true
     property SettingsModel settings
     property string key
-    property string fallback
-    // Each row a map with "title" and "value".
-    property var rows: []
     property string pending: ""
     property Popup dialog: null
 
@@ -24,13 +21,15 @@ FocusScope {
         interval: 0
         running: true
         onTriggered: {
-            root.pending = root.settings.preference(root.key, root.fallback)
+            root.settings.listChoices(rows, root.key)
+            root.pending = root.settings.preference(root.key)
             var row = choices.count > 0 ? choices.itemAt(0) : okButton
             for (var i = 0; i < choices.count; ++i)
-                if (root.rows[i].value === root.pending) row = choices.itemAt(i)
+                if (rows.valueAt(i) === root.pending) row = choices.itemAt(i)
             row.forceActiveFocus()
         }
     }
+    PreferenceChoiceModel { id: rows }
     Keys.onUpPressed: root.Window.activeFocusItem.nextItemInFocusChain(false).forceActiveFocus()
     Keys.onDownPressed: root.Window.activeFocusItem.nextItemInFocusChain(true).forceActiveFocus()
 
@@ -39,16 +38,17 @@ FocusScope {
         spacing: 10
         Repeater {
             id: choices
-            model: root.rows
+            model: rows
             delegate: CheckItem {
-                required property var modelData
-                required property int index
-                objectName: "choice_" + modelData.value
+                id: choice
+                required property string label
+                required property string value
+                objectName: "choice_" + choice.value
                 width: parent.width
-                title: modelData.title
+                title: choice.label
                 borderColor: AppColors.amber
-                ticked: root.pending === modelData.value
-                onTapped: root.pending = modelData.value
+                ticked: root.pending === choice.value
+                onTapped: root.pending = choice.value
             }
         }
     }

@@ -17,21 +17,13 @@ FocusScope {
 
     function tr(key, fallback, revision) { return Util.getText(key, fallback) }
 
-    // Rows of a choice page: [text key, default title, stored value].
-    function choiceRows(rows) {
-        var out = []
-        for (var i = 0; i < rows.length; ++i)
-            out.push({ title: rows[i][0] === "" ? rows[i][1] : Util.getText(rows[i][0], rows[i][1]),
-                       value: rows[i][2] })
-        return out
-    }
-    function openChoice(titleKey, titleFallback, height, key, fallback, rows) {
+    // A choice page over one preference; its rows and default come from the preference table.
+    function openChoice(titleKey, titleFallback, height, key) {
         // Tall enough for the title bar and insets (115), the 50-high rows 10 apart, and the
         // buttons (50) 10 below the last row: the buttons never cover a row.
-        height = Math.max(height, 115 + rows.length * 60 - 10 + 10 + 50)
+        height = Math.max(height, 115 + settingsModel.choiceCount(key) * 60 - 10 + 10 + 50)
         return Dialogs.alert(choicePage, Util.getText(titleKey, titleFallback), 600, height, {
-            bodyProperties: { settings: settingsModel, key: key, fallback: fallback,
-                              rows: choiceRows(rows) } })
+            bodyProperties: { settings: settingsModel, key: key } })
     }
     function openTicks(titleKey, titleFallback, height, kind, purpose) {
         return Dialogs.alert(tickPage, Util.getText(titleKey, titleFallback), 600, height, {
@@ -58,19 +50,11 @@ FocusScope {
                             bodyProperties: { settings: settingsModel } })
             break
         }
-        case 3: openChoice("change_layout", "Change Layout", 250, "content-category-view-mode", "list",
-                           [["list_layout", "List Layout", "list"], ["grid_layout", "Grid Layout", "grid"]]); break
-        case 10: openChoice("live_sort", "Live Channel Sort", 350, "sort-channel-type", "default",
-                            [["default", "Default", "default"], ["a-z", "A-Z", "a-z"], ["z-a", "Z-A", "z-a"]]); break
-        case 11: openChoice("stream_format", "Stream Format", 350, "stream-format", "",
-                            [["default", "Default", "0"], ["", "MPEGTS(.ts)", "1"], ["", "HLS(.m3u8)", "2"]]); break
-        case 12: openChoice("automatic", "Automatic", 350, "content-update-period", "1",
-                            [["auto_update_everytime", "Auto-Update Live, Movie & Series everytime", "0"],
-                             ["auto_update_everyday", "Auto-Update Live, Movie & Series everyday", "1"],
-                             ["auto_update_2days", "Auto-Update Live, Movie & Series after 2 days", "2"]]); break
-        case 13: openChoice("time_format", "Tiem Format", 300, "time-format", "12-hour",
-                            [["_12_hour_format", "12 hour format", "12-hour"],
-                             ["_24_hour_format", "24 hour format", "24-hour"]]); break
+        case 3: openChoice("change_layout", "Change Layout", 250, "content-category-view-mode"); break
+        case 10: openChoice("live_sort", "Live Channel Sort", 350, "sort-channel-type"); break
+        case 11: openChoice("stream_format", "Stream Format", 350, "stream-format"); break
+        case 12: openChoice("automatic", "Automatic", 350, "content-update-period"); break
+        case 13: openChoice("time_format", "Tiem Format", 300, "time-format"); break
         case 14: Dialogs.alert(subtitlePage, Util.getText("subtitle_settings", "Subtile Setting"), 600, 365,
                                { titleAlignment: Text.AlignHCenter, bodyProperties: { settings: settingsModel } }); break
         }

@@ -13,14 +13,18 @@ FocusScope {
     property int focusedRow: 0
     property SettingsModel settings
     property Popup dialog: null
-    property bool enabled_: settings ? settings.preference("subtitle-enabled", "1") === "1" : true
-    property real size: settings ? settings.subtitleSize() : 20
-    property color textColor: settings ? settings.subtitleColor(false) : "white"
-    property color backgroundColor: settings ? settings.subtitleColor(true) : "black"
+    // The stored style once the dialog hands the page its model; until then the players'
+    // defaults.
+    property subtitleStyle stored
+    onSettingsChanged: if (settings) stored = settings.subtitleStyle()
+    property bool enabled_: stored.enabled
+    property real size: stored.size
+    property color textColor: stored.color
+    property color backgroundColor: stored.background
 
     function toggleSubtitles() {
         enabled_ = !enabled_
-        settings.setPreference("subtitle-enabled", enabled_ ? "1" : "0")
+        settings.setSubtitleEnabled(enabled_)
     }
     function pressRow() {
         if (focusedRow === 0) toggleSubtitles()
@@ -106,7 +110,7 @@ FocusScope {
                     focusPolicy: Qt.NoFocus
                     onToggled: {
                         root.enabled_ = checked
-                        root.settings.setPreference("subtitle-enabled", checked ? "1" : "0")
+                        root.settings.setSubtitleEnabled(checked)
                     }
                 }
                 Row {

@@ -2,6 +2,7 @@
 
 #include "lists/virtual_category.h"
 #include "repositories/history_lists.h"
+#include "repositories/preferences.h"
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -21,13 +22,34 @@ QString SettingsModel::deviceKey() const {
     return globals().deviceKey;
 }
 
-QString SettingsModel::preference(const QString& key, const QString& fallback) const {
-    const QString stored = storage().getCoreData(key);
-    return stored.isEmpty() ? fallback : stored;
+QString SettingsModel::preference(const QString& key) const {
+    const Preference* entry = preferenceByKey(key);
+    return entry ? Preferences(storage()).text(*entry) : QString();
 }
 
 void SettingsModel::setPreference(const QString& key, const QString& value) {
-    storage().saveCoreData(key, value);
+    if (preferenceByKey(key))
+        storage().saveCoreData(key, value);
+}
+
+void SettingsModel::listChoices(PreferenceChoiceModel* list, const QString& key) const {
+    if (!list)
+        return;
+    QList<std::pair<QString, QString>> rows;
+    if (const Preference* entry = preferenceByKey(key)) {
+        for (const PreferenceChoice& choice : entry->choices) {
+            const QString title = choice.textKey.isEmpty()
+                                      ? choice.title
+                                      : util().getText(choice.textKey, choice.title);
+            rows.append({title, choice.value});
+        }
+    }
+    list->setRows(std::move(rows));
+}
+
+int SettingsModel::choiceCount(const QString& key) const {
+    const Preference* entry = preferenceByKey(key);
+    return entry ? int(entry->choices.size()) : 0;
 }
 
 QVariantList SettingsModel::languages() const {
@@ -48,22 +70,24 @@ void SettingsModel::chooseLanguage(const QString& code) {
     localizationBloc().selectLanguage(code);
 }
 
-double SettingsModel::subtitleSize() const {
-    return util().getSubtitleSize();
+SubtitleStyle SettingsModel::subtitleStyle() const {
+    return Preferences(storage()).subtitleStyle();
+}
+
+void SettingsModel::setSubtitleEnabled(bool enabled) {
+    storage().saveCoreData(lumora::preference(PreferenceId::subtitleEnabled).key,
+                           enabled ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void SettingsModel::setSubtitleSize(double size) {
-    storage().saveCoreData(storage_keys::subtitleSize, QString::number(size, 'f', 1));
-}
-
-QColor SettingsModel::subtitleColor(bool background) const {
-    return util().getSubtitleColor(background);
+    storage().saveCoreData(lumora::preference(PreferenceId::subtitleSize).key,
+                           QString::number(size, 'f', 1));
 }
 
 void SettingsModel::setSubtitleColor(bool background, const QColor& color) {
-    storage().saveCoreData(background ? storage_keys::subtitleBackgroundColor
-                                      : storage_keys::subtitleColor,
-                           QString::number(color.rgba()));
+    const PreferenceId id =
+        background ? PreferenceId::subtitleBackground : PreferenceId::subtitleColor;
+    storage().saveCoreData(lumora::preference(id).key, QString::number(color.rgba()));
 }
 
 LockCodeChange SettingsModel::changeLockCode(const QString& current, const QString& next,
@@ -79,7 +103,7 @@ LockCodeChange SettingsModel::changeLockCode(const QString& current, const QStri
     if (current.isEmpty())
         return failed("current_password_is_required",
                       QStringLiteral("Please enter your current password"), true, false, false);
-    if (current != util().getLockCode())
+    if (current != Preferences(storage()).lockCode())
         return failed("current_password_does_not_match",
                       QStringLiteral("Current password does not match"), true, false, false);
     if (next.isEmpty())

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "repositories/subtitle_style.h"
 #include "shared/utils/enums.h"
 #include "views/screen/screen_model.h"
-#include "views/setting/tick_list_model.h"
 #include "views/setting/lock_code_change.h"
+#include "views/setting/preference_choice_model.h"
+#include "views/setting/tick_list_model.h"
 
 #include <QColor>
 #include <QVariantList>
@@ -11,8 +13,9 @@
 
 namespace lumora {
 
-// The settings screen's access to the preferences: each a text in the core box, read when a
-// page opens and written on OK (or at once on the subtitle page), and the language choice.
+// The settings screen's access to the preferences of the preference table: each a text in the
+// core box, read when a page opens and written on OK (or at once on the subtitle page), and the
+// language choice.
 class SettingsModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
@@ -24,19 +27,24 @@ public:
     QString macAddress() const;
     QString deviceKey() const;
 
-    // The stored text, or `fallback` when there is none.
-    Q_INVOKABLE QString preference(const QString& key, const QString& fallback) const;
+    // The stored text of a preference, or its default while none is stored; empty for a key
+    // that is not a preference.
+    Q_INVOKABLE QString preference(const QString& key) const;
+    // Writes a preference; a key that is not one is left alone.
     Q_INVOKABLE void setPreference(const QString& key, const QString& value);
+    // The rows of a preference's choice page, titled in the user's language.
+    Q_INVOKABLE void listChoices(lumora::PreferenceChoiceModel* list, const QString& key) const;
+    Q_INVOKABLE int choiceCount(const QString& key) const;
 
     // Stored languages in order, each a map with "code" and "name".
     Q_INVOKABLE QVariantList languages() const;
     Q_INVOKABLE QString languageCode() const;
     Q_INVOKABLE void chooseLanguage(const QString& code);
 
-    Q_INVOKABLE double subtitleSize() const;
+    Q_INVOKABLE lumora::SubtitleStyle subtitleStyle() const;
+    Q_INVOKABLE void setSubtitleEnabled(bool enabled);
     // Written with a fractional part: 21 as "21.0".
     Q_INVOKABLE void setSubtitleSize(double size);
-    Q_INVOKABLE QColor subtitleColor(bool background) const;
     // The 32-bit ARGB value as decimal text.
     Q_INVOKABLE void setSubtitleColor(bool background, const QColor& color);
 
