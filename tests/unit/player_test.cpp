@@ -298,12 +298,13 @@ TEST_F(PlayerTest, DrawingCoreTriesASoundOutputThatFailsOnlyOnce) {
         mpv().create_client(core.handle(), "sound-watch"), [](mpv_handle* h) { mpv().destroy(h); });
     mpv_handle* watch = client.get();
     mpv().request_log_messages(watch, "v");
-    const QByteArray server = "unix:" + nowhere.filePath("no-sound-server").toUtf8();
-    // Plays without a render context; the sound goes to a server that does not exist.
+    // Plays without a render context; the sound goes to a file that cannot be made, which fails
+    // alike on every machine.
+    const QByteArray unwritable = nowhere.filePath("missing/sound.wav").toUtf8();
     for (const std::pair<const char*, QByteArray>& option :
          {std::pair<const char*, QByteArray>{"vo", "null"},
-          {"ao", "pulse"},
-          {"pulse-host", server}}) {
+          {"ao", "pcm"},
+          {"ao-pcm-file", unwritable}}) {
         const char* set[] = {"set", option.first, option.second.constData(), nullptr};
         ASSERT_GE(mpv().command(core.handle(), set), 0) << option.first;
     }
@@ -334,7 +335,7 @@ TEST_F(PlayerTest, DrawingCoreTriesASoundOutputThatFailsOnlyOnce) {
         EXPECT_STREQ(ao, "null") << "round " << round;
         mpv().free(ao);
     }
-    EXPECT_EQ(tries[0], 2); // the server, then the null output
+    EXPECT_EQ(tries[0], 2); // the file, then the null output
     EXPECT_EQ(tries[1], 0); // the null output kept
 }
 
