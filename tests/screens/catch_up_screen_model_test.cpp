@@ -1,7 +1,7 @@
 // The catch-up screen's keys over the stand-in's guide of one archive channel: Tab switches
 // between the day list and the programme list (entering the programmes selects none), Right and
 // Left move in the list that has the keys and stop at its ends, and each move asks its list to
-// scroll as the screen shows it; no key plays.
+// scroll as the screen shows it; no key plays; Escape closes the screen.
 #include "player_screen_fixture.h"
 #include "start_model.h"
 #include "views/channels/catch_up_screen_model.h"
@@ -77,6 +77,10 @@ TEST_F(CatchUpScreenModelTest, KeysMoveInTheListThatHasThemAndScrollIt) {
         EXPECT_EQ(programScrolls.isEmpty() ? none : programScrolls.last(), s.programScroll);
     }
     EXPECT_EQ(catchUp.player(), nullptr);
+
+    QSignalSpy closes(&catchUp, &CatchUpScreenModel::closeRequested);
+    EXPECT_TRUE(catchUp.handleKey(Qt::Key_Escape));
+    EXPECT_EQ(closes.count(), 1);
 }
 
 } // namespace

@@ -19,6 +19,7 @@ FocusScope {
         onDaysFocusedChanged: root.focusList()
         onDayScrollRequested: (row, delay, milliseconds) => dayScroll.start(row, delay, milliseconds)
         onProgramScrollRequested: (row, delay, milliseconds) => programScroll.start(row, delay, milliseconds)
+        onCloseRequested: root.close()
     }
     // The list that has the keys has the focus too (and its frame shows it).
     function focusList() { (catchUp.daysFocused ? dayList : programList).forceActiveFocus() }
@@ -53,14 +54,7 @@ FocusScope {
     ListScroll { id: programScroll; list: programList }
 
     focus: true
-    Keys.onPressed: (event) => {
-        if (catchUp.player) return
-        if (event.key === Qt.Key_Escape)
-            root.close()
-        else if (!catchUp.handleKey(event.key))
-            return
-        event.accepted = true
-    }
+    Keys.onPressed: (event) => { event.accepted = catchUp.handleKey(event.key) }
 
     BackgroundWidget { anchors.fill: parent }
 

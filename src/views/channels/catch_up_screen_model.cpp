@@ -141,7 +141,13 @@ void CatchUpScreenModel::skipProgram(bool next) {
 }
 
 bool CatchUpScreenModel::handleKey(int key) {
-    if (player_ || !loaded_)
+    if (player_)
+        return false;
+    if (key == Qt::Key_Escape) {
+        emit closeRequested();
+        return true;
+    }
+    if (!loaded_)
         return false;
     const bool right = key == Qt::Key_Right;
     switch (key) {

@@ -58,8 +58,9 @@ public:
     // Previous or next within the day, from the player's control bar.
     Q_INVOKABLE void skipProgram(bool next);
     Q_INVOKABLE void closePlayer();
-    // Tab switches between the lists, Right and Left move in the one that has the keys; true
-    // when the key was used. No key plays; none is used while the player page is open.
+    // The screen's keys: Escape asks to close it, Tab switches between the lists, Right and Left
+    // move in the one that has the keys; true when the key was used. No key plays; none is used
+    // while the player page is open.
     Q_INVOKABLE bool handleKey(int key);
 
 signals:
@@ -70,6 +71,7 @@ signals:
     void playerChanged();
     void playUrlChanged();
     void daysFocusedChanged();
+    void closeRequested();
     // The day or programme list shows `row` at its top, animated over `milliseconds`, after
     // `delay`.
     void dayScrollRequested(int row, int delay, int milliseconds);
