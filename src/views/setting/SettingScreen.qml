@@ -60,12 +60,25 @@ FocusScope {
         }
     }
 
-    Keys.onEscapePressed: MyApp.navigator.back()
+    // The keys of the grid and the header: the settings model's table, from the entry that has
+    // them.
+    Keys.onPressed: (event) => { event.accepted = settingsModel.handleKey(event.key, root.focusedEntry()) }
+    function focusedEntry() {
+        for (var i = 0; i < entries.count; ++i)
+            if (entries.itemAt(i).activeFocus) return i
+        return -1
+    }
     function focusEntry(index) {
-        if (index >= 0 && index < entries.count) entries.itemAt(index).forceActiveFocus()
+        if (index < 0) header.backButton.forceActiveFocus()
+        else if (index < entries.count) entries.itemAt(index).forceActiveFocus()
     }
 
-    SettingsModel { id: settingsModel }
+    SettingsModel {
+        id: settingsModel
+        entryCount: entries.count
+        onEntryFocusRequested: (entry) => root.focusEntry(entry)
+        onCloseRequested: MyApp.navigator.back()
+    }
     Component { id: choicePage; ChoicePage {} }
     Component { id: languagePage; LanguagePage {} }
     Component { id: subtitlePage; SubtitlePage {} }
@@ -84,13 +97,12 @@ FocusScope {
                 width: parent.width
                 title: root.tr("settings", "Settings", root.langRevision)
                 onBack: MyApp.navigator.back()
-                Keys.onDownPressed: root.focusEntry(0)
             }
             Grid {
                 id: entryGrid
                 objectName: "settingsGrid"
                 anchors.horizontalCenter: parent.horizontalCenter
-                columns: 4
+                columns: settingsModel.columns
                 spacing: root.large ? 20 : 10
                 Repeater {
                     id: entries
@@ -126,18 +138,6 @@ FocusScope {
                         iconWidth: 30
                         fillColor: Qt.rgba(1, 1, 1, 0.1)
                         focus: index === 0
-                        Keys.onLeftPressed: root.focusEntry(index - 1)
-                        Keys.onRightPressed: root.focusEntry(index + 1)
-                        Keys.onUpPressed: {
-                            if (index < entryGrid.columns) header.backButton.forceActiveFocus()
-                            else root.focusEntry(index - entryGrid.columns)
-                        }
-                        // From the row above the short last row, Down lands on its last entry.
-                        Keys.onDownPressed: {
-                            if (index + entryGrid.columns < entries.count) root.focusEntry(index + entryGrid.columns)
-                            else if (Math.floor(index / entryGrid.columns) < Math.floor((entries.count - 1) / entryGrid.columns))
-                                root.focusEntry(entries.count - 1)
-                        }
                         onPressed: root.openEntry(index)
                     }
                     // qmllint enable unqualified

@@ -22,6 +22,44 @@ QString SettingsModel::deviceKey() const {
     return globals().deviceKey;
 }
 
+bool SettingsModel::handleKey(int key, int entry) {
+    if (key == Qt::Key_Escape) {
+        emit closeRequested();
+        return true;
+    }
+    if (entry < 0) {
+        if (key != Qt::Key_Down)
+            return false;
+        emit entryFocusRequested(0);
+        return true;
+    }
+    const int rowOf = entry / columns();
+    const int lastRow = (entryCount_ - 1) / columns();
+    int target = entry;
+    switch (key) {
+    case Qt::Key_Left:
+        target = entry - 1;
+        break;
+    case Qt::Key_Right:
+        target = entry + 1;
+        break;
+    case Qt::Key_Up:
+        target = rowOf == 0 ? -1 : entry - columns();
+        break;
+    case Qt::Key_Down:
+        target = entry + columns() < entryCount_ ? entry + columns()
+                 : rowOf < lastRow               ? entryCount_ - 1
+                                                 : entry;
+        break;
+    default:
+        return false;
+    }
+    // At an edge the key is used and the focus stays; only Up leaves the grid.
+    if (target != entry && (target >= 0 || key == Qt::Key_Up) && target < entryCount_)
+        emit entryFocusRequested(target);
+    return true;
+}
+
 QString SettingsModel::preference(const QString& key) const {
     const Preference* entry = preferenceByKey(key);
     return entry ? Preferences(storage()).text(*entry) : QString();

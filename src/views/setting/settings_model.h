@@ -21,8 +21,18 @@ class SettingsModel : public lumora::ScreenModel {
     QML_ELEMENT
     Q_PROPERTY(QString macAddress READ macAddress CONSTANT)
     Q_PROPERTY(QString deviceKey READ deviceKey CONSTANT)
+    // The entry grid: four columns; the screen says how many entries it lists.
+    Q_PROPERTY(int columns READ columns CONSTANT)
+    Q_PROPERTY(int entryCount MEMBER entryCount_ NOTIFY entryCountChanged)
 public:
     explicit SettingsModel(QObject* parent = nullptr);
+
+    static constexpr int columns() { return 4; }
+    // The screen's keys, from the entry that has them (-1: the header's back button): Escape
+    // asks to close; the arrows ask for the neighbouring entry, Up from the first row for the
+    // back button, Down from the row above the short last row for its last entry. True when
+    // the key was used.
+    Q_INVOKABLE bool handleKey(int key, int entry);
 
     QString macAddress() const;
     QString deviceKey() const;
@@ -62,6 +72,15 @@ public:
     // Clears the history of the ticked records (also for none).
     Q_INVOKABLE void clearWatched(lumora::TickListModel* list,
                                   lumora::contents_type::ContentsType kind);
+
+signals:
+    void entryCountChanged();
+    // -1: the header's back button.
+    void entryFocusRequested(int entry);
+    void closeRequested();
+
+private:
+    int entryCount_ = 0;
 };
 
 } // namespace lumora
