@@ -1,8 +1,9 @@
 // The whole-screen key tables the screen models hold: the settings grid with
-// its header. Each row: where the keys are, the key, whether it is used and
-// what the model asks the screen to focus.
+// its header and the playlist form. Each row: where the keys are, the key,
+// whether it is used and what the model asks the screen to focus.
 
 #include "graph_services.h"
+#include "views/playlist/edit_playlist_model.h"
 #include "views/setting/settings_model.h"
 
 #include <QSignalSpy>
@@ -58,6 +59,55 @@ TEST_F(ScreenKeyTables, SettingsGridAndHeader) {
   }
   QSignalSpy closes(&settings, &SettingsModel::closeRequested);
   EXPECT_TRUE(settings.handleKey(Qt::Key_Escape, 7));
+  EXPECT_EQ(closes.count(), 1);
+}
+
+TEST_F(ScreenKeyTables, PlaylistFormFollowsTheKindShown) {
+  using M = EditPlaylistModel;
+  M form;
+  const struct {
+    const char *what;
+    M::Stop from;
+    bool xtream;
+    int key;
+    bool used;
+    int focus;
+  } rows[] = {
+      {"back button down", M::BackStop, false, Qt::Key_Down, true, M::TabsStop},
+      {"back button up", M::BackStop, false, Qt::Key_Up, false, none},
+      {"tabs up", M::TabsStop, false, Qt::Key_Up, true, M::BackStop},
+      {"tabs down", M::TabsStop, true, Qt::Key_Down, true, M::NameStop},
+      {"name down, M3U", M::NameStop, false, Qt::Key_Down, true, M::SubmitStop},
+      {"name down, Xtream", M::NameStop, true, Qt::Key_Down, true, M::UserStop},
+      {"address down, M3U", M::UrlStop, false, Qt::Key_Down, true,
+       M::SubmitStop},
+      {"address down, Xtream", M::UrlStop, true, Qt::Key_Down, true,
+       M::PasswordStop},
+      {"address up", M::UrlStop, true, Qt::Key_Up, true, M::TabsStop},
+      {"user up", M::UserStop, true, Qt::Key_Up, true, M::NameStop},
+      {"password up", M::PasswordStop, true, Qt::Key_Up, true, M::UrlStop},
+      {"password down", M::PasswordStop, true, Qt::Key_Down, true,
+       M::SubmitStop},
+      {"submit up, M3U", M::SubmitStop, false, Qt::Key_Up, true, M::NameStop},
+      {"submit up, Xtream", M::SubmitStop, true, Qt::Key_Up, true, M::UserStop},
+      {"submit down", M::SubmitStop, true, Qt::Key_Down, false, none},
+      {"Left in a field is the field's", M::NameStop, false, Qt::Key_Left,
+       false, none},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    QSignalSpy asked(&form, &M::focusRequested);
+    EXPECT_EQ(form.handleKey(r.key, r.from, r.xtream), r.used);
+    EXPECT_EQ(lastAsked(asked), r.focus);
+  }
+  QSignalSpy kinds(&form, &M::kindRequested);
+  EXPECT_TRUE(form.handleKey(Qt::Key_Right, M::TabsStop, false));
+  EXPECT_TRUE(form.handleKey(Qt::Key_Left, M::TabsStop, true));
+  ASSERT_EQ(kinds.count(), 2);
+  EXPECT_TRUE(kinds.at(0).at(0).toBool());
+  EXPECT_FALSE(kinds.at(1).at(0).toBool());
+  QSignalSpy closes(&form, &M::closeRequested);
+  EXPECT_TRUE(form.handleKey(Qt::Key_Escape, M::PasswordStop, true));
   EXPECT_EQ(closes.count(), 1);
 }
 

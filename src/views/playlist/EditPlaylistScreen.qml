@@ -60,11 +60,35 @@ FocusScope {
         else submit()
     }
 
-    Keys.onEscapePressed: MyApp.navigator.back()
+    // The form's keys: the model's table, from the stop that has them (an input's own button
+    // counts as the input).
+    Keys.onPressed: (event) => { event.accepted = form.handleKey(event.key, root.stopWithKeys(), root.xtream) }
+    function stops() {
+        return [[header.backButton, EditPlaylistModel.BackStop], [tabs, EditPlaylistModel.TabsStop],
+                [nameField, EditPlaylistModel.NameStop], [urlField, EditPlaylistModel.UrlStop],
+                [userField, EditPlaylistModel.UserStop], [passwordField, EditPlaylistModel.PasswordStop],
+                [submitButton, EditPlaylistModel.SubmitStop]]
+    }
+    function stopWithKeys() {
+        const all = stops()
+        for (var item = root.Window.activeFocusItem; item; item = item.parent) {
+            const found = all.find(stop => stop[0] === item)
+            if (found) return found[1]
+        }
+        return -1
+    }
+    function focusStop(stop) {
+        const item = stops().find(entry => entry[1] === stop)[0]
+        if (item instanceof NormalInputWidget) item.input.forceActiveFocus()
+        else item.forceActiveFocus()
+    }
 
     EditPlaylistModel {
         id: form
         onFinished: function(ok) { if (ok) MyApp.navigator.back() }
+        onFocusRequested: (stop) => root.focusStop(stop)
+        onKindRequested: (xtream) => { root.xtream = xtream }
+        onCloseRequested: MyApp.navigator.back()
     }
 
     BackgroundWidget {
@@ -80,7 +104,6 @@ FocusScope {
                                     : Util.getText("str_edit_playlist", "Edit Playlsit")).toUpperCase()
                 spaceBelow: Util.largeWindow ? 80 : 50
                 onBack: MyApp.navigator.back()
-                Keys.onDownPressed: tabs.forceActiveFocus()
             }
             // Left and Right pick the kind; the frame shows the row has the keyboard.
             Item {
@@ -91,10 +114,6 @@ FocusScope {
                 height: tabRow.height + 12
                 focus: true
                 activeFocusOnTab: true
-                Keys.onLeftPressed: root.xtream = false
-                Keys.onRightPressed: root.xtream = true
-                Keys.onUpPressed: header.backButton.forceActiveFocus()
-                Keys.onDownPressed: nameField.input.forceActiveFocus()
                 Rectangle {
                     anchors.fill: parent
                     visible: tabs.activeFocus
@@ -160,8 +179,6 @@ FocusScope {
                             hint: "name"
                             valid: !root.missing(nameField)
                             onEntered: root.enterFrom(nameField)
-                            Keys.onUpPressed: tabs.forceActiveFocus()
-                            Keys.onDownPressed: (root.xtream ? userField.input : submitButton).forceActiveFocus()
                         }
                         NormalInputWidget {
                             id: urlField
@@ -171,8 +188,6 @@ FocusScope {
                             hint: "http://server_domain:8080"
                             valid: !root.missing(urlField)
                             onEntered: root.enterFrom(urlField)
-                            Keys.onUpPressed: tabs.forceActiveFocus()
-                            Keys.onDownPressed: (root.xtream ? passwordField.input : submitButton).forceActiveFocus()
                         }
                     }
                     Row {
@@ -186,8 +201,6 @@ FocusScope {
                             hint: Util.getText("user_name", "Username")
                             valid: !root.missing(userField)
                             onEntered: root.enterFrom(userField)
-                            Keys.onUpPressed: nameField.input.forceActiveFocus()
-                            Keys.onDownPressed: submitButton.forceActiveFocus()
                         }
                         NormalInputWidget {
                             id: passwordField
@@ -199,8 +212,6 @@ FocusScope {
                             revealable: true
                             valid: !root.missing(passwordField)
                             onEntered: root.enterFrom(passwordField)
-                            Keys.onUpPressed: urlField.input.forceActiveFocus()
-                            Keys.onDownPressed: submitButton.forceActiveFocus()
                         }
                     }
                 }
@@ -210,7 +221,6 @@ FocusScope {
                 id: submitButton
                 objectName: "submitButton"
                 activeFocusOnTab: true
-                Keys.onUpPressed: (root.xtream ? userField : nameField).input.forceActiveFocus()
                 anchors.horizontalCenter: parent.horizontalCenter
                 title: (root.adding ? Util.getText("add_playlist", "Add Playlist")
                                     : Util.getText("str_update_playlist", "Update Playlist")).toUpperCase()

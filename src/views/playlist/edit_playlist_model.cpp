@@ -12,6 +12,50 @@ namespace lumora {
 
 EditPlaylistModel::EditPlaylistModel(QObject* parent) : ScreenModel(parent) {}
 
+bool EditPlaylistModel::handleKey(int key, Stop from, bool xtream) {
+    if (key == Qt::Key_Escape) {
+        emit closeRequested();
+        return true;
+    }
+    const bool up = key == Qt::Key_Up;
+    if (from == TabsStop && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        emit kindRequested(key == Qt::Key_Right);
+        return true;
+    }
+    if (!up && key != Qt::Key_Down)
+        return false;
+    Stop to = from;
+    switch (from) {
+    case BackStop:
+        to = up ? BackStop : TabsStop;
+        break;
+    case TabsStop:
+        to = up ? BackStop : NameStop;
+        break;
+    case NameStop:
+        to = up ? TabsStop : xtream ? UserStop : SubmitStop;
+        break;
+    case UrlStop:
+        to = up ? TabsStop : xtream ? PasswordStop : SubmitStop;
+        break;
+    case UserStop:
+        to = up ? NameStop : SubmitStop;
+        break;
+    case PasswordStop:
+        to = up ? UrlStop : SubmitStop;
+        break;
+    case SubmitStop:
+        if (!up)
+            return false;
+        to = xtream ? UserStop : NameStop;
+        break;
+    }
+    if (to == from)
+        return false;
+    emit focusRequested(to);
+    return true;
+}
+
 QString EditPlaylistModel::xtreamUrl(const QString& server, const QString& user,
                                      const QString& password) {
     return server + QStringLiteral("/get.php?username=") +

@@ -8,14 +8,24 @@
 
 namespace lumora {
 
-// The add/change form without its pixels: the address an Xtream Codes login makes, the fields
-// an existing Xtream Codes address gives back, and the portal request with its toasts.
+// The add/change form without its pixels: its keys, the address an Xtream Codes login makes, the
+// fields an existing Xtream Codes address gives back, and the portal request with its toasts.
 class EditPlaylistModel : public lumora::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
 public:
+    // What can have the keys, top to bottom: the header's back button, the kind tabs, the four
+    // fields (the last two only for Xtream Codes) and the submit button.
+    enum Stop { BackStop, TabsStop, NameStop, UrlStop, UserStop, PasswordStop, SubmitStop };
+    Q_ENUM(Stop)
+
     explicit EditPlaylistModel(QObject* parent = nullptr);
+
+    // The form's keys from the stop that has them: Escape asks to close; Left and Right on the
+    // tabs pick the kind; Up and Down move between the stops as they stand on the form (the
+    // Xtream Codes fields only while that kind is picked). True when the key was used.
+    Q_INVOKABLE bool handleKey(int key, lumora::EditPlaylistModel::Stop from, bool xtream);
 
     bool working() const { return working_; }
 
@@ -40,6 +50,9 @@ public:
 signals:
     void workingChanged();
     void finished(bool ok);
+    void focusRequested(lumora::EditPlaylistModel::Stop stop);
+    void kindRequested(bool xtream);
+    void closeRequested();
 
 private:
     QCoro::Task<> send(QString playlistId, QString name, QString url, bool xtream);
