@@ -20,6 +20,10 @@ FocusScope {
         fromSearch: root.fromSearch
         pinGivenChannelId: root.pinGivenChannelId
         onCloseRequested: MyApp.navigator.back()
+        onTopBarFocusRequested: (stop) => {
+            if (stop < 0) body.forceActiveFocus()
+            else topBar.stops()[stop].forceActiveFocus()
+        }
     }
     // Back on top (a browser opened from search cleared the search text): the text in the box
     // filters again.
@@ -27,8 +31,9 @@ FocusScope {
 
     BackgroundWidget { anchors.fill: parent }
 
-    // The top bar by keys: reached with Up from the body's top edge; Left/Right and Tab step
-    // through its controls, Enter presses, Down or Escape give the keys back to the body.
+    // The top bar by keys: reached with Up from the body's top edge; the browser model's table
+    // steps through its controls (Left/Right, Tab), Enter presses, Down or Escape give the keys
+    // back to the body.
     FocusScope {
         id: topBar
         objectName: "topBar"
@@ -43,19 +48,9 @@ FocusScope {
             return [backButton, homeButton, ...sectionButtons, search].filter(item => item.visible)
         }
         function enter() { stops()[sections.shownIndex() + (backButton.visible ? 2 : 1)].forceActiveFocus() }
-        function step(by: int) {
-            var all = stops()
-            var at = all.findIndex(function(item) { return item.activeFocus })
-            all[Math.max(0, Math.min(all.length - 1, at + by))].forceActiveFocus()
-        }
         Keys.onPressed: (event) => {
-            switch (event.key) {
-            case Qt.Key_Left: case Qt.Key_Backtab: topBar.step(-1); break
-            case Qt.Key_Right: case Qt.Key_Tab: topBar.step(1); break
-            case Qt.Key_Down: case Qt.Key_Escape: body.forceActiveFocus(); break
-            default: return
-            }
-            event.accepted = true
+            const all = stops()
+            event.accepted = browser.handleKey(event.key, all.findIndex(item => item.activeFocus), all.length)
         }
 
         Row {

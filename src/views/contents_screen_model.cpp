@@ -8,6 +8,8 @@
 #include "views/contents/content_screen_model.h"
 #include "views/my_app.h"
 
+#include <algorithm>
+
 namespace lumora {
 
 ContentsScreenModel::ContentsScreenModel(QObject* parent) : ScreenModel(parent) {
@@ -132,6 +134,27 @@ void ContentsScreenModel::back() {
         return;
     }
     leave();
+}
+
+bool ContentsScreenModel::handleKey(int key, int stop, int stopCount) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Backtab:
+    case Qt::Key_Right:
+    case Qt::Key_Tab: {
+        if (stopCount <= 0)
+            return true;
+        const bool back = key == Qt::Key_Left || key == Qt::Key_Backtab;
+        emit topBarFocusRequested(std::clamp(stop + (back ? -1 : 1), 0, stopCount - 1));
+        return true;
+    }
+    case Qt::Key_Down:
+    case Qt::Key_Escape:
+        emit topBarFocusRequested(-1);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ContentsScreenModel::leave() {

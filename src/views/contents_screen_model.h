@@ -51,6 +51,11 @@ public:
     // Clears the browser's search text (and the live selection unless opened from search), then
     // asks the screen to close.
     Q_INVOKABLE void leave();
+    // The top bar's keys, from the control at `stop` of its `stopCount` (-1: none): Left and
+    // Backtab ask for the control before, Right and Tab for the one after (staying at the
+    // ends), Down and Escape give the keys back to the section. True when the key was used; the
+    // section's own keys are its model's.
+    Q_INVOKABLE bool handleKey(int key, int stop, int stopCount);
 
 signals:
     void contentTypeChanged();
@@ -59,6 +64,8 @@ signals:
     void contentsChanged();
     void liveChanged();
     void closeRequested();
+    // -1: the section below the bar.
+    void topBarFocusRequested(int stop);
 
 protected:
     // The section given by the route opens.
