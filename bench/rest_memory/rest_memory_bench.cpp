@@ -3,10 +3,11 @@
 // Memory at rest, as the system counts it (/proc/PID/smaps_rollup: resident, proportional and
 // private memory, and the part of it in transparent huge pages). Lumora as start-up builds it
 // (the real Main.qml and services on a fresh store) reaches home against lumora-devserver (the
-// demo catalogue, or --scale N), settles, and is measured; then Live, Movies and Series are each
-// opened and closed again and it is measured at home once more. Beside it, in the same run, an
-// empty Qt Quick window of the same Qt and size (empty-quick-window) after the same settling.
-// Run it under a display (xvfb-run): both draw with OpenGL.
+// demo catalogue, or --scale N), settles, and is measured; then Live, Movies, Series and Search
+// are each opened and closed again and it is measured at home once more. Beside it, in the same
+// run, an empty Qt Quick window of the same Qt and size (empty-quick-window) after the same
+// settling, and the size of the catalogue's JSON (the six answers, fetched by curl in a process of
+// its own). Run it under a display (xvfb-run): both draw with OpenGL.
 #include "../common/bench_devserver.h"
 #include "../common/bench_main_window.h"
 #include "platform/small_object_heap.h"
@@ -70,6 +71,25 @@ Memory memoryOf(const QString& pid) {
     m.privateMb = privateKb / 1024;
     return m;
 }
+// The bytes of the six Xtream answers the app loads, fetched outside this process.
+double catalogueJsonMb(const QString& base) {
+    const char* actions[] = {"get_vod_categories",  "get_series_categories",
+                             "get_live_categories", "get_vod_streams",
+                             "get_series",          "get_live_streams"};
+    double bytes = 0;
+    for (const char* action : actions) {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"),
+                   {"-s", "-o", "/dev/null", "-w", "%{size_download}",
+                    QStringLiteral("%1/player_api.php?username=demo&password=demo&action=%2")
+                        .arg(base, QLatin1String(action))});
+        if (!curl.waitForFinished(60000) || curl.exitCode() != 0)
+            return -1;
+        bytes += curl.readAllStandardOutput().trimmed().toDouble();
+    }
+    return bytes / (1024.0 * 1024.0);
+}
+
 void print(const char* name, const Memory& m) {
     std::printf("%s: rss %.1f MB, pss %.1f MB, private %.1f MB (huge pages %.1f MB)\n", name, m.rss,
                 m.pss, m.privateMb, m.hugeMb);
@@ -143,23 +163,37 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rest-memory-bench: the app did not reach home with a catalogue\n");
         return 1;
     }
-    std::printf("catalogue: %lld channels, %lld movies, %lld series\n",
+    const double json = catalogueJsonMb(server.base);
+    std::printf("catalogue: %lld channels, %lld movies, %lld series, %.3f MB of JSON\n",
                 qlonglong(catalogue.state().channels.size()),
                 qlonglong(catalogue.state().movies.size()),
-                qlonglong(catalogue.state().series.size()));
+                qlonglong(catalogue.state().series.size()), json);
     settle(settleMs);
     const QString self = QString::number(QCoreApplication::applicationPid());
     const Memory home = memoryOf(self);
     print("lumora_home_at_rest", home);
     std::printf("lumora_home_vs_empty_window: rss %.2f x, private %.2f x\n", home.rss / floor.rss,
                 home.privateMb / floor.privateMb);
+    // The catalogue's own share: what is above the empty window, against its JSON.
+    if (scale > 0)
+        std::printf("lumora_home_minus_empty_window_vs_json: rss %.2f x, private %.2f x\n",
+                    (home.rss - floor.rss) / json, (home.privateMb - floor.privateMb) / json);
 
-    const std::pair<const char*, ContentsType> sections[] = {{"live", ContentsType::channel},
-                                                             {"movies", ContentsType::movie},
-                                                             {"series", ContentsType::series}};
-    for (const auto& [name, type] : sections) {
-        myApp.navigator()->openContents(type);
-        waitUntil([&] { return showing("contentsScreen"); }, 30000);
+    Navigator& navigator = *myApp.navigator();
+    struct Section {
+        const char* name;
+        std::function<bool()> open;
+        const char* screen;
+    };
+    const Section sections[] = {
+        {"live", [&] { return navigator.openContents(ContentsType::channel); }, "contentsScreen"},
+        {"movies", [&] { return navigator.openContents(ContentsType::movie); }, "contentsScreen"},
+        {"series", [&] { return navigator.openContents(ContentsType::series); }, "contentsScreen"},
+        {"search", [&] { return navigator.openSearch(); }, "searchScreen"},
+    };
+    for (const auto& [name, open, screen] : sections) {
+        open();
+        waitUntil([&] { return showing(screen); }, 30000);
         settle(2000);
         print(qPrintable(QStringLiteral("lumora_%1_open").arg(QLatin1String(name))),
               memoryOf(self));

@@ -3,6 +3,7 @@
 #include "models/display_text.h"
 #include "models/record_arena.h"
 #include "models/text_chunks.h"
+#include "platform/small_object_heap.h"
 #include "repositories/stream_address.h"
 #include "shared/utils/utf8_text.h"
 
@@ -1064,6 +1065,8 @@ private:
 void parseRange(Bytes text, const QList<m3u::Piece>& pieces, qsizetype from, qsizetype to,
                 const HistoryMarks& marks, const EntryMarks& entryMarks,
                 const PlaylistDefaults& defaults, Partial& out) {
+    // The helper threads' records too (the caller's thread is usually in a scope already).
+    CatalogueHeapScope heap;
     RangeParser parser(marks, entryMarks, defaults, out);
     if (from < to)
         parser.carryFrom(text, pieces, from);

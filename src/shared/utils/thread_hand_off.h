@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/small_object_heap.h"
+
 #include <QFuture>
 #include <QFutureInterface>
 #include <QRunnable>
@@ -128,7 +130,8 @@ private:
 
 // Like QtConcurrent::run(function, args...) on the global pool. The arguments are copied or moved
 // in here and passed on to `function` by value, so the last reference to large data is dropped on
-// the worker.
+// the worker. Such work is the bulk work (catalogues, guides, stored copies, orderings of whole
+// lists), so it allocates from the catalogue heap.
 template <class Function, class... Args> auto runOnPool(Function&& function, Args&&... args) {
     using Result = std::invoke_result_t<std::decay_t<Function>, std::decay_t<Args>...>;
     static_assert(!std::is_void_v<Result>, "pool work hands back a value");
@@ -138,6 +141,7 @@ template <class Function, class... Args> auto runOnPool(Function&& function, Arg
     thread_hand_off::start([slot, function = std::forward<Function>(function),
                             ... args = std::forward<Args>(args)]() mutable {
         if (!slot->done.isCanceled()) {
+            CatalogueHeapScope heap;
             try {
                 slot->value.emplace(std::invoke(std::move(function), std::move(args)...));
             } catch (...) {
