@@ -3,6 +3,8 @@
 // What every catalogue-bench section shares: the figure lines, medians with their CPU time,
 // the process's memory, the UI-stall watch and the bare simdjson walk that is the floor of a
 // JSON catalogue load.
+#include "platform/small_object_heap.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -171,8 +173,10 @@ private:
 };
 
 #if defined(BENCH_HAVE_SIMDJSON)
-// The floor: parse each list and touch every value of every element, nothing built.
+// The floor: parse each list and touch every value of every element, nothing built. On the heap
+// the app's catalogue builds use.
 inline qint64 bareSimdjsonWalk(const QList<QByteArray>& lists) {
+    lumora::CatalogueHeapScope heap;
     qint64 touched = 0;
     simdjson::dom::parser parser;
     for (QByteArray bytes : lists) {
