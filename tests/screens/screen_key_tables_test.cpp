@@ -91,6 +91,7 @@ TEST_F(ScreenKeyTables, PlaylistFormFollowsTheKindShown) {
         {"submit up, Xtream", M::SubmitStop, true, Qt::Key_Up, true, M::UserStop},
         {"submit down", M::SubmitStop, true, Qt::Key_Down, false, none},
         {"Left in a field is the field's", M::NameStop, false, Qt::Key_Left, false, none},
+        {"no stop has the keys", M::NoStop, true, Qt::Key_Down, false, none},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);

@@ -75,7 +75,7 @@ FocusScope {
             const found = all.find(stop => stop[0] === item)
             if (found) return found[1]
         }
-        return -1
+        return EditPlaylistModel.NoStop
     }
     function focusStop(stop) {
         const item = stops().find(entry => entry[1] === stop)[0]

@@ -26,6 +26,8 @@ bool EditPlaylistModel::handleKey(int key, Stop from, bool xtream) {
         return false;
     Stop to = from;
     switch (from) {
+    case NoStop:
+        return false;
     case BackStop:
         to = up ? BackStop : TabsStop;
         break;

@@ -16,8 +16,17 @@ class EditPlaylistModel : public lumora::ScreenModel {
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
 public:
     // What can have the keys, top to bottom: the header's back button, the kind tabs, the four
-    // fields (the last two only for Xtream Codes) and the submit button.
-    enum Stop { BackStop, TabsStop, NameStop, UrlStop, UserStop, PasswordStop, SubmitStop };
+    // fields (the last two only for Xtream Codes) and the submit button; NoStop while none has.
+    enum Stop {
+        NoStop = -1,
+        BackStop,
+        TabsStop,
+        NameStop,
+        UrlStop,
+        UserStop,
+        PasswordStop,
+        SubmitStop
+    };
     Q_ENUM(Stop)
 
     explicit EditPlaylistModel(QObject* parent = nullptr);
