@@ -253,6 +253,8 @@ int runCpuComparison(const CpuComparisonOptions& o) {
     AppRun sized[2]; // the last app run per form: mpv takes its size and address
     for (int round = 0; round < o.rounds; ++round) {
         for (const bool full : {true, false}) {
+            if (!(full ? o.full : o.preview))
+                continue;
             const char* name = full ? "full window" : "live preview";
             const double target = full ? 1.3 : 2.0;
             std::optional<Measure> lumora, cli;

@@ -10,6 +10,8 @@ struct CpuComparisonOptions {
     QString mpv;  // the mpv command line
     int seconds = 60;
     int rounds = 1;
+    bool full = true;    // measure the full window
+    bool preview = true; // measure the live preview
 };
 
 // The CPU the app spends drawing the stand-in's live TS, full window and in the live preview,

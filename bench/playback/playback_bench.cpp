@@ -1,5 +1,6 @@
 // playback-bench [--rounds N] [--mpv PATH]
-// playback-bench --cpu [--seconds S] [--rounds N] [--mpv PATH]   (under xvfb-run, 1280x720)
+// playback-bench --cpu [--seconds S] [--rounds N] [--mpv PATH] [--only full|preview]
+//                                                            (under xvfb-run, 1280x720)
 //
 // Starts lumora-devserver on a free loopback port and, for each stream (live TS, live HLS, an
 // MKV movie), alternates Lumora's headless player and the mpv command line (--vo=null
@@ -16,7 +17,8 @@
 //
 // --cpu compares instead the CPU spent drawing: the app (this program started again with
 // --cpu-app, the real Main.qml) playing the live TS in full screen and in the live preview, and
-// the mpv command line with its GPU output in a window of the same size (cpu_comparison.h).
+// the mpv command line with its GPU output in a window of the same size (cpu_comparison.h);
+// --only full or --only preview measures one of the two.
 
 #include "../common/bench_devserver.h"
 #include "../common/mpv_command_line.h"
@@ -174,6 +176,7 @@ int main(int argc, char** argv) {
     int seconds = 60;
     bool cpu = false;
     QString mpv = QStringLiteral("mpv");
+    QString only;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--cpu")
@@ -186,6 +189,8 @@ int main(int argc, char** argv) {
             seconds = std::max(1, args[i + 1].toInt());
         if (args[i] == "--mpv")
             mpv = args[i + 1];
+        if (args[i] == "--only")
+            only = args[i + 1];
     }
 #ifdef BENCH_DEVSERVER
     const QString media = QStringLiteral(BENCH_MEDIA_DIR);
@@ -209,7 +214,9 @@ int main(int argc, char** argv) {
              .base = server.base,
              .mpv = mpv,
              .seconds = seconds,
-             .rounds = args.contains(QStringLiteral("--rounds")) ? rounds : 1});
+             .rounds = args.contains(QStringLiteral("--rounds")) ? rounds : 1,
+             .full = only != QLatin1String("preview"),
+             .preview = only != QLatin1String("full")});
     }
     QProcess version;
     version.start(mpv, {"--version"});

@@ -321,9 +321,23 @@ TestCase {
         var preview = findChild(live, "preview")
         tryVerify(function() { return DisplayProbe.colourCount(preview) > 20 }, 20000, "the preview drew the picture")
         compare(DisplayProbe.topLevelWindows().length, 1)
+        // The preview never shows its bar, whose seek bar then holds still while the stream
+        // plays on; the full-screen page's bar shows, and its seek bar follows the player.
+        var previewSeekBar = null
+        tryVerify(function() { previewSeekBar = findChild(preview, "seekBar"); return previewSeekBar !== null }, 20000)
+        verify(!previewSeekBar.visible)
+        var held = previewSeekBar.shownPosition
+        var from = m.player.position
+        tryVerify(function() { return m.player.position > from + 1 }, 20000, "the preview plays on")
+        compare(previewSeekBar.shownPosition, held, "the hidden seek bar held still")
         mouseClick(preview)
         tryVerify(function() { return preview.fullScreenPage !== null && preview.fullScreenPage.controlsItem !== null }, 20000)
         tryVerify(function() { return DisplayProbe.colourCount(preview.fullScreenPage) > 20 }, 20000, "full screen drew the picture")
+        var seekBar = findChild(preview.fullScreenPage, "seekBar")
+        tryVerify(function() { return seekBar.visible }, 20000, "the full-screen bar shows its seek bar")
+        tryVerify(function() { return seekBar.shownPosition > from + 1
+                               && Math.abs(seekBar.shownPosition - m.player.position) < 1 }, 20000,
+                  "the shown seek bar follows the player")
         compare(DisplayProbe.topLevelWindows().length, 1)
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return preview.fullScreenPage === null }, 20000, "Escape leaves live full screen")

@@ -2,7 +2,7 @@ import QtQuick
 import Lumora
 
 // The player's position at the left and its duration at the right, whole seconds, redrawn
-// every second from the player's state.
+// every second from the player's state while they show.
 Item {
     id: root
     property var player: null
@@ -15,7 +15,7 @@ Item {
         positionText = Util.getTimeStrFromSeconds(Math.floor(player.position))
         durationText = Util.getTimeStrFromSeconds(Math.floor(player.duration))
     }
-    Timer { interval: 1000; repeat: true; running: true; triggeredOnStart: true; onTriggered: root.refresh() }
+    Timer { interval: 1000; repeat: true; running: root.visible; triggeredOnStart: true; onTriggered: root.refresh() }
 
     PlainText {
         objectName: "positionText"

@@ -8,8 +8,27 @@ Item {
     id: root
     property var player: null
     implicitHeight: 20
-    readonly property real duration: player ? player.duration : 0
-    readonly property real shownPosition: drag.pressed ? dragSeconds : (player ? player.position : 0)
+    // Hidden (the bar out of sight, or a preview that never shows it), the bar follows nothing:
+    // each change would draw the whole window again, the position alone at every video frame.
+    property real duration
+    property real position
+    property real buffered
+    Binding on duration {
+        when: root.visible
+        value: root.player ? root.player.duration : 0
+        restoreMode: Binding.RestoreNone
+    }
+    Binding on position {
+        when: root.visible
+        value: root.player ? root.player.position : 0
+        restoreMode: Binding.RestoreNone
+    }
+    Binding on buffered {
+        when: root.visible
+        value: root.player ? root.player.bufferedPosition : 0
+        restoreMode: Binding.RestoreNone
+    }
+    readonly property real shownPosition: drag.pressed ? dragSeconds : position
     property real dragSeconds: 0
 
     function secondsAt(x) {
@@ -41,7 +60,7 @@ Item {
                 objectName: "bufferedPart"
                 height: parent.height
                 radius: parent.radius
-                width: parent.width * root.fraction(root.player ? root.player.bufferedPosition : 0)
+                width: parent.width * root.fraction(root.buffered)
                 color: Qt.rgba(1, 1, 1, 0.24)
                 Behavior on width { NumberAnimation { duration: 300 } }
             }
