@@ -29,6 +29,18 @@ void ContentListModel::setRecords(const ContentList& items,
     replaceRecords(items);
 }
 
+void ContentListModel::setRecords(const ContentList& items, const QString& categoryId,
+                                  const QString& searchText,
+                                  std::shared_ptr<const TitleIndex> titles,
+                                  std::shared_ptr<const CategoryNumbering> numbering) {
+    const bool filterMoved = categoryId != categoryId_ || searchText != searchText_;
+    categoryId_ = categoryId;
+    searchText_ = searchText;
+    setRecords(items, std::move(titles), std::move(numbering));
+    if (filterMoved)
+        emit filterChanged();
+}
+
 void ContentListModel::setCategoryId(const QString& id) {
     if (id == categoryId_)
         return;

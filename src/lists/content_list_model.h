@@ -49,6 +49,12 @@ public:
     // the model builds its own. `numbering` is the load's numbering of their categories.
     void setRecords(const ContentList& items, std::shared_ptr<const TitleIndex> titles = nullptr,
                     std::shared_ptr<const CategoryNumbering> numbering = nullptr);
+    // New records with the filter they are shown by, in one step: records that change come in
+    // one reset, revealed a row at a time, where a filter set after them would insert every row
+    // at once.
+    void setRecords(const ContentList& items, const QString& categoryId, const QString& searchText,
+                    std::shared_ptr<const TitleIndex> titles,
+                    std::shared_ptr<const CategoryNumbering> numbering);
     QString categoryId() const { return categoryId_; }
     void setCategoryId(const QString& id);
     QString searchText() const { return searchText_; }

@@ -215,6 +215,23 @@ TEST_F(ContentScreenModelTest, SearchNarrowsTheCardsAndLaterStatesKeepIt) {
     EXPECT_EQ(grid.cards()->count(), 4);
 }
 
+// A new catalogue under an open grid: its cards come in one reset, a row at a time, never every
+// row inserted in one step (a whole screen of cards made at once is more than a frame).
+TEST_F(ContentScreenModelTest, ANewCatalogueUnderTheGridIsRevealedARowAtATime) {
+    loadCatalogue();
+    ContentScreenModel grid;
+    ASSERT_TRUE(startModel(grid));
+    grid.setColumns(2);
+    QSignalSpy resets(grid.cards(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(grid.cards(), &QAbstractItemModel::rowsInserted);
+    loadCatalogue();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.cards()->count() == 4; }, 5000));
+    EXPECT_GE(resets.size(), 1);
+    for (const QList<QVariant>& rows : inserted)
+        EXPECT_LE(rows.at(2).toInt() - rows.at(1).toInt() + 1, 2);
+    EXPECT_EQ(grid.cards()->rowOf("2002"), 1);
+}
+
 TEST(ContentScreenRules, ProgressBarInWholeTenths) {
     EXPECT_DOUBLE_EQ(ContentScreenModel::progressRedShare(0.35), 3.0 / 9.0); // 3 to 6
     EXPECT_DOUBLE_EQ(ContentScreenModel::progressRedShare(0.5), 0.5);

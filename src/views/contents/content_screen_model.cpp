@@ -132,10 +132,11 @@ void ContentScreenModel::rebuildCards(const ContentState& state) {
     const bool movies = contentType_ == ContentsType::movie;
     const ContentList& items = movies ? state.movies : state.series;
     const bool categoryGrid = gridLayout_ && !categoryChosen_;
-    cards_.setSearchText(categoryGrid ? QString() : state.searchTitle);
-    cards_.setRecords(items, movies ? state.movieTitles : state.seriesTitles,
+    const CategoryPtr category = categories_.record(shownCategoryRow());
+    cards_.setRecords(items, category ? category->id : QString(),
+                      categoryGrid ? QString() : state.searchTitle,
+                      movies ? state.movieTitles : state.seriesTitles,
                       movies ? state.movieNumbering : state.seriesNumbering);
-    applySelection();
     emit stateRead();
     emit selectionChanged();
 }
