@@ -13,6 +13,10 @@ namespace lumora {
 
 namespace {
 constexpr qint64 kReadBufferBytes = qint64(4) << 20;
+// Room past a body for a JSON parser's padding (simdjson reads up to 64 bytes past the end): the
+// list is then parsed where it lies, never copied first (the body is still shared with the copy
+// the store is handed).
+constexpr qint64 kParserPadding = 64;
 
 // Counts a request from when it is asked for until its answer is handed back.
 struct InFlight {
@@ -111,7 +115,7 @@ QCoro::Task<HttpResponse> HttpClient::read(QNetworkReply* reply, AnswerLimits li
                              tooLarge = true;
                              reply->abort();
                          } else if (announced > 0) {
-                             body.reserve(announced);
+                             body.reserve(announced + kParserPadding);
                          }
                      });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&body, &tooLarge, reply, limits] {
@@ -124,8 +128,9 @@ QCoro::Task<HttpResponse> HttpClient::read(QNetworkReply* reply, AnswerLimits li
         // then holds the bound, not twice it. Read straight into it, with no chunk in between.
         const qint64 at = body.size();
         const qint64 needed = at + reply->bytesAvailable();
-        if (needed > body.capacity())
-            body.reserve(std::min(std::max(needed, 2 * body.capacity()), limits.maxBytes));
+        if (needed + kParserPadding > body.capacity())
+            body.reserve(std::min(std::max(needed + kParserPadding, 2 * body.capacity()),
+                                  limits.maxBytes + kParserPadding));
         body.resize(needed);
         const qint64 got = reply->read(body.data() + at, needed - at);
         body.resize(at + std::max<qint64>(got, 0));

@@ -3,9 +3,12 @@
 #include "models/record_arena.h"
 #include "models/text_chunks.h"
 #include "repositories/json_repair.h"
+#include "shared/utils/pool_parts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -368,6 +371,58 @@ sj::array parsedList(sj::parser& parser, const char* text, qsizetype size) {
     return array;
 }
 
+// The records of a run of parsed elements, numbered from `first`.
+void buildElements(XtreamList which, const HistoryMarks& marks,
+                   std::span<const sj::element> elements, qsizetype first, XtreamBuild& out) {
+    reserve(out, which, qsizetype(elements.size()));
+    Builder builder(which, marks, out);
+    SlotMap fields(keysOf(which), builder.texts());
+    qsizetype position = first;
+    for (sj::element value : elements) {
+        builder.at(position++);
+        sj::object object;
+        if (value.get_object().get(object)) {
+            builder.skip("not an object");
+            continue;
+        }
+        fields.fill(object);
+        builder.add(fields);
+    }
+}
+
+// The movie list of a large account is most of a load's time when built on one thread: the parsed
+// document is only read, so consecutive runs of its elements are built side by side, each with
+// its own record and text blocks, and joined in the list's order.
+void buildInParts(XtreamList which, const HistoryMarks& marks,
+                  const std::vector<sj::element>& elements, qsizetype perPart, XtreamBuild& out) {
+    const qsizetype n = qsizetype(elements.size());
+    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const int count = int(std::clamp<qsizetype>(n / std::max<qsizetype>(perPart, 1), 1, threads));
+    if (count == 1) {
+        buildElements(which, marks, elements, 0, out);
+        return;
+    }
+    std::vector<XtreamBuild> parts(static_cast<size_t>(count));
+    const std::span<const sj::element> all(elements);
+    runPoolParts(count, count - 1, [&](int at) {
+        const qsizetype begin = n * at / count;
+        const qsizetype end = n * (at + 1) / count;
+        buildElements(which, marks, all.subspan(size_t(begin), size_t(end - begin)), begin,
+                      parts[size_t(at)]);
+    });
+    reserve(out, which, n);
+    for (XtreamBuild& part : parts) {
+        out.categories.append(std::move(part.categories));
+        out.contents.append(std::move(part.contents));
+        out.channels.append(std::move(part.channels));
+        out.skipped += part.skipped;
+        for (QString& note : part.skipNotes) {
+            if (out.skipNotes.size() < kSkipNotes)
+                out.skipNotes.append(std::move(note));
+        }
+    }
+}
+
 // A large list is parsed a piece of whole elements at a time: the parser's own structures (its
 // tape, a copy of every string, its index) take two to three times the text, gigabytes for a
 // list of hundreds of MB, where pieces keep them to a few tens of MB.
@@ -379,24 +434,17 @@ void buildWithSimdjson(XtreamList which, QByteArray& utf8, const HistoryMarks& m
     if (size > sizes.above)
         pieces = listPieces(utf8, sizes.piece);
     if (!pieces) {
-        // The parser reads a little past the end of the text.
-        utf8.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
+        // The parser reads a little past the end of the text; a body with that room already
+        // (as the HTTP client leaves it) is read where it lies, though it is shared.
+        if (utf8.data_ptr().freeSpaceAtEnd() < qsizetype(simdjson::SIMDJSON_PADDING))
+            utf8.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
         sj::array array = parsedList(parser, utf8.constData(), size);
-        out.elements = qsizetype(array.size());
-        reserve(out, which, out.elements);
-        Builder builder(which, marks, out);
-        SlotMap fields(keysOf(which), builder.texts());
-        qsizetype position = 0;
-        for (sj::element value : array) {
-            builder.at(position++);
-            sj::object object;
-            if (value.get_object().get(object)) {
-                builder.skip("not an object");
-                continue;
-            }
-            fields.fill(object);
-            builder.add(fields);
-        }
+        std::vector<sj::element> elements;
+        elements.reserve(array.size());
+        for (sj::element value : array)
+            elements.push_back(value);
+        out.elements = qsizetype(elements.size());
+        buildInParts(which, marks, elements, sizes.partElements, out);
         return;
     }
     out.elements = pieces->elements;

@@ -59,10 +59,13 @@ std::optional<ListPieces> listPieces(QByteArrayView text, qsizetype target);
 
 // The fast reader reads a list larger than `above` bytes a piece of whole elements of about
 // `piece` bytes at a time, so that its own structures stay small; the records are the same.
-// Tests use small sizes.
+// A list read whole is built on several threads, a run of at least `partElements` elements
+// each. Tests use small sizes.
 struct ListPieceSizes {
     qsizetype above = qsizetype(64) << 20;
     qsizetype piece = qsizetype(16) << 20;
+    // Below this many elements a part is built faster on one thread than handed to another.
+    qsizetype partElements = 16384;
 };
 XtreamBuild buildXtreamList(XtreamList which, QByteArray utf8, const HistoryMarks& marks,
                             JsonEngine engine, ListPieceSizes pieces);

@@ -275,18 +275,30 @@ TEST(XtreamLists, ListsReadInPiecesGiveTheSameRecords) {
     ASSERT_EQ(whole.contents.size(), 392);
     EXPECT_EQ(whole.skipped, 8);
     EXPECT_EQ(whole.contents[5]->title, R"(Title "5" ],[ {x},\)");
-    for (const qsizetype piece : {qsizetype(1), qsizetype(100), qsizetype(4096)}) {
-        const XtreamBuild pieces = buildXtreamList(XtreamList::movies, json, {},
-                                                   JsonEngine::simdjson, ListPieceSizes{0, piece});
-        ASSERT_TRUE(pieces.ok) << piece << " " << pieces.error.toStdString();
-        EXPECT_EQ(pieces.elements, whole.elements) << piece;
-        EXPECT_EQ(pieces.skipped, whole.skipped) << piece;
-        ASSERT_EQ(pieces.contents.size(), whole.contents.size()) << piece;
+    auto sameAsWhole = [&whole](const XtreamBuild& read, const std::string& how) {
+        ASSERT_TRUE(read.ok) << how << " " << read.error.toStdString();
+        EXPECT_EQ(read.elements, whole.elements) << how;
+        EXPECT_EQ(read.skipped, whole.skipped) << how;
+        EXPECT_EQ(read.skipNotes, whole.skipNotes) << how;
+        ASSERT_EQ(read.contents.size(), whole.contents.size()) << how;
         for (qsizetype i = 0; i < whole.contents.size(); ++i) {
-            ASSERT_EQ(pieces.contents[i]->id, whole.contents[i]->id) << piece;
-            ASSERT_EQ(pieces.contents[i]->title, whole.contents[i]->title) << piece;
-            ASSERT_EQ(pieces.contents[i]->rating, whole.contents[i]->rating) << piece;
+            ASSERT_EQ(read.contents[i]->id, whole.contents[i]->id) << how;
+            ASSERT_EQ(read.contents[i]->title, whole.contents[i]->title) << how;
+            ASSERT_EQ(read.contents[i]->rating, whole.contents[i]->rating) << how;
         }
+    };
+    for (const qsizetype piece : {qsizetype(1), qsizetype(100), qsizetype(4096)}) {
+        sameAsWhole(buildXtreamList(XtreamList::movies, json, {}, JsonEngine::simdjson,
+                                    ListPieceSizes{0, piece}),
+                    "pieces of " + std::to_string(piece));
+    }
+    // Read whole and built on several threads, a run of elements each: the records in the
+    // list's order, the skipped ones named by their place in the whole list.
+    for (const qsizetype perPart : {qsizetype(1), qsizetype(7), qsizetype(150)}) {
+        ListPieceSizes sizes;
+        sizes.partElements = perPart;
+        sameAsWhole(buildXtreamList(XtreamList::movies, json, {}, JsonEngine::simdjson, sizes),
+                    "parts of " + std::to_string(perPart));
     }
     // Texts that are not one list read as before: refused, or mended and read whole.
     EXPECT_FALSE(listPieces(R"([{"stream_id":1},{"stream_id":2})", 1).has_value());
