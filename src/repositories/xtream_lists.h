@@ -60,10 +60,12 @@ std::optional<ListPieces> listPieces(QByteArrayView text, qsizetype target);
 // The fast reader reads a list larger than `above` bytes a piece of whole elements of about
 // `piece` bytes at a time, so that its own structures stay small; the records are the same.
 // A list read whole is built on several threads, a run of at least `partElements` elements
-// each. Tests use small sizes.
+// each. A piece's copy and the parser's structures for it (about three times the piece) are on
+// top of the list's text and its records at the peak of a large list; 4 MB keeps them near 16 MB.
+// Tests use small sizes.
 struct ListPieceSizes {
     qsizetype above = qsizetype(64) << 20;
-    qsizetype piece = qsizetype(16) << 20;
+    qsizetype piece = qsizetype(4) << 20;
     // Below this many elements a part is built faster on one thread than handed to another.
     qsizetype partElements = 16384;
 };

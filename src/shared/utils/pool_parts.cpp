@@ -53,6 +53,8 @@ void runPoolParts(int count, int helpers, const std::function<void(int)>& part) 
     parts->part = &part;
     for (int i = 0; i < std::min(helpers, count - 1); ++i) {
         startOnPool([parts] {
+            // The parts are catalogue records, made where the caller's are.
+            CatalogueHeapScope heap;
             bool built = false;
             for (int at = parts->take(true); at >= 0; at = parts->take(true)) {
                 parts->build(at);
