@@ -18,8 +18,8 @@ struct Parts {
     std::mutex lock;
     std::condition_variable ended;
     int count = 0;
-    int next = 0;    // the first part nobody has taken
-    int running = 0; // parts helpers have taken and not finished
+    int next = 0;                                   // the first part nobody has taken
+    int running = 0;                                // parts helpers have taken and not finished
     const std::function<void(int)>* part = nullptr; // valid while a part is left or running
     std::exception_ptr error;
 
