@@ -1,7 +1,10 @@
 #include "repositories/list_reader_thread.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <functional>
 
 namespace lumora {
 
@@ -9,20 +12,57 @@ namespace {
 
 using Slot = thread_hand_off::Slot<HttpResponse>;
 
-// Work posted to the reader thread: Qt orders a posted call after what the poster wrote before,
-// with locks TSan cannot see. Each post releases this, each posted call acquires it first (its
-// own captures included), which tells TSan of that order; in other builds both are nothing.
-const char posted = 0;
+// Work for the reader thread, made whole before it is posted: Qt orders a posted event after
+// what the poster wrote before, with locks TSan cannot see, so the event is released before the
+// post and acquired before it runs (in TSan builds; nothing in others).
+class WorkEvent final : public QEvent {
+public:
+    explicit WorkEvent(std::function<void(QNetworkAccessManager&)> work)
+        : QEvent(type()), work_(std::move(work)) {}
+    static QEvent::Type type() {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+    void run(QNetworkAccessManager& manager) { work_(manager); }
 
-template <class Work> void post(QObject* context, Work work, Qt::ConnectionType type) {
-    thread_hand_off::release(&posted);
-    QMetaObject::invokeMethod(
-        context,
-        [work = std::move(work)]() mutable {
-            thread_hand_off::acquire(&posted);
-            work();
-        },
-        type);
+private:
+    std::function<void(QNetworkAccessManager&)> work_;
+};
+
+} // namespace
+
+// Lives on the reader thread with its network access manager, made with the first work.
+class ReaderContext final : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void abortAll() {
+        if (!manager_)
+            return;
+        for (QNetworkReply* reply : manager_->findChildren<QNetworkReply*>())
+            reply->abort();
+    }
+    bool event(QEvent* e) override {
+        // Before anything of the event is read (its type too).
+        thread_hand_off::acquire(e);
+        if (e->type() != WorkEvent::type())
+            return QObject::event(e);
+        auto* work = static_cast<WorkEvent*>(e);
+        if (!manager_)
+            manager_ = new QNetworkAccessManager(this);
+        work->run(*manager_);
+        return true;
+    }
+
+private:
+    QNetworkAccessManager* manager_ = nullptr;
+};
+
+namespace {
+
+void post(QObject* context, std::function<void(QNetworkAccessManager&)> work) {
+    auto* event = new WorkEvent(std::move(work));
+    thread_hand_off::release(event);
+    QCoreApplication::postEvent(context, event);
 }
 
 // Runs on the reader thread. Plain arguments only: g++ 12 destroys lambdas and temporaries kept
@@ -44,31 +84,16 @@ QCoro::Task<> readInto(QNetworkAccessManager* manager, QNetworkRequest request, 
 
 ListReaderThread::ListReaderThread() {
     thread_.setObjectName(QStringLiteral("ListReader"));
-    context_ = new QObject;
+    context_ = new ReaderContext;
     context_->moveToThread(&thread_);
     QObject::connect(&thread_, &QThread::finished, context_, &QObject::deleteLater);
     thread_.start();
-    post(
-        context_,
-        [this] {
-            manager_ = new QNetworkAccessManager(context_);
-            thread_hand_off::release(&manager_);
-        },
-        Qt::BlockingQueuedConnection);
-    // The blocking call orders the manager's creation before its use here, in a way TSan
-    // cannot see (Qt's locks are not instrumented).
-    thread_hand_off::acquire(&manager_);
 }
 
 ListReaderThread::~ListReaderThread() {
-    post(
-        context_,
-        [this] {
-            // Each abort finishes its reply at once, which ends its reading with a failure.
-            for (QNetworkReply* reply : manager_->findChildren<QNetworkReply*>())
-                reply->abort();
-        },
-        Qt::BlockingQueuedConnection);
+    // Called by name: no closure crosses the threads. Each abort finishes its reply at once,
+    // which ends its reading with a failure.
+    QMetaObject::invokeMethod(context_, "abortAll", Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }
@@ -79,16 +104,15 @@ PoolWork<HttpResponse> ListReaderThread::get(QNetworkRequest request, AnswerLimi
     slot->done.reportStarted();
     QFuture<void> done = slot->done.future();
     thread_hand_off::release(slot.get());
-    post(
-        context_,
-        [manager = manager_, request = std::move(request), limits, what = std::move(what),
-         inactivityMs, slot]() mutable {
-            QCoro::Task<> reading = readInto(manager, std::move(request), limits, std::move(what),
-                                             inactivityMs, std::move(slot));
-            Q_UNUSED(reading);
-        },
-        Qt::QueuedConnection);
+    post(context_, [request = std::move(request), limits, what = std::move(what), inactivityMs,
+                    slot](QNetworkAccessManager& manager) mutable {
+        QCoro::Task<> reading = readInto(&manager, std::move(request), limits, std::move(what),
+                                         inactivityMs, std::move(slot));
+        Q_UNUSED(reading);
+    });
     return PoolWork<HttpResponse>(std::move(done), std::move(slot));
 }
 
 } // namespace lumora
+
+#include "list_reader_thread.moc"

@@ -28,8 +28,7 @@ public:
 
 private:
     QThread thread_;
-    QObject* context_ = nullptr;               // lives on thread_
-    QNetworkAccessManager* manager_ = nullptr; // lives on thread_, a child of context_
+    QObject* context_ = nullptr; // lives on thread_, with its network access manager
 };
 
 } // namespace lumora

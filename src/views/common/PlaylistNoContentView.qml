@@ -3,14 +3,14 @@ import Lumora
 
 // The empty-catalogue notice of the library screens, with a way to the playlists. When the
 // section's lists could not be loaded it says why instead, with Retry, which takes the keys.
-Item {
+FocusScope {
     id: root
     objectName: "noContentView"
     // Why the section's lists could not be loaded ("" when they loaded).
     property string failure
 
-    onVisibleChanged: if (visible && failure !== "") retryButton.forceActiveFocus()
-    onFailureChanged: if (visible && failure !== "") retryButton.forceActiveFocus()
+    // With a reason shown, the keys go to Retry whenever the screen around has them.
+    focus: visible && failure !== ""
 
     Column {
         anchors.centerIn: parent
@@ -50,6 +50,7 @@ Item {
                 id: retryButton
                 objectName: "retryButton"
                 visible: root.failure !== ""
+                focus: true
                 title: Util.getText("retry", "Retry")
                 btnWidth: 200
                 btnHeight: 40
