@@ -8,6 +8,9 @@
 //   switch_category_*    - the live screen shows another category (a small one, then "all")
 //   search_keystroke_N   - the N-th letter typed into the search screen's box, until the three
 //                          result rows are laid out
+//   splash_endless_*     - Reload from home while the movie list never ends: the splash's
+//                          longest gap between two frames until the answer is refused at its
+//                          bound and home shows (--splash-only: this scenario alone)
 // A stall is the longest gap between the ticks of a 1 ms timer on the UI thread over the
 // action and the second after it (a frame is 16 ms), in wall time and in the UI thread's CPU
 // time. Printed per run, then the median and the worst run.
@@ -117,6 +120,38 @@ private:
     qint64 longestAt_ = 0; // on the tracer's clock
 };
 
+// The longest gap between two frames the window swapped while `counting` holds (the splash's
+// loader animates, so it draws a frame at every vsync tick while it shows).
+class FrameGapMeter {
+public:
+    FrameGapMeter(QQuickWindow* window, std::function<bool()> counting)
+        : counting_(std::move(counting)) {
+        connection_ = QObject::connect(window, &QQuickWindow::frameSwapped, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            if (!counting_()) {
+                last_ = -1;
+                return;
+            }
+            if (last_ >= 0)
+                longest_ = std::max(longest_, now - last_);
+            last_ = now;
+            ++frames_;
+        });
+        clock_.start();
+    }
+    ~FrameGapMeter() { QObject::disconnect(connection_); }
+    double longestMs() const { return longest_ / 1e6; }
+    int frames() const { return frames_; }
+
+private:
+    std::function<bool()> counting_;
+    QMetaObject::Connection connection_;
+    QElapsedTimer clock_;
+    qint64 last_ = -1;
+    qint64 longest_ = 0;
+    int frames_ = 0;
+};
+
 void waitUntil(const std::function<bool()>& done, int timeoutMs) {
     bench::runUntil(done, timeoutMs);
 }
@@ -172,6 +207,7 @@ int main(int argc, char** argv) {
     }
     // --trace: after each action, what the UI thread ran during its longest gap.
     app.setTracing(args.contains(QStringLiteral("--trace")));
+    const bool splashOnly = args.contains(QStringLiteral("--splash-only"));
 #ifdef BENCH_DEVSERVER
     bench::BenchDevServer server;
     QStringList extra{"--media", QStringLiteral(BENCH_MEDIA_DIR)};
@@ -232,7 +268,7 @@ int main(int argc, char** argv) {
         stalls[name].push_back(stall);
     };
     const QString word = QStringLiteral("news");
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < (splashOnly ? 0 : runs); ++run) {
         // The live section from home, as its tile opens it.
         QObject* live = nullptr;
         record("open_live_section",
@@ -314,7 +350,7 @@ int main(int argc, char** argv) {
     auto& content = ServiceRegistry::instance().get<ContentRepository>();
     auto& storage = ServiceRegistry::instance().get<StorageRepository>();
     const qsizetype allMovies = catalogue.state().movies.size();
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < (splashOnly ? 0 : runs); ++run) {
         for (const bool onUiThread : {true, false}) {
             const char* name =
                 onUiThread ? "refresh_lands_read_on_ui" : "refresh_lands_read_off_ui";
@@ -363,6 +399,51 @@ int main(int argc, char** argv) {
     }
     content.httpClient().setListsReadOnCallingThread(false);
 
+    // Reload from home while the movie list never ends: the splash shows until the answer has
+    // grown to the list bound and is refused, then the load goes on without it. Read on the UI
+    // thread (as every answer was read before) and on the reader thread, in turn.
+    std::vector<std::pair<std::string, double>> frameGaps;
+    for (int run = 0; run < runs; ++run) {
+        for (const bool onUiThread : {true, false}) {
+            const std::string name =
+                onUiThread ? "splash_endless_read_on_ui" : "splash_endless_read_off_ui";
+            content.httpClient().setListsReadOnCallingThread(onUiThread);
+            // The refresh made due, so that the lists are downloaded.
+            storage.saveStringData(storage_keys::savedContentUpdateDate, QString());
+            if (!armFault(server.base, QStringLiteral("fault=endless&path=/player_api.php&"
+                                                      "action=get_vod_streams&count=1"))) {
+                std::fprintf(stderr, "ui-stalls-bench: the stand-in did not take the fault\n");
+                return 1;
+            }
+            bool sawSplash = false;
+            FrameGapMeter frames(window, [&] {
+                sawSplash = sawSplash || showing("splashScreen");
+                return sawSplash && current() && current()->objectName() == "splashScreen";
+            });
+            QElapsedTimer took;
+            took.start();
+            record(name, measure(
+                             name.c_str(), [&] { myApp.reload(); },
+                             [&] {
+                                 return sawSplash && showing("homeScreen") &&
+                                        catalogue.state().status == ContentProcessStatus::LOADED;
+                             }));
+            if (!sawSplash || !showing("homeScreen")) {
+                std::fprintf(stderr, "ui-stalls-bench: the reload did not reach home\n");
+                return 1;
+            }
+            std::printf("%s run %d: %.1f s on the splash, %d frames, longest frame gap %.1f ms; "
+                        "movies: %s\n",
+                        name.c_str(), run + 1, took.elapsed() / 1000.0, frames.frames(),
+                        frames.longestMs(),
+                        catalogue.movieFailure().isEmpty() ? "loaded"
+                                                           : qPrintable(catalogue.movieFailure()));
+            frameGaps.emplace_back(name, frames.longestMs());
+            settle(1000);
+        }
+    }
+    content.httpClient().setListsReadOnCallingThread(false);
+
     for (const bool cpu : {false, true}) {
         std::printf("\n%-26s", cpu ? "UI-thread CPU, ms" : "wall, ms");
         for (int run = 0; run < runs; ++run)
@@ -379,6 +460,21 @@ int main(int argc, char** argv) {
             std::sort(sorted.begin(), sorted.end());
             std::printf(" %8.1f %8.1f\n", sorted[sorted.size() / 2], sorted.back());
         }
+    }
+    std::printf("\n%-26s", "splash frame gap, ms");
+    for (int run = 0; run < runs; ++run)
+        std::printf(" %7s%d", "run", run + 1);
+    std::printf(" %8s %8s   target < 100\n", "median", "worst");
+    for (const char* name : {"splash_endless_read_on_ui", "splash_endless_read_off_ui"}) {
+        std::vector<double> v;
+        for (const auto& [scenario, ms] : frameGaps)
+            if (scenario == name)
+                v.push_back(ms);
+        std::printf("%-26s", name);
+        for (double ms : v)
+            std::printf(" %8.1f", ms);
+        std::sort(v.begin(), v.end());
+        std::printf(" %8.1f %8.1f\n", v[v.size() / 2], v.back());
     }
     ServiceRegistry::instance().get<StorageRepository>().flush();
     return 0;

@@ -330,27 +330,33 @@ QCoro::Task<ChannelList> ContentRepository::getChannels(CatalogueLoadPtr load) {
     co_return channels;
 }
 
-QCoro::Task<QJsonObject> ContentRepository::getObject(QUrl url, QString what) {
+QCoro::Task<ObjectAnswer> ContentRepository::getObject(QUrl url, QString what) {
     const HttpResponse response =
         co_await http_.get(url, AnswerKind::small, QStringLiteral("the %1 answer").arg(what));
+    ObjectAnswer answer;
     if (!response.ok() || !response.looksLikeJson()) {
         logger_.warning(QStringLiteral("%1 failed: %2")
                             .arg(what, response.error.isEmpty() ? QStringLiteral("status %1 (%2)")
                                                                       .arg(response.status)
                                                                       .arg(response.contentType)
                                                                 : response.error));
-        co_return QJsonObject{};
+        answer.failure = failureReasonOf(response);
+        if (answer.failure == FailureReason::none)
+            answer.failure = FailureReason::notValid;
+        co_return answer;
     }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         logger_.warning(QStringLiteral("%1 failed: the answer is not a JSON object").arg(what));
-        co_return QJsonObject{};
+        answer.failure = FailureReason::notValid;
+        co_return answer;
     }
-    co_return doc.object();
+    answer.object = doc.object();
+    co_return answer;
 }
 
-QCoro::Task<QJsonObject> ContentRepository::getDetails(ContentsType kind, QString id) {
+QCoro::Task<ObjectAnswer> ContentRepository::getDetails(ContentsType kind, QString id) {
     const QString action = kind == ContentsType::movie
                                ? QStringLiteral("get_vod_info&vod_id=")
                                : QStringLiteral("get_series_info&series_id=");
@@ -366,22 +372,30 @@ QCoro::Task<ProgramGuide> ContentRepository::getPrograms(QString channelId) {
     if (guide.programs && !guide.programs->isEmpty())
         co_return guide;
     // No entries in the short guide: the account's XMLTV guide may have them.
-    co_return co_await xtreamGuideOf(channelId);
+    ProgramGuide fallback = co_await xtreamGuideOf(channelId);
+    if (!fallback.programs || fallback.programs->isEmpty())
+        fallback.failure = guide.failure;
+    co_return fallback;
 }
 
 QCoro::Task<ProgramGuide> ContentRepository::getShortPrograms(QString channelId) {
     if (AppGlobals::instance().isM3u)
         co_return co_await guide_->programsOf(channelId);
     const qint64 nowSeconds = cache_.now().toSecsSinceEpoch();
-    const QJsonObject answer = co_await getObject(
+    const ObjectAnswer answer = co_await getObject(
         actionUrl(QStringLiteral("get_simple_data_table&stream_id=") + encoded(channelId)),
         QStringLiteral("get_simple_data_table"));
     ProgramGuide guide;
+    if (answer.failure != FailureReason::none) {
+        guide.failure = answer.failure;
+        co_return guide;
+    }
     try {
-        guide = programGuideFrom(answer, nowSeconds);
+        guide = programGuideFrom(answer.object, nowSeconds);
     } catch (const std::exception& e) {
         logger_.warning(
             QStringLiteral("get_simple_data_table failed: %1").arg(QString::fromUtf8(e.what())));
+        guide.failure = FailureReason::notValid;
     }
     co_return guide;
 }

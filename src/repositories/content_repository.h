@@ -67,6 +67,13 @@ struct M3uResult {
     QString failureSentence;
 };
 
+// A JSON object answer (details, a channel's guide): an empty object when the request failed,
+// with why.
+struct ObjectAnswer {
+    QJsonObject object;
+    FailureReason failure = FailureReason::none;
+};
+
 // The catalogue's only door to the network: the Xtream Codes lists, details and guide, and M3U
 // playlists, with the per-playlist copy in the playlist box. Operations never throw: failures give
 // empty results. Parsing and record building run on worker threads; results come back on the
@@ -96,7 +103,7 @@ public:
     QCoro::Task<CategoryList> getCategories(ContentsType kind, CatalogueLoadPtr load = nullptr);
     QCoro::Task<ContentList> getContents(ContentsType kind, CatalogueLoadPtr load = nullptr);
     QCoro::Task<ChannelList> getChannels(CatalogueLoadPtr load = nullptr);
-    QCoro::Task<QJsonObject> getDetails(ContentsType kind, QString id);
+    QCoro::Task<ObjectAnswer> getDetails(ContentsType kind, QString id);
     QCoro::Task<ProgramGuide> getPrograms(QString channelId);
     // getPrograms in its two steps, for a screen that asks for many channels: the server's guide
     // of the channel (one request; for M3U the playlist's guide), and the account's XMLTV guide,
@@ -116,7 +123,7 @@ public:
 private:
     QCoro::Task<XtreamBuild> loadList(XtreamList which, ContentsType kind, bool categories,
                                       QString action, CatalogueLoadPtr load);
-    QCoro::Task<QJsonObject> getObject(QUrl url, QString what);
+    QCoro::Task<ObjectAnswer> getObject(QUrl url, QString what);
     void reportSkipped(const XtreamBuild& built, XtreamList which) const;
 
     StorageRepository& storage_;

@@ -47,6 +47,20 @@ QString failureSentence(const QString& subjectKey, const QString& subject, Failu
     return text(subjectKey, subject) + QStringLiteral(": ") + because;
 }
 
+QString detailsFailureSentence(bool series, FailureReason reason, const TextLookup& text) {
+    return series ? failureSentence(QStringLiteral("load_failed_series_details"),
+                                    QStringLiteral("The series' details could not be loaded"),
+                                    reason, text)
+                  : failureSentence(QStringLiteral("load_failed_movie_details"),
+                                    QStringLiteral("The movie's details could not be loaded"),
+                                    reason, text);
+}
+
+QString guideFailureSentence(FailureReason reason, const TextLookup& text) {
+    return failureSentence(QStringLiteral("load_failed_guide"),
+                           QStringLiteral("The TV guide could not be loaded"), reason, text);
+}
+
 QString refreshNoticeOf(FailureReason reason, const TextLookup& text) {
     return failureSentence(QStringLiteral("refresh_failed"),
                            QStringLiteral("The catalogue could not be refreshed"), reason, text) +

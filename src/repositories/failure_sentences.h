@@ -1,5 +1,6 @@
 #pragma once
 
+#include "repositories/failure_reason.h"
 #include "repositories/http_client.h"
 #include "repositories/storage_repository.h"
 
@@ -14,17 +15,6 @@ using TextLookup = std::function<QString(const QString& key, const QString& defa
 // Every failure the user is told about is put into words here, with text keys and English
 // defaults.
 
-// Why something the user asked for could not be loaded, in the few kinds a user can act on.
-enum class FailureReason {
-    none,
-    noAnswer,    // refused connection, no route, nothing within the inactivity time-out
-    tooSlow,     // past the deadline, or under the minimum pace
-    tooLarge,    // past the answer's size bound
-    notValid,    // an answer of the wrong shape, or one that does not read
-    refused,     // an error status from the server
-    loginFailed, // the account's login was refused
-};
-
 // The reason of a failed request; `none` for an answer with a success status (whose shape the
 // caller judges).
 FailureReason failureReasonOf(const HttpResponse& response);
@@ -33,6 +23,12 @@ FailureReason failureReasonOf(const HttpResponse& response);
 // `subject` name what failed ("load_failed_movies", "The movie list could not be loaded").
 QString failureSentence(const QString& subjectKey, const QString& subject, FailureReason reason,
                         const TextLookup& text);
+
+// "The movie's details could not be loaded: …", or the series'.
+QString detailsFailureSentence(bool series, FailureReason reason, const TextLookup& text);
+
+// "The TV guide could not be loaded: …"
+QString guideFailureSentence(FailureReason reason, const TextLookup& text);
 
 // A refresh that could not fetch while the stored lists stand in: "The catalogue could not be
 // refreshed: the server did not answer. The lists of the last update are shown."

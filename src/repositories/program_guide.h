@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/program_model.h"
+#include "repositories/failure_reason.h"
 
 #include <QJsonObject>
 #include <optional>
@@ -9,8 +10,9 @@ namespace lumora {
 
 // The guide of one channel. Empty (no programs, no current one) when the request failed.
 struct ProgramGuide {
-    std::optional<ProgramList> programs; // present when the answer had "epg_listings"
-    ProgramPtr currentProgram;           // the one on air now, if any
+    std::optional<ProgramList> programs;         // present when the answer had "epg_listings"
+    ProgramPtr currentProgram;                   // the one on air now, if any
+    FailureReason failure = FailureReason::none; // why the server's guide could not be had
     bool isEmpty() const { return !programs && !currentProgram; }
 };
 

@@ -7,8 +7,9 @@ import "../support/journey"
 
 // A list the server fails is told in its section, with the reason and Retry, never as empty
 // categories; Retry by keys loads it. A refresh that fails over stored lists says so once. Each
-// load starts with the home screen's Reload, as the user starts one. With
-// LUMORA_SCREENSHOT_DIR set, each screen is also saved as a picture for a person to look at.
+// load starts with the home screen's Reload, as the user starts one. Details and a channel's
+// guide that cannot be loaded say why too. With LUMORA_SCREENSHOT_DIR set, each screen is also
+// saved as a picture for a person to look at.
 TestCase {
     id: test
     name: "LoadFailures"
@@ -81,6 +82,20 @@ TestCase {
         compare(MyApp.contentBloc.movieFailure, "")
     }
 
+    function test_aChannelListCutShort() {
+        reloadWith("truncated", "get_live_streams", ["saved-channels"])
+        var browser = openSection("liveTile")
+        var live = null
+        tryVerify(function() { live = findChild(browser, "channelsScreen"); return live !== null })
+        retryByKeys(live,
+                    "The channel list could not be loaded: the server's answer was not valid",
+                    function() { return live.screenModel.channels.count }, "live-not-valid")
+        compare(MyApp.contentBloc.channelFailure, "")
+        // The keys are the preview's bar's again, as on a live section that loaded.
+        var preview = findChild(live, "preview")
+        tryVerify(function() { return preview.controlsItem && preview.controlsItem.activeFocus }, 5000)
+    }
+
     function test_aFailedRefreshShowsTheStoredListsAndSaysSo() {
         reloadWith("500", "get_series", [])
         compare(MyApp.contentBloc.seriesFailure, "")
@@ -91,5 +106,38 @@ TestCase {
         var grid = findChild(browser, "contentScreen")
         tryVerify(function() { return grid.screenModel.cards.count > 0 }, 10000)
         shot("series-refresh-kept")
+    }
+
+    // The detail screen keeps the card's own fields and says why there is nothing more.
+    function test_detailsTheServerRefuses() {
+        var browser = openSection("moviesTile")
+        var grid = findChild(browser, "contentScreen")
+        tryVerify(function() { return grid.screenModel.cards.count > 0 }, 10000)
+        verify(TestServer.armListFault("500", "get_vod_info"))
+        keyClick(Qt.Key_Tab)
+        var title = grid.screenModel.cards.recordAt(grid.screenModel.highlightedIndex).title
+        keyClick(Qt.Key_Return)
+        var detail = waitFor("contentDetailScreen")
+        tryVerify(function() { return !detail.screenModel.loading }, 10000)
+        tryCompare(findChild(win, "toastText"), "text",
+                   "The movie's details could not be loaded: the server refused the request", 5000)
+        compare(findChild(detail, "detailTitle").text, title)
+        compare(detail.screenModel.description, "")
+        shot("details-refused")
+    }
+
+    // Neither the channel's guide nor the account's XMLTV guide answers: the guide's place says so.
+    function test_aGuideTheServerCannotGive() {
+        verify(TestServer.armListFault("500", "get_simple_data_table"))
+        verify(TestServer.armFault("500", "/xmltv.php"))
+        var browser = openSection("liveTile")
+        var live = null
+        tryVerify(function() { live = findChild(browser, "channelsScreen"); return live !== null })
+        tryVerify(function() { return live.screenModel.guideLoaded }, 10000)
+        var failure = findChild(live, "guideFailure")
+        compare(failure.text, "The TV guide could not be loaded: the server refused the request")
+        tryVerify(function() { return failure.visible }, 5000)
+        compare(live.screenModel.programs.count, 0)
+        shot("guide-refused")
     }
 }

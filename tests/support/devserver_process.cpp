@@ -34,6 +34,62 @@ QByteArray HttpReply::header(const QByteArray& name) const {
     return {};
 }
 
+namespace {
+
+// Collects one reply for httpRequest. Its connections are made by name (SIGNAL/SLOT), so no slot
+// object is made for them: Qt frees a slot object wherever its last reference goes, which for a
+// reply can be the network thread, while the test's thread still reads it.
+class ReplyCollector final : public QObject {
+    Q_OBJECT
+public:
+    // `clock` started when the request was sent.
+    ReplyCollector(QNetworkReply* reply, HttpReply& out, qint64 stopAfterBytes,
+                   const QElapsedTimer& clock)
+        : reply_(reply), out_(out), stopAfterBytes_(stopAfterBytes), clock_(clock) {
+        connect(reply, SIGNAL(metaDataChanged()), this, SLOT(headersArrived()));
+        connect(reply, SIGNAL(readyRead()), this, SLOT(bodyArrived()));
+        connect(reply, SIGNAL(finished()), &loop_, SLOT(quit()));
+        connect(&guard_, SIGNAL(timeout()), this, SLOT(timeOut()));
+        guard_.setSingleShot(true);
+    }
+    // Until the reply finishes or `timeoutMs` pass.
+    void wait(int timeoutMs) {
+        guard_.start(timeoutMs);
+        if (!reply_->isFinished())
+            loop_.exec();
+        guard_.stop();
+    }
+    bool timedOut() const { return timedOut_; }
+
+private slots:
+    void headersArrived() {
+        if (out_.msToHeaders < 0)
+            out_.msToHeaders = clock_.elapsed();
+    }
+    void bodyArrived() {
+        if (!reply_->isOpen())
+            return;
+        out_.body += reply_->readAll();
+        if (stopAfterBytes_ > 0 && out_.body.size() >= stopAfterBytes_)
+            reply_->abort();
+    }
+    void timeOut() {
+        timedOut_ = true;
+        reply_->abort();
+    }
+
+private:
+    QNetworkReply* reply_;
+    HttpReply& out_;
+    const qint64 stopAfterBytes_;
+    const QElapsedTimer& clock_;
+    QEventLoop loop_;
+    QTimer guard_;
+    bool timedOut_ = false;
+};
+
+} // namespace
+
 HttpReply httpRequest(const QByteArray& method, const QUrl& url, const QByteArray& body,
                       const QList<QPair<QByteArray, QByteArray>>& headers, int timeoutMs,
                       qint64 stopAfterBytes) {
@@ -60,35 +116,14 @@ HttpReply httpRequest(const QByteArray& method, const QUrl& url, const QByteArra
     QElapsedTimer clock;
     clock.start();
     QNetworkReply* reply = manager.sendCustomRequest(request, method, body);
-    QEventLoop loop;
     bool timedOut = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
-        if (out.msToHeaders < 0) {
-            out.msToHeaders = clock.elapsed();
+    {
+        ReplyCollector collector(reply, out, stopAfterBytes, clock);
+        collector.wait(timeoutMs);
+        timedOut = collector.timedOut();
+        if (reply->isOpen()) {
+            out.body += reply->readAll();
         }
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, [&] {
-        if (!reply->isOpen()) {
-            return;
-        }
-        out.body += reply->readAll();
-        if (stopAfterBytes > 0 && out.body.size() >= stopAfterBytes) {
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    guard.start(timeoutMs);
-    if (!reply->isFinished()) {
-        loop.exec();
-    }
-    if (reply->isOpen()) {
-        out.body += reply->readAll();
     }
     out.msTotal = clock.elapsed();
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -339,3 +374,5 @@ int DevServerProcess::faultCount(const QString& path, const QString& fault) {
 }
 
 } // namespace lumora::test
+
+#include "devserver_process.moc"

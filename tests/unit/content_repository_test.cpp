@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 #include <qcoro/qcorotask.h>
 
 using namespace lumora;
@@ -152,8 +153,12 @@ TEST_F(ContentRepositoryTest, MarksAndResumeFractions) {
         EXPECT_EQ(ch->liked, ch->id == "101");
 }
 
-// Every way a server answer can be unusable gives empty lists, keeps nothing and marks the load.
+// Every way a server answer can be unusable gives empty lists, keeps nothing and marks the load;
+// details and the guide come back empty with the reason the user is told.
 TEST_F(ContentRepositoryTest, UnusableAnswers) {
+    const std::map<std::string, FailureReason> reasons{{"500", FailureReason::refused},
+                                                       {"404", FailureReason::refused},
+                                                       {"truncated", FailureReason::notValid}};
     for (const char* fault : {"500", "404", "truncated", "object"}) {
         useAccount(QStringLiteral("&fault=") + fault);
         const Catalogue c = load();
@@ -164,9 +169,13 @@ TEST_F(ContentRepositoryTest, UnusableAnswers) {
         EXPECT_TRUE(date().isEmpty()) << fault;
         if (QByteArray(fault) == "object")
             continue; // only lists change shape
-        EXPECT_TRUE(QCoro::waitFor(repository.getDetails(ContentsType::series, "301")).isEmpty())
-            << fault;
-        EXPECT_TRUE(QCoro::waitFor(repository.getPrograms("101")).isEmpty()) << fault;
+        const ObjectAnswer details =
+            QCoro::waitFor(repository.getDetails(ContentsType::series, "301"));
+        EXPECT_TRUE(details.object.isEmpty()) << fault;
+        EXPECT_EQ(details.failure, reasons.at(fault)) << fault;
+        const ProgramGuide guide = QCoro::waitFor(repository.getPrograms("101"));
+        EXPECT_TRUE(guide.isEmpty()) << fault;
+        EXPECT_EQ(guide.failure, reasons.at(fault)) << fault;
     }
 }
 
@@ -179,8 +188,12 @@ TEST_F(ContentRepositoryTest, JsonLabelledAsHtmlIsRead) {
     EXPECT_FALSE(c.channels.isEmpty());
     EXPECT_FALSE(lastLoadFailed);
     EXPECT_FALSE(storage.getStringData(keys::savedMovies).isEmpty());
-    EXPECT_FALSE(QCoro::waitFor(repository.getDetails(ContentsType::series, "301")).isEmpty());
-    EXPECT_FALSE(QCoro::waitFor(repository.getPrograms("101")).isEmpty());
+    const ObjectAnswer details = QCoro::waitFor(repository.getDetails(ContentsType::series, "301"));
+    EXPECT_FALSE(details.object.isEmpty());
+    EXPECT_EQ(details.failure, FailureReason::none);
+    const ProgramGuide guide = QCoro::waitFor(repository.getPrograms("101"));
+    EXPECT_FALSE(guide.isEmpty());
+    EXPECT_EQ(guide.failure, FailureReason::none);
 }
 
 TEST_F(ContentRepositoryTest, SilentServerTimesOut) {
@@ -308,14 +321,16 @@ TEST_F(ContentRepositoryTest, DetailsAndTheirAddresses) {
               AppGlobals::instance().xtreamApiUrl + "&action=get_series_info&series_id=77");
     EXPECT_EQ(ContentRepository::encoded("7&x=1"), "7%26x%3D1");
 
-    const QJsonObject series = QCoro::waitFor(repository.getDetails(ContentsType::series, "301"));
+    const QJsonObject series =
+        QCoro::waitFor(repository.getDetails(ContentsType::series, "301")).object;
     EXPECT_TRUE(series.contains("seasons"));
     EXPECT_TRUE(series.contains("episodes"));
-    const QJsonObject movie = QCoro::waitFor(repository.getDetails(ContentsType::movie, "2001"));
+    const QJsonObject movie =
+        QCoro::waitFor(repository.getDetails(ContentsType::movie, "2001")).object;
     EXPECT_TRUE(movie.contains("info"));
     // An id that tries to add a parameter stays one value: the server knows no such film.
     const QJsonObject smuggled =
-        QCoro::waitFor(repository.getDetails(ContentsType::movie, "2001&x=1"));
+        QCoro::waitFor(repository.getDetails(ContentsType::movie, "2001&x=1")).object;
     EXPECT_TRUE(smuggled.value("info").isArray()) << QJsonDocument(smuggled).toJson().constData();
 }
 
@@ -400,7 +415,7 @@ TEST_F(ContentRepositoryTest, StateHoldersEndToEnd) {
 
     const ContentPtr series = catalogue.state().series[0];
     const QJsonObject details =
-        QCoro::waitFor(repository.getDetails(ContentsType::series, series->id));
+        QCoro::waitFor(repository.getDetails(ContentsType::series, series->id)).object;
     EpisodsBloc episods(util, player, storage);
     episods.loadEpisods(series, details);
     ASSERT_TRUE(QTest::qWaitFor(

@@ -137,7 +137,7 @@ TEST_F(PortalTest, BothLanguagesTranslateEveryTextKey) {
     EXPECT_FALSE(de.value("name").toString().isEmpty());
     const QJsonObject enWords = en.value("words").toObject();
     const QJsonObject deWords = de.value("words").toObject();
-    EXPECT_EQ(enWords.size(), 126);
+    EXPECT_EQ(enWords.size(), 129);
     EXPECT_EQ(enWords.keys(), deWords.keys());
     for (const QString& key : deWords.keys()) {
         EXPECT_TRUE(deWords.value(key).isString() && !deWords.value(key).toString().isEmpty())

@@ -88,8 +88,12 @@ constexpr Word kWords[] = {
      "Die Senderkategorien konnten nicht geladen werden"},
     {"load_failed_channels", "The channel list could not be loaded",
      "Die Senderliste konnte nicht geladen werden"},
+    {"load_failed_guide", "The TV guide could not be loaded",
+     "Das TV-Programm konnte nicht geladen werden"},
     {"load_failed_movie_categories", "The movie categories could not be loaded",
      "Die Filmkategorien konnten nicht geladen werden"},
+    {"load_failed_movie_details", "The movie's details could not be loaded",
+     "Die Angaben zum Film konnten nicht geladen werden"},
     {"load_failed_movies", "The movie list could not be loaded",
      "Die Filmliste konnte nicht geladen werden"},
     {"load_failed_playlist", "The playlist could not be loaded",
@@ -98,6 +102,8 @@ constexpr Word kWords[] = {
      "Die Serienliste konnte nicht geladen werden"},
     {"load_failed_series_categories", "The series categories could not be loaded",
      "Die Serienkategorien konnten nicht geladen werden"},
+    {"load_failed_series_details", "The series' details could not be loaded",
+     "Die Angaben zur Serie konnten nicht geladen werden"},
     {"mac_address", "Mac Address", "MAC-Adresse"},
     {"movies", "Movies", "Filme"},
     {"new_password", "Password", "Passwort"},
@@ -183,7 +189,7 @@ constexpr Word kWords[] = {
     {"z-a", "Z-A", "Z-A"},
 };
 
-static_assert(std::size(kWords) == 126, "one row per text key of the app");
+static_assert(std::size(kWords) == 129, "one row per text key of the app");
 
 } // namespace
 

@@ -114,6 +114,18 @@ FocusScope {
     readonly property bool noContent: (root.screenModel.categories.noContent
                                        || MyApp.contentBloc.channelFailure !== "")
                                       && !root.screenModel.loading
+    // Once the lists come (after Retry), the keys the no-content view held go back to the
+    // preview's bar.
+    onNoContentChanged: if (!noContent) keysToPreview.restart()
+    Timer {
+        id: keysToPreview
+        interval: 0
+        onTriggered: {
+            const bar = preview.controlsItem
+            if (root.activeFocus && !root.noContent && bar && !bar.activeFocus)
+                bar.forceActiveFocus()
+        }
+    }
     readonly property bool showCategories: (!gridLayout || !categoryChosen) && !noContent
     readonly property bool showChannels: (!gridLayout || categoryChosen) && !noContent
     readonly property real leftWidth: showChannels ? width * 5 / 9 : width
@@ -250,6 +262,19 @@ FocusScope {
                     width: guideList.width
                     highlighted: index === 0
                 }
+            }
+            // In the guide's place when it could not be loaded.
+            PlainText {
+                objectName: "guideFailure"
+                anchors.top: channelTitle.bottom
+                anchors.topMargin: 8
+                width: parent.width
+                visible: text !== ""
+                text: root.screenModel.guideFailure
+                wrapMode: Text.WordWrap
+                color: "white"
+                opacity: 0.8
+                font: AppFonts.bodyLarge
             }
             Row {
                 id: buttons

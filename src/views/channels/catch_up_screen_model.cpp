@@ -2,6 +2,7 @@
 
 #include "repositories/account_connection_limit.h"
 #include "repositories/content_repository.h"
+#include "repositories/failure_sentences.h"
 #include "repositories/player_repository.h"
 #include "repositories/util_repository.h"
 #include "shared/utils/clock.h"
@@ -49,6 +50,9 @@ QCoro::Task<> CatchUpScreenModel::loadPrograms() {
     const ProgramGuide guide = co_await contentRepository().getPrograms(channel_->id);
     if (!self)
         co_return;
+    if (guide.failure != FailureReason::none)
+        util().showToast(guideFailureSentence(guide.failure, contentRepository().textLookup()), -1,
+                         500);
     all_ = guide.programs.value_or(ProgramList{});
     current_ = guide.currentProgram;
     for (const ProgramPtr& program : all_) {

@@ -2,6 +2,7 @@
 
 #include "repositories/account_connection_limit.h"
 #include "repositories/content_repository.h"
+#include "repositories/failure_sentences.h"
 #include "repositories/parental_lock.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
@@ -206,6 +207,7 @@ void ChannelsScreenModel::selectCategory(int row) {
         categoryId_ = id;
         programs_->setRecords({});
         guideLoaded_ = false;
+        guideFailure_.clear();
         emit guideChanged();
         if (gridLayout_ && !categoryChosen_) {
             // The channel list replaces the category tiles: the whole listing changes.
@@ -306,6 +308,7 @@ void ChannelsScreenModel::choose(const ChannelPtr& channel, bool reopen, bool pi
     if (changed) {
         programs_->setRecords({});
         guideLoaded_ = false;
+        guideFailure_.clear();
         emit guideChanged();
     }
     emit selectionChanged();
@@ -386,6 +389,9 @@ QCoro::Task<> ChannelsScreenModel::loadGuide(ChannelPtr channel) {
         programs_->setRecords(shown);
         emit selectionChanged(); // the control bar reads the channel's guide
     }
+    guideFailure_ = guide.failure == FailureReason::none
+                        ? QString()
+                        : guideFailureSentence(guide.failure, contentRepository().textLookup());
     guideLoaded_ = true;
     emit guideChanged();
 }

@@ -34,6 +34,8 @@ class ChannelsScreenModel : public lumora::ScreenModel {
     Q_PROPERTY(int selectedChannelRow READ selectedChannelRow NOTIFY selectionChanged)
     Q_PROPERTY(lumora::ChannelRef selectedChannel READ selectedChannel NOTIFY selectionChanged)
     Q_PROPERTY(bool guideLoaded READ guideLoaded NOTIFY guideChanged)
+    // Why the selected channel's guide could not be loaded ("" when it was, or is still asked).
+    Q_PROPERTY(QString guideFailure READ guideFailure NOTIFY guideChanged)
     // What the preview plays; empty while nothing may play (no channel, or a PIN is awaited).
     Q_PROPERTY(QString playUrl READ playUrl NOTIFY playUrlChanged)
     Q_PROPERTY(
@@ -61,6 +63,7 @@ public:
     int selectedChannelRow() const;
     ChannelRef selectedChannel() const { return ChannelRef(selected_); }
     bool guideLoaded() const { return guideLoaded_; }
+    QString guideFailure() const { return guideFailure_; }
     QString playUrl() const { return playUrl_; }
     bool previewActive() const { return previewActive_; }
     void setPreviewActive(bool active);
@@ -134,6 +137,7 @@ private:
     QString pinGivenChannelId_; // only for the first selection after start()
     ChannelPtr allowedChannel_; // the PIN was given for it
     bool guideLoaded_ = false;
+    QString guideFailure_;
     QString playUrl_;
     bool previewActive_ = true;
     QString searchText_;

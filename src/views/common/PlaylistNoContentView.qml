@@ -10,7 +10,19 @@ FocusScope {
     property string failure
 
     // With a reason shown, the keys go to Retry whenever the screen around has them.
-    focus: visible && failure !== ""
+    readonly property bool holdsKeys: visible && failure !== ""
+    focus: holdsKeys
+    // A part of the screen made after this view may take the screen's keys as it completes (the
+    // live preview's control bar does, a few frames after its screen): they come back here
+    // while the reason shows. Later, not inside the focus change that took them.
+    onFocusChanged: if (!focus && holdsKeys) keysBack.restart()
+    Timer {
+        id: keysBack
+        interval: 0
+        // The binding given again is evaluated again, which takes the focus in the screen's scope
+        // only (not the window's active focus, which may be on the browser's top bar).
+        onTriggered: if (root.holdsKeys && !root.focus) root.focus = Qt.binding(() => root.holdsKeys)
+    }
 
     Column {
         anchors.centerIn: parent

@@ -1,6 +1,7 @@
 #include "views/contents/content_detail_screen_model.h"
 
 #include "repositories/content_repository.h"
+#include "repositories/failure_sentences.h"
 #include "shared/utils/time_texts.h"
 #include "state/content_bloc.h"
 #include "state/episods_bloc.h"
@@ -92,13 +93,21 @@ QCoro::Task<> ContentDetailScreenModel::loadDetails() {
     ContentRepository& repository = contentRepository();
     const ContentPtr record = content_;
     const ContentsType kind = contentType_;
-    const QJsonObject reply = co_await repository.getDetails(kind, record->id);
+    const ObjectAnswer reply = co_await repository.getDetails(kind, record->id);
     // The screen closed meanwhile: nothing is applied or sent.
     if (!self)
         co_return;
     if (kind == ContentsType::series)
-        episodsBloc().loadEpisods(record, reply);
-    applyDetails(reply);
+        episodsBloc().loadEpisods(record, reply.object);
+    applyDetails(reply.object);
+    // The record's own fields stay shown; the user is told why there is nothing more.
+    if (reply.failure != FailureReason::none)
+        tellFailure(reply.failure);
+}
+
+void ContentDetailScreenModel::tellFailure(FailureReason reason) {
+    emit toastRequested(detailsFailureSentence(contentType_ == ContentsType::series, reason,
+                                               contentRepository().textLookup()));
 }
 
 bool ContentDetailScreenModel::readDetails(const QJsonObject& reply, ContentsType kind,
@@ -131,7 +140,7 @@ void ContentDetailScreenModel::applyDetails(const QJsonObject& reply) {
     const bool read = readDetails(reply, contentType_, texts_);
     emit changed();
     if (!read)
-        emit toastRequested(QStringLiteral("Failed to load the details"));
+        tellFailure(FailureReason::notValid);
 }
 
 void ContentDetailScreenModel::goToNext() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/record_refs.h"
+#include "repositories/failure_reason.h"
 #include "shared/utils/enums.h"
 #include "views/screen/screen_model.h"
 
@@ -100,6 +101,8 @@ protected:
 private:
     QCoro::Task<> loadDetails();
     void applyDetails(const QJsonObject& reply);
+    // A toast with the shared sentence: the details could not be loaded, and why.
+    void tellFailure(FailureReason reason);
 
     ContentsType contentType_ = ContentsType::movie;
     ContentPtr content_;

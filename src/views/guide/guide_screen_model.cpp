@@ -1,6 +1,7 @@
 #include "views/guide/guide_screen_model.h"
 
 #include "repositories/content_repository.h"
+#include "repositories/failure_sentences.h"
 #include "repositories/parental_lock.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
@@ -142,12 +143,21 @@ QCoro::Task<> GuideScreenModel::fetch(ChannelPtr channel, quint64 generation) {
     if (empty && !isM3u()) {
         // The account's XMLTV guide may have it. Waiting for that guide to be fetched and read
         // holds none of the four requests: the rows after this one go on loading meanwhile.
+        const FailureReason failure = guide.failure;
         guide = co_await contentRepository().xtreamGuideOf(channel->id);
         if (!self)
             co_return;
+        if (!guide.programs || guide.programs->isEmpty())
+            guide.failure = failure;
     }
     if (generation != generation_)
         co_return;
+    // Once per screen: a server that fails one row mostly fails them all.
+    if (guide.failure != FailureReason::none && !failureTold_) {
+        failureTold_ = true;
+        util().showToast(guideFailureSentence(guide.failure, contentRepository().textLookup()), -1,
+                         500);
+    }
     const ProgramList programs = guide.programs.value_or(ProgramList{});
     guides_.insert(channel->id, programs);
     const int row = channels_->rowOfRecord(channel);

@@ -115,6 +115,7 @@ private:
     bool descriptionOpen_ = false;
     // Guide fetching: one generation per listing, so answers for an older list are dropped.
     quint64 generation_ = 0;
+    bool failureTold_ = false; // a row's guide could not be loaded, and the user was told
     QTimer rest_;
     QTimer clock_;
     std::deque<ChannelPtr> queue_;
