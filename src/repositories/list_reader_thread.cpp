@@ -35,6 +35,8 @@ private:
 class ReaderContext final : public QObject {
     Q_OBJECT
 public:
+    // Deleted on the reader thread as it finishes, after the owner's last look at it (below).
+    ~ReaderContext() override { thread_hand_off::acquire(this); }
     Q_INVOKABLE void abortAll() {
         if (!manager_)
             return;
@@ -94,6 +96,9 @@ ListReaderThread::~ListReaderThread() {
     // Called by name: no closure crosses the threads. Each abort finishes its reply at once,
     // which ends its reading with a failure.
     QMetaObject::invokeMethod(context_, "abortAll", Qt::BlockingQueuedConnection);
+    // The call read the context (its meta-object) here; the reader thread deletes it once it
+    // has quit, ordered by Qt's locks, which TSan does not see.
+    thread_hand_off::release(context_);
     thread_.quit();
     thread_.wait();
 }

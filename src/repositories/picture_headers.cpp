@@ -1,13 +1,16 @@
 #include "repositories/picture_headers.h"
 
-#include <QReadWriteLock>
+#include <mutex>
+#include <shared_mutex>
 
 namespace lumora::picture_headers {
 
 namespace {
 
-QReadWriteLock& lock() {
-    static QReadWriteLock l;
+// A standard lock, not Qt's: ThreadSanitizer sees this one (Qt is not built with it), and the
+// table is written on the pool while the pictures' network thread reads it.
+std::shared_mutex& lock() {
+    static std::shared_mutex l;
     return l;
 }
 Table& table() {
@@ -38,14 +41,14 @@ Table tableOf(const Catalogue& catalogue) {
 void replace(Table next) {
     Table old;
     {
-        QWriteLocker locked(&lock());
+        const std::unique_lock locked(lock());
         old = std::exchange(table(), std::move(next));
     }
     // The old table goes outside the lock.
 }
 
 StreamHeadersPtr of(const QString& pictureUrl) {
-    QReadLocker locked(&lock());
+    const std::shared_lock locked(lock());
     const Table& t = table();
     if (t.isEmpty())
         return {};

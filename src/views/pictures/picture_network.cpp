@@ -2,6 +2,7 @@
 
 #include "repositories/http_client.h"
 #include "repositories/picture_headers.h"
+#include "shared/utils/thread_hand_off.h"
 
 #include <QDateTime>
 #include <QImageReader>
@@ -29,6 +30,56 @@ public:
         dated.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(7));
         return QNetworkDiskCache::prepare(dated);
     }
+};
+
+// The picture loader reads a reply only once it has finished, so until then the reply keeps
+// everything it received: an endless poster would grow the app without end. This cuts it at the
+// bound and at the deadline. Its connections are made by name: the reply is made on the
+// pictures' network thread and may be let go on another, and a connection to a lambda keeps a
+// slot object that Qt frees on whichever thread lets it go last.
+class PictureBound final : public QObject {
+    Q_OBJECT
+public:
+    PictureBound(QNetworkReply* reply, std::chrono::milliseconds deadline)
+        : QObject(reply), reply_(reply) {
+        // Without a read buffer limit Qt's network thread reads on as fast as the link goes and
+        // queues every chunk for this thread, faster than the checks below can stop it. The
+        // margin lets the buffer pass the bound, so the check sees it.
+        reply->setReadBufferSize(PictureNetworkFactory::kMaxPictureBytes + 1024 * 1024);
+        connect(reply, SIGNAL(metaDataChanged()), this, SLOT(headersArrived()));
+        // Every arrival, not downloadProgress: Qt sends that at most every 100 ms, when tens of
+        // MB may have come on a fast link. Nobody reads before the end, so what is available is
+        // what was received.
+        connect(reply, SIGNAL(readyRead()), this, SLOT(bodyArrived()));
+        // The transfer time-out catches silence; this one catches a picture dripped slowly
+        // enough never to be silent. It counts from the request going out: requests wait their
+        // turn for one of a host's six connections first.
+        deadline_.setSingleShot(true);
+        deadline_.setInterval(deadline);
+        connect(reply, SIGNAL(requestSent()), &deadline_, SLOT(start()));
+        connect(&deadline_, SIGNAL(timeout()), this, SLOT(stop()));
+    }
+
+private slots:
+    void headersArrived() {
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            cutPast(length.toLongLong());
+    }
+    void bodyArrived() { cutPast(reply_->bytesAvailable()); }
+    void stop() {
+        if (reply_->isRunning())
+            reply_->abort();
+    }
+
+private:
+    void cutPast(qint64 bytes) {
+        if (bytes > PictureNetworkFactory::kMaxPictureBytes)
+            stop();
+    }
+
+    QNetworkReply* reply_;
+    QTimer deadline_;
 };
 
 class PictureNetwork : public QNetworkAccessManager {
@@ -66,45 +117,11 @@ protected:
         request.setMaximumRedirectsAllowed(5);
         request.setTransferTimeout(5000);
         QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
-        bound(reply);
+        new PictureBound(reply, deadline_);
         return reply;
     }
 
 private:
-    // The picture loader reads a reply only once it has finished, so until then the reply
-    // keeps everything it received: an endless poster would grow the app without end.
-    void bound(QNetworkReply* reply) const {
-        // Without a read buffer limit Qt's network thread reads on as fast as the link goes and
-        // queues every chunk for this thread, faster than the checks below can stop it. The
-        // margin lets the buffer pass the bound, so the check sees it.
-        reply->setReadBufferSize(PictureNetworkFactory::kMaxPictureBytes + 1024 * 1024);
-        const auto tooLarge = [reply](qint64 bytes) {
-            if (bytes > PictureNetworkFactory::kMaxPictureBytes && reply->isRunning())
-                reply->abort();
-        };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge] {
-            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (length.isValid())
-                tooLarge(length.toLongLong());
-        });
-        // Every arrival, not downloadProgress: Qt sends that at most every 100 ms, when tens of
-        // MB may have come on a fast link. Nobody reads before the end, so what is available is
-        // what was received.
-        QObject::connect(reply, &QNetworkReply::readyRead, reply,
-                         [reply, tooLarge] { tooLarge(reply->bytesAvailable()); });
-        // The transfer time-out above catches silence; this one catches a picture dripped
-        // slowly enough never to be silent. It counts from the request going out: requests
-        // wait their turn for one of a host's six connections first.
-        auto* deadline = new QTimer(reply);
-        deadline->setSingleShot(true);
-        deadline->setInterval(deadline_);
-        QObject::connect(deadline, &QTimer::timeout, reply, [reply] {
-            if (reply->isRunning())
-                reply->abort();
-        });
-        QObject::connect(reply, &QNetworkReply::requestSent, deadline, qOverload<>(&QTimer::start));
-    }
-
     std::chrono::milliseconds deadline_;
 };
 
@@ -120,6 +137,9 @@ QNetworkAccessManager* PictureNetworkFactory::create(QObject* parent) {
     cache->setCacheDirectory(cacheDirectory_);
     cache->setMaximumCacheSize(kMaxCacheBytes);
     network->setCache(cache);
+    // Called on the engine's loader threads; the factory is deleted after the engine has
+    // stopped them, an order Qt's (uninstrumented) joins keep from ThreadSanitizer.
+    thread_hand_off::release(this);
     return network;
 }
 
@@ -134,7 +154,12 @@ void installPictureNetwork(QQmlEngine& engine, const QString& cacheDirectory) {
     // One factory per engine; it must outlive the engine's network managers.
     auto* factory = new PictureNetworkFactory(cacheDirectory);
     engine.setNetworkAccessManagerFactory(factory);
-    QObject::connect(&engine, &QObject::destroyed, [factory] { delete factory; });
+    QObject::connect(&engine, &QObject::destroyed, [factory] {
+        thread_hand_off::acquire(factory);
+        delete factory;
+    });
 }
 
 } // namespace lumora
+
+#include "picture_network.moc"
