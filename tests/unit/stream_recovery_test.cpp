@@ -138,11 +138,12 @@ TEST_F(StreamRecoveryTest, LiveChannelPlaysAgainAfterEachKindOfBreak) {
         ASSERT_TRUE(waitFor([&] { return server_->faultCount(c.path, c.strikes) > 0; }, 20000));
         QElapsedTimer sinceStrike;
         sinceStrike.start();
-        // Back: the position advances again, on a new connection, and well before a silent
-        // server would have gone on by itself.
+        // Back: a new connection, and the position advances again on it, well before a silent
+        // server would have gone on by itself. The connection first: a slow player (a sanitizer
+        // build) still plays seconds it had buffered before the break.
+        EXPECT_TRUE(waitFor([&] { return server_->requestCount(c.path) >= 2; }, 15000));
         ASSERT_TRUE(playsOn(p, 2s, 15000));
         EXPECT_LT(sinceStrike.elapsed(), 15000);
-        EXPECT_GE(server_->requestCount(c.path), 2);
         if (c.overlay)
             EXPECT_GT(w.reconnectingShown, 0);
         EXPECT_FALSE(p.isReconnecting());
