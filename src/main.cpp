@@ -3,6 +3,7 @@
 #include "platform/small_object_heap.h"
 #include "platform/store_directory.h"
 #include "platform/window_placement.h"
+#include "player/view/scene_graph_setup.h"
 #include "repositories/storage_repository.h"
 #include "shared/config/app_config.h"
 #include "shared/config/app_globals.h"
@@ -97,7 +98,7 @@ private:
 
 int main(int argc, char** argv) {
     configureSmallObjectHeap();
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    configureSceneGraph();
     QGuiApplication app(argc, argv);
     // libmpv refuses to start under a numeric locale other than "C".
     std::setlocale(LC_NUMERIC, "C");

@@ -27,6 +27,7 @@
 #include "platform/small_object_heap.h"
 #include "player/mpv_library.h"
 #include "player/player.h"
+#include "player/view/scene_graph_setup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +35,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -153,7 +153,7 @@ namespace {
 // The app side of --cpu: a GUI process of its own, made as the app's main() makes it.
 int appForCpu(int argc, char** argv) {
     configureSmallObjectHeap();
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    configureSceneGraph();
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const QStringList args = app.arguments();

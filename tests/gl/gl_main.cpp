@@ -1,5 +1,6 @@
+#include "player/view/scene_graph_setup.h"
+
 #include <QGuiApplication>
-#include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@ Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 // Drawing tests: OpenGL scene graph on a real (virtual) X display.
 int main(int argc, char** argv) {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    lumora::configureSceneGraph();
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);

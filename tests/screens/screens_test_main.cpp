@@ -26,8 +26,7 @@
 
 #ifdef LUMORA_DISPLAY_JOURNEYS
 #include "display/display_probe.h"
-
-#include <QQuickWindow>
+#include "player/view/scene_graph_setup.h"
 #endif
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
@@ -177,7 +176,7 @@ public:
     // The journeys on a real display draw as the app does: OpenGL, chosen before the application
     // object exists.
     Setup() {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        lumora::configureSceneGraph();
     }
 #endif
 
