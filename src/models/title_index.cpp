@@ -14,6 +14,26 @@ bool TitleIndex::lowerInPlace() {
     return text_.size() == size;
 }
 
+TitleIndex TitleIndex::joined(const std::vector<TitleIndex>& parts) {
+    TitleIndex whole;
+    qsizetype length = 0;
+    size_t titles = 0;
+    for (const TitleIndex& part : parts) {
+        length += part.text_.size();
+        titles += size_t(part.size());
+    }
+    whole.text_.reserve(length);
+    whole.starts_.reserve(titles + 1);
+    for (const TitleIndex& part : parts) {
+        const qsizetype at = whole.text_.size();
+        for (qsizetype i = 0; i < part.size(); ++i)
+            whole.starts_.push_back(at + part.starts_[size_t(i)]);
+        whole.text_.append(part.text_);
+    }
+    whole.starts_.push_back(whole.text_.size());
+    return whole;
+}
+
 void TitleIndex::append(const QString& title) {
     starts_.push_back(text_.size());
     const qsizetype at = text_.size();

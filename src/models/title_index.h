@@ -23,6 +23,16 @@ public:
     explicit TitleIndex(const QStringList& titles) {
         build(titles.size(), [&titles](qsizetype i) -> const QString& { return titles[i]; });
     }
+    // The titles of `count` records from `first`: a part of a large list, built on its own
+    // thread and joined to the others.
+    template <class Record>
+    TitleIndex(const QList<std::shared_ptr<Record>>& records, qsizetype first, qsizetype count) {
+        build(count, [&records, first](qsizetype i) -> const QString& {
+            return records[first + i]->title;
+        });
+    }
+    // The index of the parts' lists one after another.
+    static TitleIndex joined(const std::vector<TitleIndex>& parts);
 
     qsizetype size() const { return qsizetype(starts_.empty() ? 0 : starts_.size() - 1); }
     // The lower-cased title at a position.

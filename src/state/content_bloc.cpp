@@ -7,9 +7,12 @@
 #include "repositories/storage_keys.h"
 #include "repositories/storage_repository.h"
 #include "repositories/unplayable_entries.h"
+#include "shared/utils/pool_parts.h"
 #include "shared/utils/thread_hand_off.h"
 
 #include <QSet>
+#include <QThreadPool>
+#include <algorithm>
 #include <chrono>
 #include <qcoro/qcorotimer.h>
 
@@ -31,11 +34,31 @@ struct ListLookups {
     std::shared_ptr<const CategoryNumbering> numbering;
 };
 
+// Titles per part of a large list when its index is built on several threads.
+constexpr qsizetype kTitlesPerPart = 16384;
+
 // Run on the thread pool, one list per worker: passed as plain functions, since g++ 12 destroys
-// lambdas and temporaries kept across a coroutine's await twice.
+// lambdas and temporaries kept across a coroutine's await twice. A large list's titles are
+// indexed a run at a time on several threads, and its categories numbered beside them: the load
+// ends that much sooner after its largest list is built.
 template <class List> ListLookups lookupsOf(List records) {
-    ListLookups lookups{std::make_shared<TitleIndex>(records),
-                        std::make_shared<CategoryNumbering>(records)};
+    const qsizetype n = records.size();
+    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const int titleParts = int(std::clamp<qsizetype>(n / kTitlesPerPart, 1, threads));
+    std::vector<TitleIndex> titles(static_cast<size_t>(titleParts));
+    std::shared_ptr<const CategoryNumbering> numbering;
+    runPoolParts(titleParts + 1, titleParts, [&](int at) {
+        if (at == titleParts) {
+            numbering = std::make_shared<CategoryNumbering>(records);
+            return;
+        }
+        const qsizetype first = n * at / titleParts;
+        titles[size_t(at)] = TitleIndex(records, first, n * (at + 1) / titleParts - first);
+    });
+    ListLookups lookups{std::make_shared<TitleIndex>(titleParts == 1
+                                                         ? std::move(titles.front())
+                                                         : TitleIndex::joined(titles)),
+                        std::move(numbering)};
     releaseThreadFreeMemory();
     return lookups;
 }

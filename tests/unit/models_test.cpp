@@ -189,6 +189,20 @@ TEST(Records, TitleIndexFindsEveryTitleOnce) {
     EXPECT_EQ(filterByTitle(movies, index, "HEAT"), ContentList({movies[3]}));
     EXPECT_EQ(filterByTitle(movies, index, "").size(), 7);
     EXPECT_TRUE(TitleIndex().find("a").isEmpty());
+
+    // Indexed in parts (one empty, one with the two-character lower case) and joined: the
+    // positions of the whole list's index, no match running across a part's edge.
+    std::vector<TitleIndex> parts;
+    parts.emplace_back(movies, 0, 2);
+    parts.emplace_back(movies, 2, 0);
+    parts.emplace_back(movies, 2, 3);
+    parts.emplace_back(movies, 5, 2);
+    const TitleIndex joined = TitleIndex::joined(parts);
+    ASSERT_EQ(joined.size(), index.size());
+    for (const char* typed :
+         {"matrix", "ölf", "a", "aa", "unknown", "tan", "matrixmatrix", "reloadedheat", "heat", ""})
+        EXPECT_EQ(joined.find(typed), index.find(typed)) << typed;
+    EXPECT_EQ(joined.title(4), index.title(4));
 }
 
 // The index's scan against a plain per-title search, on titles and typed texts built to share
