@@ -55,9 +55,8 @@ template <class List> ListLookups lookupsOf(List records) {
         const qsizetype first = n * at / titleParts;
         titles[size_t(at)] = TitleIndex(records, first, n * (at + 1) / titleParts - first);
     });
-    ListLookups lookups{std::make_shared<TitleIndex>(titleParts == 1
-                                                         ? std::move(titles.front())
-                                                         : TitleIndex::joined(titles)),
+    ListLookups lookups{std::make_shared<TitleIndex>(titleParts == 1 ? std::move(titles.front())
+                                                                     : TitleIndex::joined(titles)),
                         std::move(numbering)};
     releaseThreadFreeMemory();
     return lookups;
