@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <vector>
 
@@ -13,9 +14,12 @@ namespace lumora {
 // same objects in the same order and the rows come out the same, only the rows whose marks
 // (liked, watched, progress, counts) changed get dataChanged, with the roles of those marks; other
 // rows over the same records replace the shown ones in place (rows removed or added at the end,
-// the rest changed); a new record list resets the model.
+// the rest changed); a new record list resets the model. Its records are typed by the
+// RecordListModel beside it in every concrete list.
 class CatalogueListModel : public QAbstractListModel {
     Q_OBJECT
+    // Known to QML as every catalogue list's base, so a list passed around keeps its count.
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
 
@@ -48,7 +52,8 @@ public:
     // category or order (nothing is sorted or numbered for it). Set before the records.
     void setMatchesOnly(bool matchesOnly) { matchesOnly_ = matchesOnly; }
     bool matchesOnly() const { return matchesOnly_; }
-    // Row of the record with this id among the shown ones; -1 when it is not shown.
+    // Row of the record with this id among the shown ones; -1 when it is not shown. A concrete
+    // list answers with its records' rowOfKey.
     Q_INVOKABLE virtual int rowOf(const QString& id) const = 0;
 
 signals:
@@ -59,10 +64,7 @@ protected:
     // Applies a new index vector. `adopt` installs the records it was computed from; it runs
     // inside the reset, or at once when the update rule keeps the rows.
     void applyRows(bool sameRecords, std::vector<int> rows, const std::function<void()>& adopt);
-    // Recomputes the rows over the records already held (a filter or the marks changed).
-    virtual void refresh() = 0;
 
-    virtual qsizetype recordCount() const = 0;
     // The packed marks of a record (record_marks.h, or any word that changes with what the row
     // shows beyond its identity); 0 for records without marks.
     virtual quint64 marksOf(qsizetype) const { return 0; }
@@ -70,6 +72,8 @@ protected:
     virtual QList<int> rolesForMarks(quint64) const { return {}; }
 
 private:
+    template <class Record> friend class RecordListModel;
+
     void replaceRows(std::vector<int> rows);
     void revealMore();
     void reportChangedMarks();

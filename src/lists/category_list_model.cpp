@@ -18,7 +18,7 @@ VirtualMarks virtualMarksOf(const ChannelModel& item) {
 } // namespace
 
 CategoryListModel::CategoryListModel(UtilRepository* util, QObject* parent)
-    : RecordListModel(parent), util_(util) {
+    : CatalogueListModel(parent), RecordListModel(this), util_(util) {
     if (!util_ && ServiceRegistry::instance().isRegistered<UtilRepository>())
         util_ = &ServiceRegistry::instance().get<UtilRepository>();
 }

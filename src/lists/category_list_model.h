@@ -16,7 +16,7 @@ class UtilRepository;
 // The categories of one kind, as rows or tiles: the virtual ones labelled in the user's
 // language, each with the number of items it holds (counted once per change of the items, in
 // one pass), hidden categories left out, and the title filter of the grid layout's search.
-class CategoryListModel : public RecordListModel<CategoryModel> {
+class CategoryListModel : public lumora::CatalogueListModel, public RecordListModel<CategoryModel> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
@@ -36,6 +36,7 @@ public:
 
     // Without a text service the one of the service registry is used, or the English defaults.
     explicit CategoryListModel(UtilRepository* util = nullptr, QObject* parent = nullptr);
+    int rowOf(const QString& id) const override { return rowOfKey(id); }
 
     void setRecords(const CategoryList& categories);
     // The kind's full list; counts ignore the search text and the hidden categories. With the

@@ -10,7 +10,7 @@
 namespace lumora {
 
 ChannelListModel::ChannelListModel(QObject* parent)
-    : RecordListModel(parent), titles_(std::make_shared<TitleIndex>()) {}
+    : CatalogueListModel(parent), RecordListModel(this), titles_(std::make_shared<TitleIndex>()) {}
 
 ChannelListModel::~ChannelListModel() {
     numbering_.cancel();

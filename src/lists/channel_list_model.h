@@ -16,7 +16,7 @@ namespace lumora {
 // in the order of the "sort-channel-type" setting. "recent" lists the channels of the watched
 // list, in the sorted order. A row's number is the one its playlist gives the channel
 // (tvg-chno), else its position shown plus one.
-class ChannelListModel : public RecordListModel<ChannelModel> {
+class ChannelListModel : public lumora::CatalogueListModel, public RecordListModel<ChannelModel> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString categoryId READ categoryId WRITE setCategoryId NOTIFY filterChanged)
@@ -39,6 +39,7 @@ public:
 
     explicit ChannelListModel(QObject* parent = nullptr);
     ~ChannelListModel() override;
+    int rowOf(const QString& id) const override { return rowOfKey(id); }
 
     // `numbering` is the load's numbering of these categories; without one (or for another
     // list) the categories are numbered on a worker.

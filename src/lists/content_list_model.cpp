@@ -11,7 +11,7 @@
 namespace lumora {
 
 ContentListModel::ContentListModel(QObject* parent)
-    : RecordListModel(parent), titles_(std::make_shared<TitleIndex>()) {}
+    : CatalogueListModel(parent), RecordListModel(this), titles_(std::make_shared<TitleIndex>()) {}
 
 // Sorting a list nobody shows any more is dropped if it has not started.
 ContentListModel::~ContentListModel() {

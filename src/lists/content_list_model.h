@@ -16,7 +16,7 @@ namespace lumora {
 // holds the search text, in one of five orders. Searching goes through the title index of the
 // catalogue state; each order is computed once per record list, so a keystroke or a category
 // change is a filter and one walk over that order.
-class ContentListModel : public RecordListModel<ContentModel> {
+class ContentListModel : public lumora::CatalogueListModel, public RecordListModel<ContentModel> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString categoryId READ categoryId WRITE setCategoryId NOTIFY filterChanged)
@@ -44,6 +44,7 @@ public:
 
     explicit ContentListModel(QObject* parent = nullptr);
     ~ContentListModel() override;
+    int rowOf(const QString& id) const override { return rowOfKey(id); }
 
     // `titles` is the state's index of these records (positions follow the list); without one
     // the model builds its own. `numbering` is the load's numbering of their categories.

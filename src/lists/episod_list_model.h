@@ -9,7 +9,7 @@ namespace lumora {
 
 // The episodes of one season (all of them when no season is set), those whose title holds the
 // search text, in the series' order, with their marks.
-class EpisodListModel : public RecordListModel<EpisodModel> {
+class EpisodListModel : public lumora::CatalogueListModel, public RecordListModel<EpisodModel> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString seasonNumber READ seasonNumber WRITE setSeasonNumber NOTIFY filterChanged)
@@ -30,7 +30,9 @@ public:
     };
     Q_ENUM(Role)
 
-    using RecordListModel::RecordListModel;
+    explicit EpisodListModel(QObject* parent = nullptr)
+        : CatalogueListModel(parent), RecordListModel(this) {}
+    int rowOf(const QString& id) const override { return rowOfKey(id); }
 
     void setRecords(const EpisodList& episods) { replaceRecords(episods); }
     QString seasonNumber() const { return seasonNumber_; }

@@ -9,7 +9,7 @@ namespace lumora {
 
 // Programme-guide entries as handed in, with title and description decoded from the base-64
 // form Xtream servers send (the text as sent when it is not base-64).
-class ProgramListModel : public RecordListModel<ProgramModel> {
+class ProgramListModel : public lumora::CatalogueListModel, public RecordListModel<ProgramModel> {
     Q_OBJECT
     QML_ELEMENT
 
@@ -25,7 +25,9 @@ public:
     };
     Q_ENUM(Role)
 
-    using RecordListModel::RecordListModel;
+    explicit ProgramListModel(QObject* parent = nullptr)
+        : CatalogueListModel(parent), RecordListModel(this) {}
+    int rowOf(const QString& id) const override { return rowOfKey(id); }
 
     void setRecords(const ProgramList& programs) { replaceRecords(programs); }
     Q_INVOKABLE lumora::ProgramRef recordAt(int row) const { return ProgramRef(record(row)); }

@@ -8,7 +8,7 @@
 namespace lumora {
 
 // The seasons of the series being looked at, in display order.
-class SeasonListModel : public RecordListModel<SeasonModel> {
+class SeasonListModel : public lumora::CatalogueListModel, public RecordListModel<SeasonModel> {
     Q_OBJECT
     QML_ELEMENT
 
@@ -16,7 +16,9 @@ public:
     enum Role { RecordRole = Qt::UserRole + 1, TitleRole, CoverRole, SeasonNumberRole };
     Q_ENUM(Role)
 
-    using RecordListModel::RecordListModel;
+    explicit SeasonListModel(QObject* parent = nullptr)
+        : CatalogueListModel(parent), RecordListModel(this) {}
+    int rowOf(const QString& id) const override { return rowOfKey(id); }
 
     void setRecords(const SeasonList& seasons) { replaceRecords(seasons); }
     Q_INVOKABLE lumora::SeasonRef recordAt(int row) const { return SeasonRef(record(row)); }

@@ -11,7 +11,9 @@
 
 namespace lumora {
 
-// QObject face of every state holder, so QML can bind to one "stateChanged" signal.
+// QObject face of every state holder, so QML can bind to one "stateChanged" signal. A holder
+// derives from it first, then from its typed Bloc<State>: the type information then names this
+// base as the holder's prototype (a template in the middle of the chain would leave it none).
 class BlocBase : public QObject {
     Q_OBJECT
 public:
@@ -20,7 +22,8 @@ public:
 signals:
     void stateChanged();
 
-protected:
+private:
+    template <class State> friend class Bloc;
     void notifyEvent(const QString& blocName, const QString& eventText) {
         if (auto* observer = BlocObserver::installed())
             observer->onEvent(blocName, eventText);
@@ -31,22 +34,29 @@ protected:
 // state type may overload this (found by argument-dependent lookup) to free its bulk elsewhere.
 template <class State> void releaseReplacedState(State&&) {}
 
-// A state holder: one immutable state record, one coroutine handler per event type. A state
-// equal to the current one (by the record's own operator==) is dropped; every other one is
-// stored and delivered to the listeners in order. Handlers interleave at their awaits, so they
-// read state() afresh after each one.
-template <class State> class Bloc : public BlocBase {
+// The typed half of a state holder, beside its BlocBase: one immutable state record, one
+// coroutine handler per event type. A state equal to the current one (by the record's own
+// operator==) is dropped; every other one is stored and delivered to the listeners in order.
+// Handlers interleave at their awaits, so they read state() afresh after each one.
+//     class ThemeBloc : public lumora::BlocBase, public Bloc<ThemeState> { … };
+//     ThemeBloc::ThemeBloc() : Bloc(*this, QStringLiteral("ThemeBloc")) {}
+template <class State> class Bloc {
 public:
     using Listener = std::function<void(const State&)>;
 
-    explicit Bloc(QString name, State initial = State{})
-        : name_(std::move(name)), state_(std::move(initial)) {}
+    Bloc(const Bloc&) = delete;
+    Bloc& operator=(const Bloc&) = delete;
 
     const State& state() const { return state_; }
     const QString& blocName() const { return name_; }
     void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
 
 protected:
+    // `face` is the holder itself, as its BlocBase.
+    Bloc(BlocBase& face, QString name, State initial = State{})
+        : face_(face), name_(std::move(name)), state_(std::move(initial)) {}
+    ~Bloc() = default;
+
     // Publishes unless equal to the current state.
     void produce(State next) {
         if (next == state_)
@@ -58,7 +68,7 @@ protected:
         State previous = std::exchange(state_, std::move(next));
         for (const auto& listener : listeners_)
             listener(state_);
-        emit stateChanged();
+        emit face_.stateChanged();
         releaseReplacedState(std::move(previous));
     }
 
@@ -67,11 +77,12 @@ protected:
     template <class Event, class Handler> void add(const Event& event, Handler&& handler) {
         static_assert(std::is_same_v<std::invoke_result_t<Handler&, const Event&>, BlocTask>,
                       "event handlers are BlocTask coroutines, so they end with their holder");
-        notifyEvent(name_, event.toString());
+        face_.notifyEvent(name_, event.toString());
         handler(event);
     }
 
 private:
+    BlocBase& face_;
     QString name_;
     State state_;
     std::vector<Listener> listeners_;

@@ -130,7 +130,8 @@ template <class List> auto findById(const List& list, const QString& id) {
 
 ContentBloc::ContentBloc(PlayerRepository& player, StorageRepository& storage,
                          ContentRepository& content)
-    : Bloc(QStringLiteral("ContentBloc")), player_(player), storage_(storage), content_(content) {}
+    : Bloc(*this, QStringLiteral("ContentBloc")), player_(player), storage_(storage),
+      content_(content) {}
 
 // Handlers are members taking their event by value: a coroutine must not refer to the
 // temporary lambda or event that started it.

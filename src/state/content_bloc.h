@@ -14,7 +14,7 @@ class StorageRepository;
 // the live-channel and programme selections, and records favourites, history and resume
 // positions through the playback service. Handlers run on the UI thread and interleave at their
 // awaits; heavy parsing happens on worker threads inside the repository.
-class ContentBloc : public Bloc<ContentState> {
+class ContentBloc : public lumora::BlocBase, public Bloc<ContentState> {
     Q_OBJECT
     Q_PROPERTY(lumora::content_status::ContentProcessStatus status READ status NOTIFY stateChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY stateChanged)

@@ -65,7 +65,7 @@ EpisodPtr findEpisod(const EpisodList& episods, const QString& id) {
 } // namespace
 
 EpisodsBloc::EpisodsBloc(UtilRepository& util, PlayerRepository& player, StorageRepository& storage)
-    : Bloc(QStringLiteral("EpisodsBloc")), util_(util), player_(player), storage_(storage) {}
+    : Bloc(*this, QStringLiteral("EpisodsBloc")), util_(util), player_(player), storage_(storage) {}
 
 void EpisodsBloc::loadEpisods(const ContentPtr& content, const QJsonObject& details) {
     add(LoadEpisods{content, details}, [this](const LoadEpisods& e) { return onLoadEpisods(e); });

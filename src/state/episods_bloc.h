@@ -12,7 +12,7 @@ class UtilRepository;
 
 // The series state holder: seasons and episodes of the series on screen, with their favourite,
 // watched and resume marks, and the season and episode selection.
-class EpisodsBloc : public Bloc<EpisodsState> {
+class EpisodsBloc : public lumora::BlocBase, public Bloc<EpisodsState> {
     Q_OBJECT
     Q_PROPERTY(lumora::episods_status::EpisodsProcessStatus status READ status NOTIFY stateChanged)
     Q_PROPERTY(QString searchTitle READ searchTitleText NOTIFY stateChanged)

@@ -8,7 +8,7 @@
 namespace lumora {
 
 LocalizationBloc::LocalizationBloc(StorageRepository& storage)
-    : Bloc(QStringLiteral("LocalizationBloc")), storage_(storage) {}
+    : Bloc(*this, QStringLiteral("LocalizationBloc")), storage_(storage) {}
 
 void LocalizationBloc::selectLanguage(const QString& code) {
     add(SelectLanguage{code}, [this](SelectLanguage e) { return onSelectLanguage(std::move(e)); });

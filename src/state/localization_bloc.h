@@ -29,7 +29,7 @@ struct SelectLanguage {
 };
 
 // The UI language: switching stores the code and replaces the word map.
-class LocalizationBloc : public Bloc<LocalizationState> {
+class LocalizationBloc : public lumora::BlocBase, public Bloc<LocalizationState> {
     Q_OBJECT
     Q_PROPERTY(lumora::localization_status::LocalizationProcessStatus status READ status NOTIFY
                    stateChanged)

@@ -8,7 +8,7 @@
 namespace lumora {
 
 PlayListBloc::PlayListBloc(PlaylistRepository& repository, AppContext* defaultContext)
-    : Bloc(QStringLiteral("PlayListBloc")), repository_(repository),
+    : Bloc(*this, QStringLiteral("PlayListBloc")), repository_(repository),
       defaultContext_(defaultContext) {}
 
 void PlayListBloc::updatePlayList(PlayListList playlists) {

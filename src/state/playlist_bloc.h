@@ -51,7 +51,7 @@ struct SelectPlayList {
 };
 
 // The device's playlists and which one is active.
-class PlayListBloc : public Bloc<PlayListState> {
+class PlayListBloc : public lumora::BlocBase, public Bloc<PlayListState> {
     Q_OBJECT
     Q_PROPERTY(QVariantList playlists READ playlistsForView NOTIFY stateChanged)
     Q_PROPERTY(QString selectedPlaylistId READ selectedPlaylistId NOTIFY stateChanged)

@@ -2,6 +2,6 @@
 
 namespace lumora {
 
-ThemeBloc::ThemeBloc(StorageRepository&) : Bloc(QStringLiteral("ThemeBloc")) {}
+ThemeBloc::ThemeBloc(StorageRepository&) : Bloc(*this, QStringLiteral("ThemeBloc")) {}
 
 } // namespace lumora

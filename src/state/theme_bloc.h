@@ -24,7 +24,7 @@ struct ThemeState {
 };
 
 // Names the background picture. Nothing sends it events, so its state never changes.
-class ThemeBloc : public Bloc<ThemeState> {
+class ThemeBloc : public lumora::BlocBase, public Bloc<ThemeState> {
     Q_OBJECT
     Q_PROPERTY(lumora::theme_status::ThemeProcessStatus status READ status NOTIFY stateChanged)
     Q_PROPERTY(QString background READ background NOTIFY stateChanged)

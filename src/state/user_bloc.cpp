@@ -18,7 +18,7 @@ QString accountExpiryText(const QString& expireAt) {
     return formatDatePattern(QDateTime::fromSecsSinceEpoch(seconds), QStringLiteral("yyyy-MM-dd"));
 }
 
-UserBloc::UserBloc() : Bloc(QStringLiteral("UserBloc")) {}
+UserBloc::UserBloc() : Bloc(*this, QStringLiteral("UserBloc")) {}
 
 void UserBloc::updateExpired(const QString& expireAt) {
     add(UserExpiredUpdate{expireAt},

@@ -32,7 +32,7 @@ struct UserExpiredUpdate {
 QString accountExpiryText(const QString& expireAt);
 
 // The active account's expiry.
-class UserBloc : public Bloc<UserState> {
+class UserBloc : public lumora::BlocBase, public Bloc<UserState> {
     Q_OBJECT
     Q_PROPERTY(lumora::user_status::UserProcessStatus status READ status NOTIFY stateChanged)
     Q_PROPERTY(QString expireAt READ expireAt NOTIFY stateChanged)

@@ -293,8 +293,8 @@ TEST_F(ContentBlocTest, ClearEmptiesListsAndKeepsSearch) {
 // Replacing a whole catalogue frees its records on a worker thread, so the window does not wait;
 // a small one is freed on the spot.
 TEST(ContentStateRelease, LargeCatalogueIsFreedOffTheUiThread) {
-    struct Holder : Bloc<ContentState> {
-        Holder() : Bloc(QStringLiteral("Holder")) {}
+    struct Holder : BlocBase, Bloc<ContentState> {
+        Holder() : Bloc(*this, QStringLiteral("Holder")) {}
         using Bloc::produce;
     };
     for (const int records : {9999, 10000}) {

@@ -3,6 +3,8 @@ import QtQuick
 
 // Screens ask for toasts and dialogs here; the one host in the root window renders them.
 QtObject {
+    // The window's DialogHost, which sets itself here. Untyped: Qt 6.4 refuses (TypeError) to
+    // store an object of this module's DialogHost type in a property of a singleton.
     property var host: null
 
     function toast(message, bottomMargin, width) {

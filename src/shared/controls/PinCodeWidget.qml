@@ -5,7 +5,7 @@ import Lumora
 // shows the red line. The unlock action runs only after the dialog has closed.
 FocusScope {
     id: root
-    property var dialog: null
+    property AlertDialog dialog: null
     property var unlockAction: null
     property string lockCode: Util.getLockCode()
     property bool wrong: false

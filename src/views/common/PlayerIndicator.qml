@@ -5,7 +5,7 @@ import Lumora
 // every second from the player's state while they show.
 Item {
     id: root
-    property var player: null
+    property MediaPlayer player: null
     implicitHeight: 26
     property string positionText: "00 : 00"
     property string durationText: "00 : 00"

@@ -6,7 +6,7 @@ import Lumora
 // the buffered part white at 24 %. Click or drag to seek.
 Item {
     id: root
-    property var player: null
+    property MediaPlayer player: null
     implicitHeight: 20
     // Hidden (the bar out of sight, or a preview that never shows it), the bar follows nothing:
     // each change would draw the whole window again, the position alone at every video frame.

@@ -8,7 +8,7 @@ import Lumora
 // controls layer of its own; the stream goes on untouched.
 Item {
     id: root
-    property var player: null
+    property MediaPlayer player: null
     property Component controls: null
     property bool subtitleEnabled: true
     property real subtitleSize: 20

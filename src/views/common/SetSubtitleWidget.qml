@@ -10,7 +10,7 @@ Item {
     property var labels: []
     property int selected: -1
     property int firstVisibleRow: 0
-    property var dialog: null
+    property AlertDialog dialog: null
     // Runs with the confirmed row (after the dialog closed).
     property var chosen: null
 
